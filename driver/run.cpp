@@ -1,0 +1,119 @@
+#include "driver/run.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "driver/doc_writer.h"
+#include "driver/settings.h"
+#include "driver/stops.h"
+#include "driver/texts.h"
+#include "host/paths.h"
+#include "host/system_error.h"
+#include "host/text_output.h"
+#include "report/report.h"
+#include "scan/scanner.h"
+#include "scan/tables.h"
+
+const char* source_name = "";
+text_input source_input;
+
+namespace {
+
+constexpr char doc_extension[] = ".TXT";
+
+[[noreturn]] void stop_on_document_open_failure(const char* head, const char* tail) {
+    std::printf(FORMAT_CANNOT_OPEN, TEXT_DOCUMENT_LABEL, head, tail);
+    stop_run(status_open_failed);
+}
+
+// doc_name := out_spec + base name + ".TXT"; a name longer than the host
+// allows is refused like a document that cannot be opened.
+void name_per_source_document() {
+    const char* base;
+    size_t base_length;
+    find_base_name(source_name, &base, &base_length);
+    size_t prefix_length = std::strlen(out_spec);
+    size_t total = prefix_length + base_length + sizeof doc_extension - 1;
+    if (total >= sizeof doc_name) {
+        char tail[path_max + sizeof doc_extension];
+        size_t kept = base_length < path_max ? base_length : path_max - 1;
+        std::memcpy(tail, base, kept);
+        std::memcpy(tail + kept, doc_extension, sizeof doc_extension);
+        stop_on_document_open_failure(out_spec, tail);
+    }
+    std::memcpy(doc_name, out_spec, prefix_length);
+    std::memcpy(doc_name + prefix_length, base, base_length);
+    std::memcpy(doc_name + prefix_length + base_length, doc_extension, sizeof doc_extension);
+}
+
+void close_document() {
+    bool stored = close_text_output(document_stream);
+    document_stream = nullptr;
+    document_open = 0;
+    if (!stored) stop_on_write_failure();
+}
+
+void usage_and_stop() {
+    std::fputs(TEXT_USAGE, stdout);
+    std::printf(FORMAT_REMARKS, perform_capacity, section_capacity);
+    stop_run(status_usage);
+}
+
+}  // namespace
+
+void find_base_name(const char* name, const char** start, size_t* length) {
+    size_t n = std::strlen(name);
+    size_t begin = n;
+    while (begin > 0 && !is_path_separator(name[begin - 1])) --begin;
+    const char* dot = static_cast<const char*>(std::memchr(name + begin, '.', n - begin));
+    *start = name + begin;
+    *length = dot ? static_cast<size_t>(dot - (name + begin)) : n - begin;
+}
+
+void open_document() {
+    if (single_document == 0) {
+        name_per_source_document();
+    } else if (document_open == 0 && out_spec[0] != 0) {
+        size_t length = std::strlen(out_spec);
+        if (length >= sizeof doc_name) stop_on_document_open_failure(out_spec, "");
+        std::memcpy(doc_name, out_spec, length + 1);
+    }
+    if (document_open == 0) {
+        document_stream = open_for_writing(doc_name);
+        if (document_stream == nullptr) stop_on_document_open_failure(doc_name, "");
+        document_open = 1;
+    }
+    doc_line_count = 0;
+    std::printf(FORMAT_PROGRESS, TEXT_SOURCE_LABEL, source_name, TEXT_DOCUMENT_LABEL, doc_name);
+    if (no_title_flag == 0) write_doc_format(FORMAT_TITLE, source_name);
+}
+
+void process_source() {
+    open_document();
+    reset_tables();
+    scan_source(source_input);
+    write_report();
+}
+
+int vantrel_main(int argc, char** argv) {
+    copy_dir = "";
+    out_spec = "";
+    std::fputs(TEXT_BANNER, stdout);
+    if (parse_options(argc, argv) < 0) usage_and_stop();
+
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') continue;
+        source_name = argv[i];
+        if (!open_text_input(source_input, source_name)) {
+            std::fprintf(stderr, FORMAT_OPEN_FAILED, TEXT_SOURCE_LABEL);
+            report_system_error(source_name);
+            stop_run(status_open_failed);
+        }
+        process_source();
+        close_text_input(source_input);
+        if (single_document == 0) close_document();
+    }
+    if (document_open != 0) close_document();
+    return status_ok;
+}

@@ -1,0 +1,108 @@
+#include "host/paths.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "source_text/shift_jis.h"
+
+bool host_path(char (&dest)[path_max], const char* name) {
+    size_t n = 0;
+    for (; name[n] != 0; ++n) {
+        if (n + 1 >= path_max) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        dest[n] = name[n] == '\\' ? '/' : name[n];
+    }
+    dest[n] = 0;
+    return true;
+}
+
+int open_for_reading(const char* name) {
+    char path[path_max];
+    if (!host_path(path, name)) return -1;
+    return open_host_file(path);
+}
+
+int open_host_file(const char* host_name) {
+    int fd;
+    do {
+        fd = open(host_name, O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    return fd;
+}
+
+FILE* open_for_writing(const char* name) {
+    char path[path_max];
+    if (!host_path(path, name)) return nullptr;
+    return std::fopen(path, "wb");
+}
+
+namespace {
+
+unsigned char fold_ascii(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// Whole-string comparison without regard to ASCII case; a double-byte
+// character must match byte for byte.
+bool same_name_case_blind(const char* a, const char* b) {
+    const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+    size_t i = 0;
+    while (x[i] != 0) {
+        if (is_lead_byte(x[i]) && x[i + 1] != 0) {
+            if (x[i] != y[i] || x[i + 1] != y[i + 1]) return false;
+            i += 2;
+            continue;
+        }
+        if (fold_ascii(x[i]) != fold_ascii(y[i])) return false;
+        ++i;
+    }
+    return y[i] == 0;
+}
+
+}  // namespace
+
+bool find_case_blind(char (&dest)[path_max], const char* name) {
+    const char* slash = std::strrchr(name, '/');
+    const char* leaf = slash ? slash + 1 : name;
+    size_t dir_length = slash ? static_cast<size_t>(slash - name) + 1 : 0;
+    if (*leaf == 0) return false;
+
+    char dir[path_max];
+    if (dir_length == 0) {
+        std::memcpy(dir, ".", 2);
+    } else {
+        std::memcpy(dir, name, dir_length);
+        dir[dir_length] = 0;
+    }
+    DIR* d = opendir(dir);
+    if (d == nullptr) return false;
+
+    char best[256] = "";
+    while (struct dirent* entry = readdir(d)) {
+        if (!same_name_case_blind(leaf, entry->d_name)) continue;
+        if (best[0] == 0 || std::strcmp(entry->d_name, best) < 0)
+            copy_bounded(best, sizeof best, entry->d_name);
+    }
+    closedir(d);
+    if (best[0] == 0) return false;
+
+    size_t best_length = std::strlen(best);
+    if (dir_length + best_length + 1 > path_max) return false;
+    std::memcpy(dest, name, dir_length);
+    std::memcpy(dest + dir_length, best, best_length + 1);
+    return true;
+}

@@ -1,0 +1,35 @@
+// Path forms of the original host on a POSIX system: "\" and "/" both
+// separate directories and ":" ends a drive name; "\" becomes "/" when a
+// file is opened; names hold at most 4095 bytes; copy members may be found
+// without regard to ASCII case.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// Room for the longest name a file can have on this host, terminator included.
+constexpr size_t path_max = 4096;
+
+inline bool is_path_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+// The name as this host opens it: every "\" turned into "/". Fails with
+// errno ENAMETOOLONG when the name does not fit in path_max bytes.
+bool host_path(char (&dest)[path_max], const char* name);
+
+// Opens a file for reading by its name as held ("\" still in it). A
+// directory is refused with EISDIR, as the original host refused it.
+// Returns the descriptor, or -1 with errno set.
+int open_for_reading(const char* name);
+
+// The same for a name that is already a host path (no "\" turned).
+int open_host_file(const char* host_name);
+
+// Opens (and empties) a file for writing. Returns nullptr with errno set.
+FILE* open_for_writing(const char* name);
+
+// For a name that does not exist with exactly its spelling: looks in the
+// name's directory for an entry whose last component matches it without
+// regard to ASCII case (the second byte of a double-byte character compared
+// exactly); the first such entry in byte order wins. On success dest holds
+// the directory and that entry. `name` is a host path (already with "/").
+bool find_case_blind(char (&dest)[path_max], const char* name);

@@ -1,0 +1,13 @@
+#include "host/system_error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+void report_system_error(const char* head, const char* tail) {
+    const char* text = std::strerror(errno);
+    if (head[0] == 0 && tail[0] == 0)
+        std::fprintf(stderr, "%s\n", text);
+    else
+        std::fprintf(stderr, "%s%s: %s\n", head, tail, text);
+}

@@ -1,0 +1,31 @@
+#include "host/text_output.h"
+
+#include <cstring>
+
+bool write_text(FILE* stream, const char* text, size_t length) {
+    // Texts are short (a document line at most); translate into a local copy
+    // so that one text is one stream write.
+    char translated[4096];
+    const char* lf = static_cast<const char*>(std::memchr(text, '\n', length));
+    if (lf == nullptr) {
+        std::fwrite(text, 1, length, stream);
+        return !std::ferror(stream);
+    }
+    size_t o = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (o + 2 > sizeof translated) {
+            std::fwrite(translated, 1, o, stream);
+            o = 0;
+        }
+        if (text[i] == '\n') translated[o++] = '\r';
+        translated[o++] = text[i];
+    }
+    std::fwrite(translated, 1, o, stream);
+    return !std::ferror(stream);
+}
+
+bool close_text_output(FILE* stream) {
+    bool failed = std::ferror(stream) != 0;
+    if (std::fclose(stream) != 0) failed = true;
+    return !failed;
+}

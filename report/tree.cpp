@@ -1,0 +1,74 @@
+#include "report/tree.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "driver/doc_writer.h"
+#include "report/report.h"
+#include "report/texts.h"
+
+int tree_depth = 0;
+int leaf_list[perform_slots];
+int leaf_count = 0;
+
+namespace {
+
+// More entries than this, the root counted, and the tree is drawn in parts:
+// the root with its first level, then each first-level section on its own.
+constexpr int single_tree_max = 180;
+
+const section_entry* find_description(const char* name) {
+    for (int k = 0; k < section_count; ++k)
+        if (std::strcmp(section_table[k].name, name) == 0) return &section_table[k];
+    return nullptr;
+}
+
+void write_tree_line(const perform_entry& e) {
+    for (int level = 0; level < tree_depth; ++level) write_doc_format(" ");
+    write_doc_format("%s", e.callee);
+    if (const section_entry* s = find_description(e.callee)) write_doc_format(FORMAT_TREE_DESC, s->desc);
+    write_doc_format("\n");
+}
+
+}  // namespace
+
+// Recursion is at most as deep as the table is long (900), and the frame
+// holds only the loop state.
+void print_tree(int entry, int depth_limit, int* leaves) {
+    perform_entry& e = perform_table[entry];
+    write_tree_line(e);
+    if (tree_depth >= depth_limit) {
+        leaves[leaf_count++] = entry;
+        return;
+    }
+    e.caller[0] = 0;
+    e.used = '1';
+    for (int i = 1; i <= perform_last; ++i) {
+        const perform_entry& child = perform_table[i];
+        if (child.caller[0] == 0 || std::strcmp(child.caller, e.callee) != 0) continue;
+        ++tree_depth;
+        print_tree(i, depth_limit, leaves);
+        --tree_depth;
+    }
+}
+
+void write_module_tree() {
+    std::printf(FORMAT_PARTS_COUNT, doc_line_count);
+    std::fputs(TEXT_TREE_LABEL, stdout);
+    doc_line_count = 0;
+    write_doc_format("%s", TEXT_TREE_HEADING);
+    perform_count = 0;
+    tree_depth = 0;
+    if (perform_last + 1 <= single_tree_max) {
+        print_tree(0, unlimited_depth, leaf_list);
+    } else {
+        leaf_count = 0;
+        print_tree(0, 1, leaf_list);
+        for (int j = 0; j < leaf_count; ++j) {
+            write_doc_format("\n");
+            print_tree(leaf_list[j], unlimited_depth, leaf_list);
+        }
+        write_doc_format("\n");
+    }
+    std::printf(FORMAT_CHAPTER_COUNT, doc_line_count);
+}

@@ -1,0 +1,104 @@
+#include "scan/copy_members.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "driver/doc_writer.h"
+#include "driver/settings.h"
+#include "driver/stops.h"
+#include "host/paths.h"
+#include "host/system_error.h"
+#include "host/text_input.h"
+#include "scan/scanner.h"
+#include "scan/texts.h"
+#include "source_text/comments.h"
+#include "source_text/keywords.h"
+#include "source_text/line_reader.h"
+
+namespace {
+
+text_input member_input;
+unsigned char member_line[line_buffer_size];
+
+const char* const member_extensions[] = {"", ".CPY", ".CBL"};
+
+const char* as_text(const unsigned char* bytes) { return reinterpret_cast<const char*>(bytes); }
+
+// The member name with its quotes left out, wherever they stand.
+void unquoted_name(char (&bare)[word_size], const char* member) {
+    size_t o = 0;
+    for (size_t i = 0; member[i] != 0 && o + 1 < sizeof bare; ++i)
+        if (member[i] != '"' && member[i] != '\'') bare[o++] = member[i];
+    bare[o] = 0;
+}
+
+// Opens one of the member's names: exactly as spelled, or else, when that
+// spelling does not exist, an entry of its directory that matches it without
+// regard to case. Returns the descriptor or -1; exact_error receives the
+// error of the exact attempt.
+int open_member_name(const char* bare, const char* extension, int* exact_error) {
+    char name[path_max];
+    int written = std::snprintf(name, sizeof name, "%s%s%s", copy_dir, bare, extension);
+    if (written < 0 || static_cast<size_t>(written) >= sizeof name) {
+        *exact_error = ENAMETOOLONG;
+        return -1;
+    }
+    int fd = open_for_reading(name);
+    if (fd >= 0) return fd;
+    *exact_error = errno;
+    if (errno != ENOENT) return -1;
+    char host_name[path_max];
+    char found[path_max];
+    if (!host_path(host_name, name) || !find_case_blind(found, host_name)) return -1;
+    return open_host_file(found);
+}
+
+// Reads the member to its first comment line that carries text.
+void read_member_title(char* title) {
+    unsigned char* line = member_line;
+    while (int got = read_text_line(member_input, line)) {
+        const void* zero = std::memchr(line, 0, static_cast<size_t>(got) + 1);
+        int length = static_cast<int>(static_cast<const unsigned char*>(zero) - line);
+        length = trim_trailing(line, length);
+        if (length <= shortest_useful_length) continue;
+        if (line[indicator_index] != '*' || line[text_index] == '#') continue;
+        if (normalise_comment(line, length) <= text_index) continue;
+        if (is_listing_directive(line + text_index)) continue;
+        std::snprintf(title, pending_size, "[%s]", as_text(line + text_index));
+        return;
+    }
+}
+
+}  // namespace
+
+void lookup_copy_title(char* title, const char* member) {
+    char bare[word_size];
+    unquoted_name(bare, member);
+    int fd = -1;
+    int error = 0;
+    for (const char* extension : member_extensions) {
+        fd = open_member_name(bare, extension, &error);
+        if (fd >= 0) break;
+    }
+    if (fd < 0) {
+        std::fprintf(stderr, FORMAT_OPEN_MEMBER_FAILED, TEXT_COPY_MEMBER_LABEL);
+        errno = error;
+        report_system_error(copy_dir, bare);
+        if (copy_stop_flag == 1) stop_run(status_copy_missing);
+        return;
+    }
+    attach_text_input(member_input, fd);
+    read_member_title(title);
+    close_text_input(member_input);
+}
+
+void copy_step(const unsigned char* line, int length) {
+    int at = find_text_in(line, length, " COPY ", 6);
+    if (at < 0) return;
+    extract_word(scan_word, line, length, at + 6);
+    const char* member = as_text(scan_word);
+    lookup_copy_title(pending_comment, member);
+    write_doc_format(FORMAT_PARTS_LINE, member, pending_comment);
+    pending_comment[0] = 0;
+}

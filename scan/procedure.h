@@ -1,0 +1,10 @@
+// The PROCEDURE DIVISION steps: the header sentence, section headers with
+// their descriptions, PERFORM and CALL edges, and the "G" describe rule.
+#pragma once
+
+// For one code line while the PROCEDURE DIVISION is being read.
+void procedure_steps(const unsigned char* line, int length);
+
+// For one accepted comment line, once it is the pending comment: a comment
+// beginning with "G" right after a section header describes that section.
+void describe_rule();

@@ -1,0 +1,172 @@
+#include "scan/scanner.h"
+
+#include <cstring>
+
+#include "driver/doc_writer.h"
+#include "driver/settings.h"
+#include "scan/copy_members.h"
+#include "scan/procedure.h"
+#include "scan/texts.h"
+#include "source_text/comments.h"
+#include "source_text/keywords.h"
+#include "source_text/shift_jis.h"
+
+int division_state = division_identification;
+char current_section[name_size];
+char program_name[name_size];
+char pending_comment[pending_size];
+int perform_ordinal = 0;
+int header_state = 0;
+int describe_flag = 0;
+int verbatim_flag = 0;
+
+unsigned char scan_word[word_size];
+
+namespace {
+
+unsigned char source_line[line_buffer_size];
+
+const char* as_text(const unsigned char* bytes) { return reinterpret_cast<const char*>(bytes); }
+
+void comment_steps(unsigned char* line, int length) {
+    const unsigned char first = line[text_index];
+    if (first == '#') return;
+    if (first == '@') {
+        if (std::strcmp(as_text(line + text_index), "@END") == 0) {
+            verbatim_flag = 0;
+            return;
+        }
+        verbatim_flag = 1;
+    }
+    if (verbatim_flag == 1) {
+        write_doc_format(FORMAT_VERBATIM, as_text(line + text_index));
+        return;
+    }
+    length = normalise_comment(line, length);
+    if (length <= text_index) return;
+    if (line[text_index] == '(') {
+        length = strip_paren_prefix(line, length);
+        if (length <= text_index) return;
+    }
+    if (is_listing_directive(line + text_index)) return;
+    copy_bounded(pending_comment, sizeof pending_comment, as_text(line + text_index));
+    write_doc_format(FORMAT_DEBUG_COMMENT, current_section, pending_comment);
+    describe_rule();
+}
+
+struct division_header {
+    const char* text;  // compared from column 7
+    int length;
+    int state;
+};
+
+constexpr division_header division_headers[] = {
+    {" IDENTIFICATION ", 16, division_identification},
+    {" ENVIRONMENT ", 13, division_environment},
+    {" DATA ", 6, division_data},
+    {" PROCEDURE ", 11, division_procedure},
+};
+
+// The division that the line opens, or 0.
+int division_header_state(const unsigned char* line, int length) {
+    if (line[indicator_index] != ' ') return 0;
+    for (const division_header& h : division_headers) {
+        if (length >= indicator_index + h.length &&
+            std::memcmp(line + indicator_index, h.text, static_cast<size_t>(h.length)) == 0)
+            return find_text_in(line, length, " DIVISION", 9) >= 0 ? h.state : 0;
+    }
+    return 0;
+}
+
+// Writes the division's document lines; false when the line is done.
+bool enter_division(int state) {
+    division_state = state;
+    switch (state) {
+    case division_environment:
+        write_doc_format("%s", TEXT_PARTS_HEADING);
+        return false;
+    case division_data:
+        write_doc_format("\n");
+        write_doc_format("%s", TEXT_DATA_HEADING);
+        return false;
+    case division_procedure:
+        write_doc_format("\n");
+        write_doc_format("%s", TEXT_PROCEDURE_HEADING);
+        std::memcpy(current_section, program_name, sizeof current_section);
+        set_root(program_name);
+        header_state = 2;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void identification_line(const unsigned char* line, int length) {
+    int at = find_text_in(line, length, "PROGRAM-ID", 10);
+    if (at < 0) return;
+    extract_word(scan_word, line, length, at + 10);
+    copy_bounded(program_name, sizeof program_name, as_text(scan_word));
+}
+
+void data_line(const unsigned char* line, int length) {
+    if (find_text_in(line, length, " SECTION", 8) < 0) return;
+    extract_word(scan_word, line, length, text_index);
+    copy_bounded(current_section, sizeof current_section, as_text(scan_word));
+    write_doc_format(FORMAT_DATA_SECTION, current_section);
+}
+
+void code_steps(const unsigned char* line, int length) {
+    copy_step(line, length);
+    int state = division_header_state(line, length);
+    if (state != 0 && !enter_division(state)) return;
+    switch (division_state) {
+    case division_identification:
+        identification_line(line, length);
+        break;
+    case division_data:
+        data_line(line, length);
+        break;
+    case division_procedure:
+        procedure_steps(line, length);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void reset_scanner_run_state() {
+    header_state = 0;
+    describe_flag = 0;
+    verbatim_flag = 0;
+}
+
+void scan_source(text_input& in) {
+    division_state = division_identification;
+    current_section[0] = 0;
+    program_name[0] = 0;
+    pending_comment[0] = 0;
+    perform_ordinal = 0;
+
+    unsigned char* line = source_line;
+    while (int got = read_text_line(in, line)) {
+        if (target == target_ibm) apply_ibm_columns(line);
+        // Lengths are string lengths: a zero byte ends the line.
+        const void* zero = std::memchr(line, 0, static_cast<size_t>(got) + 1);
+        int length = static_cast<int>(static_cast<const unsigned char*>(zero) - line);
+        length = trim_trailing(line, length);
+        if (length <= shortest_useful_length) continue;
+        switch (line[indicator_index]) {
+        case '#': case '/': case '@': case 'D': case 'd':
+            break;
+        case '*':
+            comment_steps(line, length);
+            break;
+        default:
+            code_steps(line, length);
+            break;
+        }
+    }
+    perform_last = perform_count - 1;
+}

@@ -1,0 +1,48 @@
+// The reference tables of one source: the PERFORM table (relations between
+// sections, and the root entry for the program itself) and the SECTION table
+// (section descriptions). Fixed, static, reset for every source.
+#pragma once
+
+constexpr int name_size = 32;   // section names, callers, callees: 31 bytes
+constexpr int desc_size = 64;   // descriptions: 63 bytes
+
+constexpr int perform_capacity = 900;
+constexpr int section_capacity = 500;
+constexpr int perform_slots = perform_capacity + 1;
+constexpr int section_slots = section_capacity + 1;
+
+struct perform_entry {
+    char caller[name_size];
+    char callee[name_size];
+    char used;  // '0' not yet expanded in a tree, '1' expanded
+};
+
+struct section_entry {
+    char name[name_size];
+    char desc[desc_size];
+};
+
+extern perform_entry perform_table[perform_slots];
+extern section_entry section_table[section_slots];
+extern int perform_count;  // entries in use; the next free slot
+extern int perform_last;   // last entry of the scanned source, -1: none
+extern int section_count;
+
+// Empties every slot and the SECTION table's count.
+void reset_tables();
+
+// Entry 0 becomes the root: empty caller, the program as callee.
+void set_root(const char* program_name);
+
+// Records caller -> callee unless the pair is already there. Stops the run
+// when the table is full, even for a repeated pair.
+void add_edge(const char* caller, const char* callee);
+
+// Records a description; repeats are allowed. Stops the run when full.
+void add_section(const char* name, const char* desc);
+
+// The full-table stop: message on standard error, exit status 255.
+[[noreturn]] void table_overflow(const char* message);
+
+// Program-start values of the counts (for a fresh run in the same process).
+void reset_table_counts();

@@ -1,0 +1,28 @@
+// The structure scan's texts, as CP932 bytes, the readable form beside each.
+#pragma once
+
+#define TEXT_PERFORM_TABLE_OVER "PERFORM TABLE OVER"
+#define TEXT_SECTION_TABLE_OVER "SECTION TABLE OVER"
+#define FORMAT_TABLE_OVERFLOW "\nOver Pointer ( %s ):"
+
+// "\n\n--<< 部品表 >>----------------------------------------\n"
+#define TEXT_PARTS_HEADING                                                     \
+    "\n\n--<< \x95\x94\x95i\x95\\ >>----------------------------------------\n"
+#define TEXT_DATA_HEADING " DATA-DIVISION\n"
+#define TEXT_PROCEDURE_HEADING " PROCEDURE-DIVISION\n"
+#define FORMAT_DATA_SECTION "  %s-SECTION\n"
+#define FORMAT_VERBATIM "%s\n"
+
+#define FORMAT_DEBUG_COMMENT "?COMMENT=========>%s,%s\n"
+#define FORMAT_DEBUG_SECTION "?SECTION=========>%s\n"
+#define FORMAT_DEBUG_HEADER_DESC "?SECTION_TABLE(%d)==>%s,%s\n"
+#define FORMAT_DEBUG_G_DESC "?SECTION-TABLE(%d)==>%s,%s\n"
+#define FORMAT_DEBUG_PERFORM "?PERFORM===(%2d)==>%s,%s\n"
+// "?内PERFORM=======>%s,%s\n"
+#define FORMAT_DEBUG_INLINE_PERFORM "?\x93\xE0PERFORM=======>%s,%s\n"
+#define FORMAT_DEBUG_CALL "?CALL============>%s,%s\n"
+
+#define FORMAT_OPEN_MEMBER_FAILED "%s(OPEN):"
+#define FORMAT_PARTS_LINE "      [%-8s]          | %s\n"
+// "コピー句ファイル"
+#define TEXT_COPY_MEMBER_LABEL "\x83R\x83s\x81[\x8B\xE5\x83t\x83@\x83" "C\x83\x8B"

@@ -1,0 +1,120 @@
+#include "source_text/comments.h"
+
+#include <cstring>
+
+#include "driver/settings.h"
+#include "source_text/keywords.h"
+#include "source_text/line_reader.h"
+#include "source_text/shift_jis.h"
+
+namespace {
+
+constexpr unsigned char wide_lead = 0x81;
+constexpr unsigned char wide_space_trail = 0x40;  // 81 40: full-width space
+constexpr unsigned char wide_colon_trail = 0x46;  // 81 46: full-width colon
+
+// Framing removed from the end of a comment (the line feed included).
+bool is_trailing_frame(unsigned char c) {
+    switch (c) {
+    case ' ': case '*': case '-': case '/': case '<': case '=': case '>': case '\n':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Framing skipped at the start of a comment.
+bool is_leading_frame(unsigned char c) { return c != '\n' && is_trailing_frame(c); }
+
+bool is_wide_separator(const unsigned char* at) {
+    return at[0] == wide_lead && (at[1] == wide_space_trail || at[1] == wide_colon_trail);
+}
+
+// Under HIT the text begins one column later, unless column 8 holds "@".
+int start_index(const unsigned char* line) {
+    return (target == target_hit && line[text_index] != '@') ? text_index + 1 : text_index;
+}
+
+// Index of the last byte of the text once the trailing framing is cut off
+// (below 7 when nothing is left).
+int cut_trailing_frame(unsigned char* line, int length) {
+    int k = length - 1;
+    while (k >= text_index) {
+        unsigned char c = line[k];
+        if (is_trailing_frame(c)) {
+            if (is_lead_byte(line[k - 1])) return k - 1;
+            line[k--] = 0;
+        } else if (c == wide_space_trail && line[k - 1] == wide_lead) {
+            line[k] = 0;
+            line[k - 1] = 0;
+            k -= 2;
+        } else {
+            return k;
+        }
+    }
+    return k;
+}
+
+int end_text(unsigned char* line, int o) {
+    line[o] = 0;
+    line[o + 1] = 0;
+    return o;
+}
+
+}  // namespace
+
+int normalise_comment(unsigned char* line, int length) {
+    int last = cut_trailing_frame(line, length);
+    int o = text_index;
+    bool begun = false;
+    for (int i = start_index(line); i <= last;) {
+        unsigned char c = line[i];
+        if (!begun) {
+            if (is_leading_frame(c)) {
+                ++i;
+                continue;
+            }
+            if (is_wide_separator(line + i)) {
+                i += 2;
+                continue;
+            }
+        }
+        begun = true;
+        if (is_lead_byte(c)) {
+            line[o++] = c;
+            line[o++] = line[i + 1];
+            i += 2;
+            continue;
+        }
+        line[o++] = c == ',' ? stored_comma : c;
+        ++i;
+    }
+    return end_text(line, o);
+}
+
+int strip_paren_prefix(unsigned char* line, int length) {
+    enum { in_tag, after_tag, in_text } state = in_tag;
+    int o = text_index;
+    for (int i = start_index(line); i < length;) {
+        unsigned char c = line[i];
+        if (state == in_tag) {
+            if (c == ')') state = after_tag;
+            i += is_lead_byte(c) ? 2 : 1;
+        } else if (state == after_tag && (c == ' ' || c == ':')) {
+            ++i;
+        } else if (state == after_tag && is_wide_separator(line + i)) {
+            i += 2;
+        } else {
+            line[o++] = c;
+            ++i;
+            state = in_text;
+        }
+    }
+    return end_text(line, o);
+}
+
+bool is_listing_directive(const unsigned char* text) {
+    const char* t = reinterpret_cast<const char*>(text);
+    return std::strcmp(t, "SKIP1") == 0 || std::strcmp(t, "SKIP2") == 0 ||
+           std::strcmp(t, "SKIP3") == 0 || std::strcmp(t, "EJECT") == 0;
+}

@@ -1,0 +1,55 @@
+#include "source_text/keywords.h"
+
+#include <cstring>
+
+#include "source_text/shift_jis.h"
+
+int find_text(const unsigned char* line, const char* pattern) {
+    return find_text_in(line, static_cast<int>(std::strlen(reinterpret_cast<const char*>(line))),
+                        pattern, static_cast<int>(std::strlen(pattern)));
+}
+
+int find_text_in(const unsigned char* line, int length, const char* pattern, int pattern_length) {
+    if (pattern_length <= 0 || length <= 0 || pattern_length > length) return -1;
+    // Scan for the pattern's first byte that is not a blank (lines are full
+    // of blanks), then compare the whole pattern around it. Candidates come
+    // in ascending order, so the first match is the lowest index.
+    int anchor = 0;
+    while (anchor < pattern_length - 1 && pattern[anchor] == ' ') ++anchor;
+    const unsigned char wanted = static_cast<unsigned char>(pattern[anchor]);
+    const unsigned char* from = line + anchor;
+    const unsigned char* last = line + (length - pattern_length) + anchor;
+    while (from <= last) {
+        const void* hit = std::memchr(from, wanted, static_cast<size_t>(last - from) + 1);
+        if (hit == nullptr) return -1;
+        const unsigned char* h = static_cast<const unsigned char*>(hit);
+        const unsigned char* start = h - anchor;
+        if (std::memcmp(start, pattern, static_cast<size_t>(pattern_length)) == 0)
+            return static_cast<int>(start - line);
+        from = h + 1;
+    }
+    return -1;
+}
+
+int extract_word(unsigned char* word, const unsigned char* line, int length, int position) {
+    int n = 0;
+    for (int p = position < 0 ? 0 : position; p < length;) {
+        unsigned char c = line[p];
+        if (n == 0 && (c == ' ' || c == '\n' || c == '.')) {
+            ++p;
+            continue;
+        }
+        if (c == ' ' || c == '\n') break;
+        if (is_lead_byte(c)) {
+            word[n++] = c;
+            word[n++] = line[p + 1];
+            p += 2;
+            continue;
+        }
+        word[n++] = c == ',' ? stored_comma : c;
+        ++p;
+    }
+    if (n > 0 && word[n - 1] == '.') --n;
+    word[n] = 0;
+    return n;
+}

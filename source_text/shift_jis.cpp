@@ -1,0 +1,19 @@
+#include "source_text/shift_jis.h"
+
+#include <cstring>
+
+size_t copy_bounded(char* dest, size_t dest_size, const char* src) {
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(src);
+    size_t limit = dest_size - 1;
+    size_t n = 0;
+    while (s[n] != 0) {
+        // A lead byte that ends the string (its partner is the terminator)
+        // is a unit of one byte; otherwise the pair is one unit.
+        size_t unit = (is_lead_byte(s[n]) && s[n + 1] != 0) ? 2 : 1;
+        if (n + unit > limit) break;
+        n += unit;
+    }
+    std::memmove(dest, src, n);
+    dest[n] = 0;
+    return n;
+}
