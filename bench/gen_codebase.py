@@ -98,11 +98,9 @@ def jp_width(text):
 class Program:
     """Lines of one source, numbered in the sequence area, CR LF at the end."""
 
-    def __init__(self, rng, ident, numbered=True, id_area=False):
+    def __init__(self, rng, numbered=True):
         self.rng = rng
-        self.ident = ident
         self.numbered = numbered
-        self.id_area = id_area
         self.lines = []
         self.seq = 0
         self.step = rng.choice((10, 100, 100, 100))
@@ -112,12 +110,6 @@ class Program:
         self.seq += self.step
         seq = "%06d" % (self.seq % 1000000) if self.numbered else "      "
         line = seq + indicator + text
-        if self.id_area:
-            width = jp_width(line)
-            if width < 72:
-                line = line + " " * (72 - width)
-            if width <= 72:
-                line = line + self.ident
         self.lines.append(line)
         self.nbytes += (len(line) if line.isascii() else jp_width(line)) + 2
 
@@ -158,7 +150,7 @@ class Program:
 
 def make_member(rng, name, index):
     """A copy library member: a record layout with a title comment."""
-    m = Program(rng, name, numbered=rng.random() < 0.8)
+    m = Program(rng, numbered=rng.random() < 0.8)
     n = rng.choice(NOUNS)
     kind = rng.random()
     if kind < 0.05:
@@ -202,7 +194,9 @@ ERROR_SECTION = "S9900-ERROR"
 
 def make_program(rng, prog_id, system, target_bytes, members, missing_rate):
     """One program of about target_bytes bytes."""
-    p = Program(rng, prog_id, numbered=rng.random() < 0.9, id_area=rng.random() < 0.3)
+    # No identification area in columns 73-80: under the default target
+    # it would be part of every comment and statement text.
+    p = Program(rng, numbered=rng.random() < 0.9)
     edges = set()          # distinct (caller, callee) pairs, root included
     descs = [0]            # descriptions recorded
     sys_name = system[1]

@@ -128,9 +128,6 @@ fi
 
 # ---------------------------------------------------------------- helpers
 
-# Seconds since the epoch with microseconds.
-now() { echo "$EPOCHREALTIME"; }
-
 # median of the numbers given
 median() {
     printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.6f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -157,9 +154,9 @@ time_cmd() {
     local times=()
     for ((i = 0; i < runs; i++)); do
         $prep
-        t0=$(now)
+        t0=$EPOCHREALTIME
         run_checked "$@"
-        t1=$(now)
+        t1=$EPOCHREALTIME
         times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }')")
     done
     medians[$label]=$(median "${times[@]}")
@@ -282,7 +279,7 @@ bench_codebase() {
     # Warm the cache.
     over_all_files cat >/dev/null
 
-    time_cmd cat : over_all_files sh -c 'cat "$@" >/dev/null' sh
+    time_cmd cat : over_all_files cat
     time_cmd wc : over_all_files wc -l
 
     # One document for all sources: one invocation per group (the corpus
@@ -291,7 +288,7 @@ bench_codebase() {
         local g
         for g in "${group_names[@]}"; do
             (cd "$base_dir" && mapfile -t gf <<<"${group_files[$g]}" &&
-                "$vantrel" "-C${group_copy[$g]}" "-O$scratch/all-${g//\//_}.TXT" "${gf[@]}")
+                "$vantrel" "-C${group_copy[$g]}" "-O$scratch/all-${g//\//_}.TXT" "${gf[@]}") || return
         done
     }
     # One document per source, each group into its own folder.
@@ -299,20 +296,20 @@ bench_codebase() {
         local g
         for g in "${group_names[@]}"; do
             (cd "$base_dir" && mapfile -t gf <<<"${group_files[$g]}" &&
-                "$vantrel" "-C${group_copy[$g]}" "-O$scratch/per/$g/" "${gf[@]}")
+                "$vantrel" "-C${group_copy[$g]}" "-O$scratch/per/$g/" "${gf[@]}") || return
         done
     }
     clean_per() { rm -rf "$scratch/per"; for g in "${group_names[@]}"; do mkdir -p "$scratch/per/$g"; done; }
     # As many empty files as per_source makes documents.
     clean_empty() { rm -rf "$scratch/empty"; mkdir -p "$scratch/empty"; }
-    empty_files() { (cd "$scratch/empty" && xargs -0 touch <"$scratch/doc-names.0"); }
-    printf '%s\0' "${files[@]}" | awk -v RS='\0' -v ORS='\0' '{ n = $0; sub(/.*\//, "", n); sub(/\..*/, "", n); print NR "-" n ".TXT" }' >"$scratch/doc-names.0"
+    empty_files() { (cd "$scratch/empty" && xargs -d '\n' -s "$(arg_limit)" touch <"$scratch/doc-names"); }
+    printf '%s\n' "${files[@]}" | awk '{ n = $0; sub(/.*\//, "", n); sub(/\..*/, "", n); print NR "-" n ".TXT" }' >"$scratch/doc-names"
     # The same per-source documents on all cores: xargs -P over batches.
     parallel_run() {
         local g batch
         batch=$(( (nfiles + jobs * 4 - 1) / (jobs * 4) ))
-        ((batch > 256)) && batch=256
-        ((batch < 1)) && batch=1
+        if ((batch > 256)); then batch=256; fi
+        if ((batch < 1)); then batch=1; fi
         for g in "${group_names[@]}"; do
             printf '%s\n' "${group_files[$g]}"
         done | awk -v OFS='\t' -v b="$batch" '
@@ -334,9 +331,16 @@ bench_codebase() {
 
     local ndocs
     ndocs=$(find "$scratch/per" -type f | wc -l)
-    local rss_single rss_per
-    rss_single=$(g=${group_names[0]}; mapfile -t gf <<<"${group_files[$g]}"; cd "$base_dir" && peak_rss "$vantrel" "-C${group_copy[$g]}" "-O$scratch/rss-all.TXT" "${gf[@]}")
-    rss_per=$(g=${group_names[0]}; mapfile -t gf <<<"${group_files[$g]}"; mkdir -p "$scratch/rss-per"; cd "$base_dir" && peak_rss "$vantrel" "-C${group_copy[$g]}" "-O$scratch/rss-per/" "${gf[@]}")
+    # Peak memory: the highest of all invocations (one per group).
+    local rss_single=0 rss_per=0 k
+    mkdir -p "$scratch/rss-per"
+    for g in "${group_names[@]}"; do
+        mapfile -t gf <<<"${group_files[$g]}"
+        k=$(cd "$base_dir" && peak_rss "$vantrel" "-C${group_copy[$g]}" "-O$scratch/rss-all.TXT" "${gf[@]}")
+        ((k > rss_single)) && rss_single=$k
+        k=$(cd "$base_dir" && peak_rss "$vantrel" "-C${group_copy[$g]}" "-O$scratch/rss-per/" "${gf[@]}")
+        ((k > rss_per)) && rss_per=$k
+    done
 
     local w=${medians[wc]}
     echo "  files named: $nfiles (wc -l and cat: $inv invocation(s); vantrel: ${#group_names[@]} invocation(s) per measurement${copy_note:+, $copy_note})"
@@ -350,7 +354,7 @@ bench_codebase() {
     echo "  vantrel one -O document / wc -l: $(awk -v a="${medians[single]}" -v b="$w" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')"
     echo "  vantrel per source minus empty files: $(awk -v a="${medians[per]}" -v b="${medians[empty]}" 'BEGIN { printf "%.4f s", a - b }')"
     echo "  parallel speed-up over one document per source: $(awk -v a="${medians[per]}" -v b="${medians[par]}" 'BEGIN { printf "%.2fx", b > 0 ? a / b : 0 }') on $jobs jobs"
-    echo "  peak resident memory of vantrel ($rss_tool${group_names[1]:+, group ${group_names[0]}}): one document $rss_single KB, per source $rss_per KB"
+    echo "  peak resident memory of vantrel ($rss_tool): one document $rss_single KB, per source $rss_per KB"
 
     # The parallel documents must be the single run's documents, byte for byte.
     if [[ $ndocs != "$nfiles" ]]; then
@@ -380,7 +384,7 @@ set_generated() {
 }
 
 echo "vantrel: $vantrel"
-echo "machine: $(nproc) cores, $(uname -sr)${smoke:+$([[ $smoke == 1 ]] && echo ', smoke run')}"
+echo "machine: $(nproc) cores, $(uname -sr); $runs run(s) per figure$([[ $smoke == 1 ]] && echo '; smoke run')"
 : >"$err_log"
 
 make_codebase big --size "$big_bytes" --file-size "$big_file_bytes" --seed "$seed"

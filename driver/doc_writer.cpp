@@ -13,7 +13,7 @@ char doc_text[doc_text_size];
 int doc_line_count = 0;
 FILE* document_stream = nullptr;
 int document_open = 0;
-char doc_name[path_max] = "VANTREL$.TXT";
+char doc_name[path_max] = "VANTREL$.TXT";  // the shared document without a name
 
 void stop_on_write_failure() {
     std::fprintf(stderr, FORMAT_WRITE_FAILED, TEXT_DOCUMENT_LABEL);

@@ -12,6 +12,7 @@
 #include "host/system_error.h"
 #include "host/text_output.h"
 #include "report/report.h"
+#include "report/tree.h"
 #include "scan/scanner.h"
 #include "scan/tables.h"
 
@@ -61,6 +62,20 @@ void usage_and_stop() {
 }
 
 }  // namespace
+
+void reset_program_state() {
+    reset_settings();
+    reset_table_counts();
+    reset_scanner_run_state();
+    reset_tree_state();
+    close_text_input(source_input);
+    if (document_stream != nullptr) std::fclose(document_stream);
+    document_stream = nullptr;
+    document_open = 0;
+    std::memcpy(doc_name, default_doc_name, sizeof default_doc_name);
+    doc_line_count = 0;
+    source_name = "";
+}
 
 void find_base_name(const char* name, const char** start, size_t* length) {
     size_t n = std::strlen(name);

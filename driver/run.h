@@ -10,6 +10,11 @@ extern text_input source_input;   // the current source's stream
 // The whole program; returns the exit status of a run that was not stopped.
 int vantrel_main(int argc, char** argv);
 
+// Puts every process-wide setting and state back to its program-start value
+// and closes what a stopped run left open, so that the program can run
+// again in the same process (the fuzz target does).
+void reset_program_state();
+
 void process_source();
 void open_document();
 

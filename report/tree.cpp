@@ -32,6 +32,11 @@ void write_tree_line(const perform_entry& e) {
 
 }  // namespace
 
+void reset_tree_state() {
+    tree_depth = 0;
+    leaf_count = 0;
+}
+
 // Recursion is at most as deep as the table is long (900), and the frame
 // holds only the loop state.
 void print_tree(int entry, int depth_limit, int* leaves) {

@@ -15,3 +15,5 @@ extern int leaf_list[perform_slots];
 extern int leaf_count;
 
 void print_tree(int entry, int depth_limit, int* leaves);
+
+void reset_tree_state();
