@@ -1,5 +1,6 @@
 #include "driver/doc_writer.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 
@@ -16,7 +17,9 @@ int document_open = 0;
 char doc_name[path_max] = "VANTREL$.TXT";  // the shared document without a name
 
 void stop_on_write_failure() {
+    int error = errno;  // the message must not disturb the reason
     std::fprintf(stderr, FORMAT_WRITE_FAILED, TEXT_DOCUMENT_LABEL);
+    errno = error;
     report_system_error(doc_name);
     stop_run(status_write_failed);
 }

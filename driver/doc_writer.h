@@ -6,10 +6,12 @@
 #include <cstdio>
 
 #include "host/paths.h"
+#include "host/text_output.h"
 
-// Large enough for the longest text the program forms (a parts-list line
-// with a 250-byte name and a 250-byte title), so no text is ever cut.
-constexpr int doc_text_size = 1024;
+// Large enough for the longest text the program forms, so no text is ever
+// cut: the title line with a source name of path_max - 1 bytes (4103 bytes)
+// outgrows a parts-list line with a 250-byte name and a 250-byte title.
+constexpr int doc_text_size = static_cast<int>(longest_text_output);
 
 extern char doc_text[doc_text_size];
 extern int doc_line_count;  // texts holding a line feed since the last reset

@@ -28,8 +28,17 @@ constexpr char doc_extension[] = ".TXT";
     stop_run(status_open_failed);
 }
 
-// doc_name := out_spec + base name + ".TXT"; a name longer than the host
-// allows is refused like a document that cannot be opened.
+// A document name longer than this host allows is refused like a document
+// that cannot be opened, and the reason is reported as for any other name
+// too long to open. The name comes in two pieces because no buffer holds it.
+[[noreturn]] void stop_on_document_name_too_long(const char* head, const char* tail) {
+    std::printf(FORMAT_CANNOT_OPEN, TEXT_DOCUMENT_LABEL, head, tail);
+    errno = ENAMETOOLONG;
+    report_system_error(head, tail);
+    stop_run(status_open_failed);
+}
+
+// doc_name := out_spec + base name + ".TXT".
 void name_per_source_document() {
     const char* base;
     size_t base_length;
@@ -37,11 +46,11 @@ void name_per_source_document() {
     size_t prefix_length = std::strlen(out_spec);
     size_t total = prefix_length + base_length + sizeof doc_extension - 1;
     if (total >= sizeof doc_name) {
+        // The source was opened, so its base name holds less than path_max bytes.
         char tail[path_max + sizeof doc_extension];
-        size_t kept = base_length < path_max ? base_length : path_max - 1;
-        std::memcpy(tail, base, kept);
-        std::memcpy(tail + kept, doc_extension, sizeof doc_extension);
-        stop_on_document_open_failure(out_spec, tail);
+        std::memcpy(tail, base, base_length);
+        std::memcpy(tail + base_length, doc_extension, sizeof doc_extension);
+        stop_on_document_name_too_long(out_spec, tail);
     }
     std::memcpy(doc_name, out_spec, prefix_length);
     std::memcpy(doc_name + prefix_length, base, base_length);
@@ -91,7 +100,7 @@ void open_document() {
         name_per_source_document();
     } else if (document_open == 0 && out_spec[0] != 0) {
         size_t length = std::strlen(out_spec);
-        if (length >= sizeof doc_name) stop_on_document_open_failure(out_spec, "");
+        if (length >= sizeof doc_name) stop_on_document_name_too_long(out_spec, "");
         std::memcpy(doc_name, out_spec, length + 1);
     }
     if (document_open == 0) {
@@ -121,7 +130,9 @@ int vantrel_main(int argc, char** argv) {
         if (argv[i][0] == '-') continue;
         source_name = argv[i];
         if (!open_text_input(source_input, source_name)) {
+            int error = errno;  // the message must not disturb the reason
             std::fprintf(stderr, FORMAT_OPEN_FAILED, TEXT_SOURCE_LABEL);
+            errno = error;
             report_system_error(source_name);
             stop_run(status_open_failed);
         }

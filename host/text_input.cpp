@@ -36,31 +36,36 @@ size_t drop_cr_before_lf(text_input& in, size_t length) {
     return o;
 }
 
-// Refills the block. Returns false when nothing more can be read.
+// Refills the block. Returns false when nothing more can be read. A read
+// that brings only a CR held for its follower yields no byte yet, so reading
+// goes on until a byte can be delivered or the file has ended.
 bool fill_block(text_input& in) {
-    size_t start = 0;
-    if (in.held_cr) {
-        in.block[0] = '\r';
-        in.held_cr = false;
-        start = 1;
-    }
-    ssize_t got;
-    do {
-        got = read(in.fd, in.block + start, input_block_size - start);
-    } while (got < 0 && errno == EINTR);
-    size_t length = start;
-    if (got <= 0) {
-        in.at_end = true;
-    } else {
-        length += static_cast<size_t>(got);
-        void* mark = std::memchr(in.block + start, end_of_file_mark, static_cast<size_t>(got));
-        if (mark != nullptr) {
-            length = static_cast<size_t>(static_cast<unsigned char*>(mark) - in.block);
-            in.at_end = true;
-        }
-    }
     in.pos = 0;
-    in.end = drop_cr_before_lf(in, length);
+    in.end = 0;
+    while (in.end == 0 && !in.at_end) {
+        size_t start = 0;
+        if (in.held_cr) {
+            in.block[0] = '\r';
+            in.held_cr = false;
+            start = 1;
+        }
+        ssize_t got;
+        do {
+            got = read(in.fd, in.block + start, input_block_size - start);
+        } while (got < 0 && errno == EINTR);
+        size_t length = start;
+        if (got <= 0) {
+            in.at_end = true;  // the end of the file, or a read error
+        } else {
+            length += static_cast<size_t>(got);
+            void* mark = std::memchr(in.block + start, end_of_file_mark, static_cast<size_t>(got));
+            if (mark != nullptr) {
+                length = static_cast<size_t>(static_cast<unsigned char*>(mark) - in.block);
+                in.at_end = true;
+            }
+        }
+        in.end = drop_cr_before_lf(in, length);
+    }
     return in.end > 0;
 }
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 bool write_text(FILE* stream, const char* text, size_t length) {
-    // Texts are short (a document line at most); translate into a local copy
-    // so that one text is one stream write.
-    char translated[4096];
+    // Translate into a local copy so that one text is one stream write; only
+    // a text longer than longest_text_output would take several.
+    char translated[2 * longest_text_output];
     const char* lf = static_cast<const char*>(std::memchr(text, '\n', length));
     if (lf == nullptr) {
         std::fwrite(text, 1, length, stream);

@@ -5,6 +5,12 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "host/paths.h"
+
+// The longest text handed to write_text in one call (terminator included):
+// room for a file name of path_max bytes and a few hundred bytes around it.
+constexpr size_t longest_text_output = path_max + 512;
+
 // Writes text[0, length) with LF turned into CR LF. Returns false once the
 // stream's error indicator is set.
 bool write_text(FILE* stream, const char* text, size_t length);
