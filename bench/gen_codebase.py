@@ -197,7 +197,7 @@ def make_program(rng, prog_id, system, target_bytes, members, missing_rate):
     # No identification area in columns 73-80: under the default target
     # it would be part of every comment and statement text.
     p = Program(rng, numbered=rng.random() < 0.9)
-    edges = set()          # distinct (caller, callee) pairs, root included
+    edges = set()          # distinct (caller, callee) pairs; the root entry comes on top
     descs = [0]            # descriptions recorded
     sys_name = system[1]
     title = jp_phrase(rng)

@@ -26,6 +26,7 @@ corpus_dir=$(cd "$repo_dir/.." && pwd)/shared/corpus
 use_corpus=1
 jobs=$(nproc 2>/dev/null || echo 2)
 smoke=0
+rss_tool=
 
 usage() {
     cat <<'EOF'
@@ -43,6 +44,8 @@ Usage: bench/run.sh [options]
   --corpus DIR            real corpus to time as well (default <repo>/../shared/corpus)
   --no-corpus             skip the corpus
   --jobs N                parallel jobs for the xargs -P run (default: all cores)
+  --rss-tool TOOL         how to read peak memory: gnu-time (/usr/bin/time -v, the default
+                          where it exists) or proc (VmHWM sampled from /proc while it runs)
   --smoke                 tiny sizes, one run: only checks that everything runs
   -h, --help              this text
 EOF
@@ -79,6 +82,7 @@ while [[ $# -gt 0 ]]; do
         --no-corpus) use_corpus=0; shift ;;
         --jobs) jobs=$2; shift 2 ;;
         --smoke) smoke=1; shift ;;
+        --rss-tool) rss_tool=$2; shift 2 ;;
         -h|--help) usage; exit 0 ;;
         *) usage >&2; die "unknown argument: $1" ;;
     esac
@@ -119,12 +123,15 @@ fi
 [[ -n $vantrel && -x $vantrel ]] || die "no vantrel binary (give --vantrel PATH)"
 vantrel=$(cd "$(dirname "$vantrel")" && pwd)/$(basename "$vantrel")
 
-# Peak resident memory: GNU time if there is one, else Python's getrusage.
-if [[ -x /usr/bin/time ]] && /usr/bin/time -v true >/dev/null 2>&1; then
-    rss_tool=gnu-time
-else
-    rss_tool=python
+# Peak resident memory: GNU time if there is one, else VmHWM sampled from /proc.
+if [[ -z $rss_tool ]]; then
+    if [[ -x /usr/bin/time ]] && /usr/bin/time -v true >/dev/null 2>&1; then
+        rss_tool=gnu-time
+    else
+        rss_tool=proc
+    fi
 fi
+[[ $rss_tool == gnu-time || $rss_tool == proc ]] || die "--rss-tool must be gnu-time or proc"
 
 # ---------------------------------------------------------------- helpers
 
@@ -171,60 +178,28 @@ peak_rss() {
         [[ $rc == 0 ]] || die "command failed with status $rc: $*"
         awk -F': ' '/Maximum resident set size/ { print $2 }' "$out"
     else
-        python3 - "$@" <<'EOF' 2>>"$err_log"
-import resource, subprocess, sys
-rc = subprocess.call(sys.argv[1:], stdout=subprocess.DEVNULL)
-if rc != 0:
-    sys.exit("command failed with status %d" % rc)
-print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
-EOF
-    fi
-}
-
-# Split the file list into command lines that fit the system's limit.
-# Sets batches (number of invocations) and batch_N arrays of names.
-arg_limit() {
-    local max env_bytes
-    max=$(getconf ARG_MAX 2>/dev/null || echo 131072)
-    env_bytes=$(env | wc -c)
-    echo $(((max - env_bytes) / 2))
-}
-
-declare -a files          # names relative to $base_dir, as vantrel sees them
-base_dir=
-copy_dir=
-
-# Runs CMD... with all of $files, in as few invocations as the argument
-# limit allows (usually one); cwd is $base_dir.
-over_all_files() {
-    local limit used=0 f start=0 i n=${#files[@]}
-    limit=$(arg_limit)
-    (
-        cd "$base_dir"
-        for ((i = 0; i < n; i++)); do
-            f=${files[i]}
-            if ((used + ${#f} + 9 > limit && i > start)); then
-                "$@" "${files[@]:start:i-start}" || exit $?
-                start=$i
-                used=0
-            fi
-            used=$((used + ${#f} + 9))
+        # The high-water mark of the running process, read until it ends:
+        # a lower bound when the process ends between two readings.
+        # Readings taken before the exec (still the forked shell) are skipped.
+        local pid hwm=0 key value rest state=R name comm
+        comm=$(basename "$1")
+        comm=${comm:0:15}
+        "$@" >/dev/null 2>>"$err_log" &
+        pid=$!
+        while [[ $state != Z && -r /proc/$pid/status ]]; do
+            name=
+            while read -r key value rest; do
+                case $key in
+                    Name:) name=$value ;;
+                    State:) state=$value ;;
+                    VmHWM:) [[ $name != "$comm" ]] || ((value <= hwm)) || hwm=$value ;;
+                esac
+            done </proc/$pid/status 2>/dev/null || state=Z
         done
-        "$@" "${files[@]:start}"
-    )
-}
-
-count_invocations() {
-    local limit used=0 f inv=1
-    limit=$(arg_limit)
-    for f in "${files[@]}"; do
-        if ((used + ${#f} + 9 > limit && used > 0)); then
-            inv=$((inv + 1))
-            used=0
-        fi
-        used=$((used + ${#f} + 9))
-    done
-    echo "$inv"
+        wait "$pid" || rc=$?
+        [[ $rc == 0 ]] || die "command failed with status $rc: $*"
+        echo "$hwm"
+    fi
 }
 
 fmt_row() {
@@ -256,94 +231,186 @@ make_codebase() {
     echo "$stamp" >"$dir/.stamp"
 }
 
+# ---------------------------------------------------------------- file lists
+#
+# A code base is a list of programs in groups: all programs of a group share
+# one copy library (-C). The generated code bases have one group; in the
+# corpus each folder is a group with itself as copy library. The command
+# lines are planned before anything is timed, so that the timed part is only
+# the commands themselves.
+
+declare -a files          # names relative to base_dir, grouped, as vantrel sees them
+base_dir=
+declare -a group_names    # a group's folder, also the name of its output folder
+declare -A group_copy     # group -> -C value
+declare -a job_group job_start job_count job_tag   # vantrel invocations
+declare -a chunk_start chunk_count                 # wc / cat invocations
+
+arg_limit() {
+    local max env_bytes
+    max=$(getconf ARG_MAX 2>/dev/null || echo 131072)
+    env_bytes=$(env | wc -c)
+    echo $(((max - env_bytes) / 2))
+}
+
+# plan_chunks FIRST COUNT [ARRAY]: prints "start count" lines that split
+# ARRAY[FIRST..FIRST+COUNT) (default files) into command lines within the
+# argument limit.
+plan_chunks() {
+    local first=$1 n=$2 limit used=0 start=$1 i len
+    local -n names=${3:-files}
+    limit=$(arg_limit)
+    for ((i = first; i < first + n; i++)); do
+        len=$((${#names[i]} + 9))
+        if ((used + len > limit && i > start)); then
+            echo "$start $((i - start))"
+            start=$i
+            used=0
+        fi
+        used=$((used + len))
+    done
+    echo "$start $((first + n - start))"
+}
+
+# folder_of NAME: sets folder to the folder part of a relative name ("." for none).
+folder_of() {
+    if [[ $1 == */* ]]; then folder=${1%/*}; else folder=.; fi
+}
+
+# plan_jobs: fills the job and chunk tables from files and group_names
+# (files of one group must be contiguous).
+plan_jobs() {
+    local g i=0 first n s c k
+    job_group=() job_start=() job_count=() job_tag=()
+    chunk_start=() chunk_count=()
+    for g in "${group_names[@]}"; do
+        first=$i
+        while ((i < ${#files[@]})); do
+            folder_of "${files[i]}"
+            [[ $folder == "$g" ]] || break
+            i=$((i + 1))
+        done
+        n=$((i - first))
+        k=0
+        while read -r s c; do
+            job_group+=("$g") job_start+=("$s") job_count+=("$c") job_tag+=("${g//\//_}-$k")
+            k=$((k + 1))
+        done < <(plan_chunks "$first" "$n")
+    done
+    ((i == ${#files[@]})) || die "file list is not grouped by folder"
+    while read -r s c; do
+        chunk_start+=("$s") chunk_count+=("$c")
+    done < <(plan_chunks 0 "${#files[@]}")
+}
+
+# over_all_files CMD...: CMD with every file, in as few invocations as fit.
+over_all_files() {
+    local j
+    for ((j = 0; j < ${#chunk_start[@]}; j++)); do
+        "$@" "${files[@]:chunk_start[j]:chunk_count[j]}" || return
+    done
+}
+
+# The vantrel runs. The current directory is base_dir.
+single_doc() {     # one -O document per invocation
+    local j
+    for ((j = 0; j < ${#job_group[@]}; j++)); do
+        "$vantrel" "-C${group_copy[${job_group[j]}]}" "-O$scratch/all-${job_tag[j]}.TXT" \
+            "${files[@]:job_start[j]:job_count[j]}" || return
+    done
+}
+per_source() {     # one document per source, in the group's output folder
+    local j
+    for ((j = 0; j < ${#job_group[@]}; j++)); do
+        "$vantrel" "-C${group_copy[${job_group[j]}]}" "-O$1/${job_group[j]}/" \
+            "${files[@]:job_start[j]:job_count[j]}" || return
+    done
+}
+make_out_dirs() {
+    local g
+    rm -rf "$1"
+    for g in "${group_names[@]}"; do mkdir -p "$1/$g"; done
+}
+clean_per() { make_out_dirs "$scratch/per"; }
+clean_par() { make_out_dirs "$scratch/par"; }
+clean_empty() { rm -rf "$scratch/empty"; mkdir -p "$scratch/empty"; }
+# As many empty files as there are documents, named like them (full paths,
+# as vantrel gets them from -O), by one touch when the names fit.
+declare -a doc_names empty_start empty_count
+empty_files() {
+    local j
+    for ((j = 0; j < ${#empty_start[@]}; j++)); do
+        touch "${doc_names[@]:empty_start[j]:empty_count[j]}" || return
+    done
+}
+# The per-source documents again, on all cores: the batches of the job file
+# go to xargs -P, each batch one vantrel with its group's -C and output folder.
+parallel_run() {
+    # shellcheck disable=SC2016  # the inner script expands its own variables
+    xargs -d '\n' -P "$jobs" -n 1 bash -c '
+        IFS=$'"'\t'"' read -r -a a <<<"$1"
+        exec "$V" "-C${a[0]}" "-O$OUT/${a[1]}/" "${a[@]:2}" >/dev/null' bash <"$scratch/par-jobs"
+}
+
 # ---------------------------------------------------------------- one code base
 failures=0
 
-# bench_codebase TITLE: times everything over $files in $base_dir.
-# Needs: files, base_dir, groups (list of "copydir" per group; see below).
-# For the generated code bases there is one group (all files, one copy
-# library); for the corpus each folder is a group with its own -C.
-declare -a group_names    # group key: the folder of its files
-declare -A group_files    # group -> newline-separated file names
-
 bench_codebase() {
-    local title=$1 nfiles=${#files[@]} bytes scratch inv g
+    local title=$1 nfiles=${#files[@]} bytes g j batch ndocs s c
     scratch=$work_dir/out-$title
     rm -rf "$scratch"
     mkdir -p "$scratch"
-    bytes=$( (cd "$base_dir" && printf '%s\0' "${files[@]}" | xargs -0 cat | wc -c) )
-    inv=$(count_invocations)
-    echo
-    echo "== $title: $nfiles programs, $bytes bytes, ${#group_names[@]} copy librar$([[ ${#group_names[@]} == 1 ]] && echo y || echo ies), $runs run(s) each"
-
-    # Warm the cache.
+    plan_jobs
+    cd "$base_dir"
+    bytes=$(over_all_files cat | wc -c)     # also warms the cache
     over_all_files cat >/dev/null
+    echo
+    echo "== $title: $nfiles programs, $bytes bytes, ${#group_names[@]} copy librar$( ((${#group_names[@]} == 1)) && echo y || echo ies), $runs run(s) each"
+
+    # Names for as many empty files as there are documents.
+    mapfile -t doc_names < <(printf '%s\n' "${files[@]}" |
+        awk -v d="$scratch/empty/" '{ n = $0; sub(/.*\//, "", n); sub(/\..*/, "", n); print d NR "-" n ".TXT" }')
+    empty_start=() empty_count=()
+    while read -r s c; do
+        empty_start+=("$s") empty_count+=("$c")
+    done < <(plan_chunks 0 "${#doc_names[@]}" doc_names)
+    # Batches for xargs -P: about four per job, at most 256 files each, within one group.
+    batch=$(((nfiles + jobs * 4 - 1) / (jobs * 4)))
+    ((batch <= 256)) || batch=256
+    : >"$scratch/par-jobs"
+    for ((j = 0; j < ${#job_group[@]}; j++)); do
+        printf '%s\n' "${files[@]:job_start[j]:job_count[j]}" |
+            awk -v c="${group_copy[${job_group[j]}]}" -v g="${job_group[j]}" -v b="$batch" '
+                { line = line "\t" $0; n++ }
+                n == b { print c "\t" g line; line = ""; n = 0 }
+                END { if (n) print c "\t" g line }' >>"$scratch/par-jobs"
+    done
 
     time_cmd cat : over_all_files cat
     time_cmd wc : over_all_files wc -l
-
-    # One document for all sources: one invocation per group (the corpus
-    # needs its own -C per folder).
-    single_doc() {
-        local g
-        for g in "${group_names[@]}"; do
-            (cd "$base_dir" && mapfile -t gf <<<"${group_files[$g]}" &&
-                "$vantrel" "-C${group_copy[$g]}" "-O$scratch/all-${g//\//_}.TXT" "${gf[@]}") || return
-        done
-    }
-    # One document per source, each group into its own folder.
-    per_source() {
-        local g
-        for g in "${group_names[@]}"; do
-            (cd "$base_dir" && mapfile -t gf <<<"${group_files[$g]}" &&
-                "$vantrel" "-C${group_copy[$g]}" "-O$scratch/per/$g/" "${gf[@]}") || return
-        done
-    }
-    clean_per() { rm -rf "$scratch/per"; for g in "${group_names[@]}"; do mkdir -p "$scratch/per/$g"; done; }
-    # As many empty files as per_source makes documents.
-    clean_empty() { rm -rf "$scratch/empty"; mkdir -p "$scratch/empty"; }
-    empty_files() { (cd "$scratch/empty" && xargs -d '\n' -s "$(arg_limit)" touch <"$scratch/doc-names"); }
-    printf '%s\n' "${files[@]}" | awk '{ n = $0; sub(/.*\//, "", n); sub(/\..*/, "", n); print NR "-" n ".TXT" }' >"$scratch/doc-names"
-    # The same per-source documents on all cores: xargs -P over batches.
-    parallel_run() {
-        local g batch
-        batch=$(( (nfiles + jobs * 4 - 1) / (jobs * 4) ))
-        if ((batch > 256)); then batch=256; fi
-        if ((batch < 1)); then batch=1; fi
-        for g in "${group_names[@]}"; do
-            printf '%s\n' "${group_files[$g]}"
-        done | awk -v OFS='\t' -v b="$batch" '
-            { d = $0; sub(/\/[^\/]*$/, "", d); if (d == $0) d = "."
-              if (d != last || n == b) { if (line != "") print line; line = d; n = 0; last = d }
-              line = line "\t" $0; n++ }
-            END { if (line != "") print line }' |
-        (cd "$base_dir" && V=$vantrel OUT=$scratch/par COPY_ARGS="$copy_mode" xargs -d '\n' -P "$jobs" -n 1 bash -c '
-            IFS=$'"'"'\t'"'"' read -r -a a <<<"$1"; g=${a[0]}
-            if [[ $COPY_ARGS == own ]]; then c=$g/; else c=$COPY_ARGS; fi
-            exec "$V" "-C$c" "-O$OUT/$g/" "${a[@]:1}" >/dev/null' bash)
-    }
-    clean_par() { rm -rf "$scratch/par"; for g in "${group_names[@]}"; do mkdir -p "$scratch/par/$g"; done; }
-
     time_cmd single : single_doc
-    time_cmd per clean_per per_source
+    time_cmd per clean_per per_source "$scratch/per"
     time_cmd empty clean_empty empty_files
+    export V=$vantrel OUT=$scratch/par
     time_cmd par clean_par parallel_run
 
-    local ndocs
-    ndocs=$(find "$scratch/per" -type f | wc -l)
-    # Peak memory: the highest of all invocations (one per group).
+    # Peak memory: the highest of all invocations.
     local rss_single=0 rss_per=0 k
     mkdir -p "$scratch/rss-per"
-    for g in "${group_names[@]}"; do
-        mapfile -t gf <<<"${group_files[$g]}"
-        k=$(cd "$base_dir" && peak_rss "$vantrel" "-C${group_copy[$g]}" "-O$scratch/rss-all.TXT" "${gf[@]}")
-        ((k > rss_single)) && rss_single=$k
-        k=$(cd "$base_dir" && peak_rss "$vantrel" "-C${group_copy[$g]}" "-O$scratch/rss-per/" "${gf[@]}")
-        ((k > rss_per)) && rss_per=$k
+    for ((j = 0; j < ${#job_group[@]}; j++)); do
+        k=$(peak_rss "$vantrel" "-C${group_copy[${job_group[j]}]}" "-O$scratch/rss-all.TXT" "${files[@]:job_start[j]:job_count[j]}")
+        ((k <= rss_single)) || rss_single=$k
+        k=$(peak_rss "$vantrel" "-C${group_copy[${job_group[j]}]}" "-O$scratch/rss-per/" "${files[@]:job_start[j]:job_count[j]}")
+        ((k <= rss_per)) || rss_per=$k
     done
 
-    local w=${medians[wc]}
-    echo "  files named: $nfiles (wc -l and cat: $inv invocation(s); vantrel: ${#group_names[@]} invocation(s) per measurement${copy_note:+, $copy_note})"
+    local w=${medians[wc]} how
+    if ((${#group_names[@]} > 1)); then
+        how="one per folder, with that folder as -C"
+    else
+        how="copy library ${group_copy[${group_names[0]}]}"
+    fi
+    echo "  invocations per measurement: wc -l and cat ${#chunk_start[@]}, vantrel ${#job_group[@]} ($how), touch ${#empty_start[@]}"
     printf '  %-44s %9s  %9s  %7s   %s\n' "command" "median s" "MB/s" "/ wc -l" "all runs (s)"
     fmt_row "cat >/dev/null" "${medians[cat]}" "$w" "$bytes" "${all_runs[cat]}"
     fmt_row "wc -l" "${medians[wc]}" "$w" "$bytes" "${all_runs[wc]}"
@@ -351,12 +418,15 @@ bench_codebase() {
     fmt_row "vantrel, one document per source" "${medians[per]}" "$w" "$bytes" "${all_runs[per]}"
     fmt_row "create $nfiles empty files (touch)" "${medians[empty]}" "$w" "$bytes" "${all_runs[empty]}"
     fmt_row "vantrel per source, xargs -P $jobs" "${medians[par]}" "$w" "$bytes" "${all_runs[par]}"
-    echo "  vantrel one -O document / wc -l: $(awk -v a="${medians[single]}" -v b="$w" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')"
-    echo "  vantrel per source minus empty files: $(awk -v a="${medians[per]}" -v b="${medians[empty]}" 'BEGIN { printf "%.4f s", a - b }')"
-    echo "  parallel speed-up over one document per source: $(awk -v a="${medians[per]}" -v b="${medians[par]}" 'BEGIN { printf "%.2fx", b > 0 ? a / b : 0 }') on $jobs jobs"
+    awk -v s="${medians[single]}" -v w="$w" -v p="${medians[per]}" -v e="${medians[empty]}" -v q="${medians[par]}" -v j="$jobs" 'BEGIN {
+        printf "  vantrel one -O document / wc -l: %.2f\n", (w > 0 ? s / w : 0)
+        printf "  vantrel per source minus creating the empty files: %.4f s\n", p - e
+        printf "  parallel speed-up over the per-source run: %.2fx with %d jobs\n", (q > 0 ? p / q : 0), j
+    }'
     echo "  peak resident memory of vantrel ($rss_tool): one document $rss_single KB, per source $rss_per KB"
 
     # The parallel documents must be the single run's documents, byte for byte.
+    ndocs=$(find "$scratch/per" -type f | wc -l)
     if [[ $ndocs != "$nfiles" ]]; then
         echo "  DOCUMENTS: the per-source run made $ndocs documents for $nfiles sources" >&2
         failures=$((failures + 1))
@@ -367,78 +437,71 @@ bench_codebase() {
         echo "  parallel documents: DIFFER from the single run's ($(wc -l <"$scratch/diff.txt") differences, see $scratch/diff.txt)" >&2
         failures=$((failures + 1))
     fi
+    cd "$work_dir"
 }
 
-# set_generated DIR: one group, all programs under SRC/, copy library COPYLIB/.
-declare -A group_copy
-copy_mode=
-copy_note=
+# set_generated DIR: all programs under SRC/, copy library COPYLIB/.
 set_generated() {
     base_dir=$1
     mapfile -t files < <(cd "$base_dir" && find SRC -name '*.CBL' | LC_ALL=C sort)
     group_names=(SRC)
-    group_files=([SRC]="$(printf '%s\n' "${files[@]}")")
     group_copy=([SRC]="$base_dir/COPYLIB/")
-    copy_mode=$base_dir/COPYLIB/
-    copy_note=
 }
 
 echo "vantrel: $vantrel"
-echo "machine: $(nproc) cores, $(uname -sr); $runs run(s) per figure$([[ $smoke == 1 ]] && echo '; smoke run')"
+echo "machine: $(nproc) cores, $(uname -sr); $runs run(s) per figure$( ((smoke)) && echo '; smoke run')"
 : >"$err_log"
 
 make_codebase big --size "$big_bytes" --file-size "$big_file_bytes" --seed "$seed"
-if [[ $smoke == 1 ]]; then
+if ((smoke)); then
     python3 "$bench_dir/gen_codebase.py" --out "$work_dir/big" --check
 fi
 set_generated "$work_dir/big"
 bench_codebase big
 
-if [[ $small_count -gt 0 ]]; then
+if ((small_count > 0)); then
     make_codebase small --programs "$small_count" --file-size "$small_file_bytes" --seed "$seed"
     set_generated "$work_dir/small"
     bench_codebase small
 fi
 
-if [[ $use_corpus == 1 && -d $corpus_dir ]]; then
-    # A private copy, so the page cache and the documents stay out of shared/.
+if ((use_corpus)) && [[ -d $corpus_dir ]]; then
+    # A private copy: the documents and the timing stay out of the shared folder.
     copy=$work_dir/corpus
-    if [[ ! -f $copy/.stamp || $(cat "$copy/.stamp") != "$(du -sb "$corpus_dir" | cut -f1)" ]]; then
+    stamp=$(find "$corpus_dir" -type f \( -name '*.CBL' -o -name '*.CPY' \) -printf '%s %p\n' | cksum)
+    if [[ ! -f $copy/.stamp || $(cat "$copy/.stamp") != "$stamp" ]]; then
         rm -rf "$copy"
         mkdir -p "$copy"
         (cd "$corpus_dir" && find . -type f \( -name '*.CBL' -o -name '*.CPY' \) -print0 | xargs -0 cp --parents -t "$copy")
-        du -sb "$corpus_dir" | cut -f1 >"$copy/.stamp"
+        echo "$stamp" >"$copy/.stamp"
     fi
     base_dir=$copy
-    mapfile -t files < <(cd "$copy" && find . -name '*.CBL' | sed 's|^\./||' | LC_ALL=C sort)
+    # Programs grouped by folder; each folder is its own copy library.
+    mapfile -t files < <(cd "$copy" && find . -name '*.CBL' | sed 's|^\./||' |
+        awk '{ d = $0; sub(/\/[^\/]*$/, "", d); print d "\t" $0 }' | LC_ALL=C sort -t "$(printf '\t')" -k1,1 -k2,2 | cut -f2)
     group_names=()
-    group_files=()
     group_copy=()
     for f in "${files[@]}"; do
-        g=$(dirname "$f")
-        if [[ -z ${group_files[$g]+x} ]]; then
+        folder_of "$f"
+        g=$folder
+        if [[ -z ${group_copy[$g]+x} ]]; then
             group_names+=("$g")
-            group_files[$g]=$f
             group_copy[$g]=$g/
-        else
-            group_files[$g]+=$'\n'$f
         fi
     done
-    copy_mode=own
-    copy_note="one per folder, with that folder as -C"
     bench_codebase corpus
-elif [[ $use_corpus == 1 ]]; then
+elif ((use_corpus)); then
     echo
     echo "== corpus: $corpus_dir not found, skipped"
 fi
 
 if [[ -s $err_log ]]; then
     echo
-    echo "messages on standard error: $(wc -l <"$err_log") lines (first ones below; all in $err_log)"
-    LC_ALL=C sort "$err_log" | uniq -c | sort -rn | head -5 | iconv -f CP932 -t UTF-8 2>/dev/null || head -5 "$err_log"
+    echo "messages on standard error: $(wc -l <"$err_log") lines, the most frequent below (all in $err_log)"
+    LC_ALL=C sort "$err_log" | uniq -c | sort -rn | head -5 | { iconv -f CP932 -t UTF-8 2>/dev/null || cat; }
 fi
 
-if [[ $failures != 0 ]]; then
+if ((failures)); then
     echo "bench: $failures check(s) failed" >&2
     exit 1
 fi
