@@ -498,7 +498,8 @@ fi
 if [[ -s $err_log ]]; then
     echo
     echo "messages on standard error: $(wc -l <"$err_log") lines, the most frequent below (all in $err_log)"
-    LC_ALL=C sort "$err_log" | uniq -c | sort -rn | head -5 | { iconv -f CP932 -t UTF-8 2>/dev/null || cat; }
+    LC_ALL=C sort "$err_log" | uniq -c | sort -rn >"$work_dir/stderr-counts.txt"
+    head -5 "$work_dir/stderr-counts.txt" | { iconv -f CP932 -t UTF-8 2>/dev/null || cat; }
 fi
 
 if ((failures)); then
