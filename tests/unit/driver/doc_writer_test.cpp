@@ -1,0 +1,161 @@
+// The document writer: what reaches the file, what is counted, and the stop
+// on a failed write.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "driver/doc_writer.h"
+#include "driver/settings.h"
+#include "driver/stops.h"
+#include "driver/texts.h"
+#include "tests/unit/test_stop_run.h"
+
+namespace {
+
+std::string escaped(const std::string& bytes) {
+    std::string out;
+    char hex[8];
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// Each test writes into a fresh temporary document and reads its bytes back.
+class doc_writer_test : public ::testing::Test {
+protected:
+    char name[64] = "/tmp/vantrel_doc_writer_XXXXXX";
+
+    void SetUp() override {
+        reset_settings();
+        int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        document_stream = fdopen(fd, "wb");
+        ASSERT_NE(document_stream, nullptr);
+        document_open = 1;
+        doc_line_count = 0;
+    }
+
+    void TearDown() override {
+        if (document_stream != nullptr) std::fclose(document_stream);
+        document_stream = nullptr;
+        document_open = 0;
+        std::remove(name);
+        reset_settings();
+    }
+
+    std::string document_bytes() {
+        std::fflush(document_stream);
+        std::FILE* f = std::fopen(name, "rb");
+        std::string bytes;
+        int c;
+        while ((c = std::fgetc(f)) != EOF) bytes += static_cast<char>(c);
+        std::fclose(f);
+        return bytes;
+    }
+
+    void write(const std::string& text) {
+        ASSERT_LT(text.size(), sizeof doc_text);
+        std::memcpy(doc_text, text.c_str(), text.size() + 1);
+        write_doc_line();
+    }
+};
+
+struct writer_case {
+    const char* what;
+    int debug;
+    std::string text;
+    std::string bytes;  // what reaches the file
+    int counted;
+};
+
+TEST_F(doc_writer_test, writes_counts_and_holds_back) {
+    const writer_case cases[] = {
+        {"a line", 0, "@TITLE=A.CBL\n", "@TITLE=A.CBL\r\n", 1},
+        {"a debug line without -M leaves no trace", 0, "?SECTION=========>MAIN\n", "", 0},
+        {"any text beginning with ? is held back", 0, "?verbatim comment\n", "", 0},
+        {"a debug line with -M", 1, "?SECTION=========>MAIN\n", "?SECTION=========>MAIN\r\n", 1},
+        {"a debug piece without LF with -M", 1, "?X", "?X", 0},
+        {"a piece without LF is written, not counted", 0, " ", " ", 0},
+        {"a name alone", 0, "MAIN-SECTION", "MAIN-SECTION", 0},
+        {"several line feeds count once", 0,
+         "\n\n--<< \x95\x94\x95i\x95\\ >>----------------------------------------\n",
+         "\r\n\r\n--<< \x95\x94\x95i\x95\\ >>----------------------------------------\r\n", 1},
+        {"format directives are plain text", 0, "%d%s%n%%\n", "%d%s%n%%\r\n", 1},
+        {"an empty text", 0, "", "", 0},
+        {"an empty text with -M", 1, "", "", 0},
+        {"a CR already there stays before the added one", 0, "A\r\n", "A\r\r\n", 1},
+        {"a ? later in the text is no debug line", 0, "A?\n", "A?\r\n", 1},
+    };
+    for (const writer_case& c : cases) {
+        std::string before = document_bytes();
+        int count_before = doc_line_count;
+        debug_flag = c.debug;
+        write(c.text);
+        std::string added = document_bytes().substr(before.size());
+        EXPECT_EQ(added, c.bytes) << c.what << ": wrote " << escaped(added);
+        EXPECT_EQ(doc_line_count - count_before, c.counted) << c.what;
+    }
+}
+
+TEST_F(doc_writer_test, formatted_texts_are_written_whole) {
+    write_doc_format(FORMAT_TITLE, "%s%d");
+    write_doc_format("%s", "?held back");
+    debug_flag = 1;
+    write_doc_format("?%s\n", "shown");
+    // The longest title: a source name of 4095 bytes.
+    std::string long_name(4095, 'N');
+    write_doc_format(FORMAT_TITLE, long_name.c_str());
+    std::string expected = "@TITLE=%s%d\r\n?shown\r\n@TITLE=" + long_name + "\r\n";
+    EXPECT_EQ(document_bytes(), expected);
+    EXPECT_EQ(doc_line_count, 3);
+}
+
+TEST_F(doc_writer_test, a_held_back_line_is_not_tested_but_the_next_write_is) {
+    std::fclose(document_stream);
+    document_stream = std::fopen("/dev/full", "wb");
+    ASSERT_NE(document_stream, nullptr);
+    std::setvbuf(document_stream, nullptr, _IONBF, 0);  // every write reaches the device
+    std::strcpy(doc_name, "/dev/full");
+    write("?debug\n");  // held back: no write, no test
+    int status = -1;
+    try {
+        write("A\n");
+    } catch (const run_stopped& stop) {
+        status = stop.status;
+    }
+    EXPECT_EQ(status, status_write_failed);
+    std::strcpy(doc_name, default_doc_name);
+}
+
+TEST_F(doc_writer_test, a_buffered_failure_stops_at_the_write_that_hands_data_over) {
+    std::fclose(document_stream);
+    document_stream = std::fopen("/dev/full", "wb");
+    ASSERT_NE(document_stream, nullptr);
+    static char buffer[4096];
+    std::setvbuf(document_stream, buffer, _IOFBF, sizeof buffer);
+    std::strcpy(doc_name, "/dev/full");
+    int status = -1;
+    size_t written = 0;
+    try {
+        for (int i = 0; i < 1000; ++i) {
+            write("0123456789012345678901234567890123456789\n");
+            written += 42;
+        }
+    } catch (const run_stopped& stop) {
+        status = stop.status;
+    }
+    EXPECT_EQ(status, status_write_failed);
+    EXPECT_GE(written, sizeof buffer - 42);  // not before the buffer was full
+    EXPECT_LE(written, sizeof buffer);       // and at the first write that overflowed it
+    std::strcpy(doc_name, default_doc_name);
+}
+
+}  // namespace
