@@ -1,0 +1,10 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. PGM.
+       ENVIRONMENT DIVISION.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+      * ìæà”êÊÉåÉRÅ[Éh
+           COPY FRAME.
+           COPY FRAME.
+       PROCEDURE DIVISION.
+           STOP RUN.

@@ -1,0 +1,2 @@
+      * Šg’£ŽqCBL
+       01  REC PIC X.

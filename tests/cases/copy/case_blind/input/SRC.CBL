@@ -1,0 +1,13 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. PGM.
+       ENVIRONMENT DIVISION.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+           COPY CUSTMAST.
+           COPY BARE.
+           COPY CUST.
+           COPY ext.
+           COPY ÉAB.
+           COPY ÉAZ.
+       PROCEDURE DIVISION.
+           STOP RUN.

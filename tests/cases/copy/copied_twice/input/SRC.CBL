@@ -1,0 +1,10 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. PGM.
+       ENVIRONMENT DIVISION.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+           COPY CUSTMAST.
+      * ä‘ÇÃÉRÉÅÉìÉg
+           COPY CUSTMAST.
+       PROCEDURE DIVISION.
+           STOP RUN.

@@ -1,0 +1,9 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. PGM.
+       ENVIRONMENT DIVISION.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+      * –¼‘O‚È‚µ
+           COPY .
+       PROCEDURE DIVISION.
+           STOP RUN.

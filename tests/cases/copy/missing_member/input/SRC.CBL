@@ -1,0 +1,10 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. PGM.
+       ENVIRONMENT DIVISION.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+      * ìæà”êÊÉåÉRÅ[Éh
+           COPY NOSUCH.
+           COPY NOSUCH.
+       PROCEDURE DIVISION.
+           STOP RUN.

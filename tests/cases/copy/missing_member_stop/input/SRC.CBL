@@ -1,0 +1,11 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. PGM.
+       ENVIRONMENT DIVISION.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+           COPY CUSTMAST.
+      * ŽŸ‚Í–³‚¢
+           COPY NOSUCH.
+           COPY CUSTMAST.
+       PROCEDURE DIVISION.
+           STOP RUN.

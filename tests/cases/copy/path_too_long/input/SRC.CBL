@@ -1,0 +1,9 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. PGM.
+       ENVIRONMENT DIVISION.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+      * ’·‚·‚¬‚é
+           COPY CUSTMAST.
+       PROCEDURE DIVISION.
+           STOP RUN.

@@ -1,0 +1,1 @@
+       01  NT-REC PIC X.

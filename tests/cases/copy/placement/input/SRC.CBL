@@ -1,0 +1,13 @@
+      * å©èoÇµÇÃëO
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. PGM.
+           COPY NOTITLE.
+       ENVIRONMENT DIVISION.
+           COPY CUSTMAST.
+       DATA DIVISION.
+       FILE SECTION.
+           COPY ABC.
+       WORKING-STORAGE SECTION.
+       PROCEDURE DIVISION.
+           COPY A.
+           STOP RUN.

@@ -1,0 +1,2 @@
+      * “ñ‚ÌCBL
+       01  REC PIC X.

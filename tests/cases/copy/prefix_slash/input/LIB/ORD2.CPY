@@ -1,0 +1,2 @@
+      * “ñ‚ÌCPY
+       01  REC PIC X.

@@ -1,0 +1,2 @@
+      * CBL‚Ì–¼‘O
+       01  REC PIC X.

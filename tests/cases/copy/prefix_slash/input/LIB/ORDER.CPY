@@ -1,0 +1,2 @@
+      * CPY‚Ì–¼‘O
+       01  REC PIC X.

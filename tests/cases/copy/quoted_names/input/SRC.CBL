@@ -1,0 +1,12 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. PGM.
+       ENVIRONMENT DIVISION.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+           COPY 'CUSTMAST'.
+           COPY "CUSTMAST".
+           COPY CUST'MAST.
+      * ˆø—p•„‚Ì–¼‘O
+           COPY 'NOSUCH'.
+       PROCEDURE DIVISION.
+           STOP RUN.
