@@ -41,10 +41,12 @@ int cut_trailing_frame(unsigned char* line, int length) {
     int k = length - 1;
     while (k >= text_index) {
         unsigned char c = line[k];
+        // The indicator column is never taken as the first byte of a pair.
+        const bool pair_before = k > text_index;
         if (is_trailing_frame(c)) {
-            if (is_lead_byte(line[k - 1])) return k - 1;
+            if (pair_before && is_lead_byte(line[k - 1])) return k - 1;
             line[k--] = 0;
-        } else if (c == wide_space_trail && line[k - 1] == wide_lead) {
+        } else if (pair_before && c == wide_space_trail && line[k - 1] == wide_lead) {
             line[k] = 0;
             line[k - 1] = 0;
             k -= 2;

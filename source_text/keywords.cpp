@@ -33,6 +33,9 @@ int find_text_in(const unsigned char* line, int length, const char* pattern, int
 
 int extract_word(unsigned char* word, const unsigned char* line, int length, int position) {
     int n = 0;
+    // Whether the last stored unit is a single byte: a '.' that is the
+    // partner of a lead byte is part of that character, not a full stop.
+    bool last_single = false;
     for (int p = position < 0 ? 0 : position; p < length;) {
         unsigned char c = line[p];
         if (n == 0 && (c == ' ' || c == '\n' || c == '.')) {
@@ -41,15 +44,18 @@ int extract_word(unsigned char* word, const unsigned char* line, int length, int
         }
         if (c == ' ' || c == '\n') break;
         if (is_lead_byte(c)) {
+            // At p == length - 1 the partner is the line's terminator.
             word[n++] = c;
             word[n++] = line[p + 1];
             p += 2;
+            last_single = false;
             continue;
         }
         word[n++] = c == ',' ? stored_comma : c;
         ++p;
+        last_single = true;
     }
-    if (n > 0 && word[n - 1] == '.') --n;
+    if (last_single && word[n - 1] == '.') --n;
     word[n] = 0;
     return n;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 size_t copy_bounded(char* dest, size_t dest_size, const char* src) {
+    if (dest_size == 0) return 0;
     const unsigned char* s = reinterpret_cast<const unsigned char*>(src);
     size_t limit = dest_size - 1;
     size_t n = 0;

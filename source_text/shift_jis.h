@@ -12,7 +12,8 @@ inline bool is_lead_byte(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
-// Copies the zero-terminated src into dest (dest_size bytes, at least 1),
-// cut to dest_size - 1 bytes at most. A cut never keeps a lead byte whose
-// partner falls off. Returns the number of bytes stored.
+// Copies the zero-terminated src into dest (dest_size bytes), cut to
+// dest_size - 1 bytes at most. A cut never keeps a lead byte whose partner
+// falls off; a lead byte whose partner is src's terminator is kept. With
+// dest_size 0 nothing is written. Returns the number of bytes stored.
 size_t copy_bounded(char* dest, size_t dest_size, const char* src);
