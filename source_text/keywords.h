@@ -14,8 +14,9 @@ int find_text_in(const unsigned char* line, int length, const char* pattern, int
 // feeds and full stops are skipped, a blank or line feed ends it, one
 // trailing full stop is dropped (not a '.' that is the partner of a lead
 // byte), a single-byte ',' is stored as 0xA4 and a lead byte is stored with
-// its partner, the terminator too when the lead byte is last. word must have room for
-// length - position + 2 bytes. Returns the number of bytes stored.
+// its partner, the terminator too when the lead byte is last. word must
+// have room for length - position + 2 bytes. Returns the number of bytes
+// stored.
 int extract_word(unsigned char* word, const unsigned char* line, int length, int position);
 
 // Byte that stands for a single-byte comma in names and comment texts.
