@@ -64,7 +64,10 @@ void write_module_tree() {
     write_doc_format("%s", TEXT_TREE_HEADING);
     perform_count = 0;
     tree_depth = 0;
-    if (perform_last + 1 <= single_tree_max) {
+    if (perform_last < 0) {
+        // No PROCEDURE DIVISION in a later source of the run: no entries,
+        // not even a root, so the chapter is the heading alone.
+    } else if (perform_last + 1 <= single_tree_max) {
         print_tree(0, unlimited_depth, leaf_list);
     } else {
         leaf_count = 0;
