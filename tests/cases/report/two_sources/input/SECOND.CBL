@@ -1,0 +1,8 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. SECOND.
+       PROCEDURE DIVISION.
+       MAIN SECTION.
+           PERFORM SHARED.
+           STOP RUN.
+       SHARED SECTION.
+           EXIT.
