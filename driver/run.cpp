@@ -104,6 +104,8 @@ void open_document() {
         std::memcpy(doc_name, out_spec, length + 1);
     }
     if (document_open == 0) {
+        // A document named like its own source would empty the source.
+        if (names_open_file(doc_name, source_input.fd)) stop_on_document_open_failure(doc_name, "");
         document_stream = open_for_writing(doc_name);
         if (document_stream == nullptr) stop_on_document_open_failure(doc_name, "");
         document_open = 1;

@@ -49,6 +49,15 @@ FILE* open_for_writing(const char* name) {
     return std::fopen(path, "wb");
 }
 
+bool names_open_file(const char* name, int fd) {
+    char path[path_max];
+    struct stat named;
+    struct stat open_file;
+    if (fd < 0 || !host_path(path, name)) return false;
+    if (stat(path, &named) != 0 || fstat(fd, &open_file) != 0) return false;
+    return named.st_dev == open_file.st_dev && named.st_ino == open_file.st_ino;
+}
+
 namespace {
 
 unsigned char fold_ascii(unsigned char c) {

@@ -27,6 +27,10 @@ int open_host_file(const char* host_name);
 // Opens (and empties) a file for writing. Returns nullptr with errno set.
 FILE* open_for_writing(const char* name);
 
+// Whether the file that name (as held, "\" still in it) opens is the open
+// file fd, so that opening name for writing would empty it.
+bool names_open_file(const char* name, int fd);
+
 // For a name that does not exist with exactly its spelling: looks in the
 // name's directory for an entry whose last component matches it without
 // regard to ASCII case (the second byte of a double-byte character compared
