@@ -1,0 +1,7 @@
+       PROGRAM-ID. Q.
+      *@NOTE
+      *?HIDDEN WITHOUT DEBUG
+      * SHOWN
+      *@END
+      * PLAIN
+       PROCEDURE DIVISION.

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "scan/tables.h"
+#include "tests/unit/source_text/byte_dump.h"
+#include "tests/unit/test_stop_run.h"
+
+namespace {
+
+using pair_list = std::vector<std::pair<std::string, std::string>>;
+
+// Every test starts from empty tables and the program-start counts, and
+// leaves them so for the other tests of the binary.
+class tables : public ::testing::Test {
+protected:
+    void SetUp() override { fresh(); }
+    void TearDown() override { fresh(); }
+    static void fresh() {
+        reset_table_counts();
+        reset_tables();
+    }
+};
+
+pair_list recorded_pairs() {
+    pair_list out;
+    for (int i = 0; i < perform_count; ++i)
+        out.emplace_back(perform_table[i].caller, perform_table[i].callee);
+    return out;
+}
+
+std::string show(const pair_list& pairs) {
+    std::string out;
+    for (const auto& p : pairs) out += "(" + escaped(p.first) + "," + escaped(p.second) + ") ";
+    return out;
+}
+
+// Runs fn, which must stop the run; returns the stop's status and what it
+// wrote on standard error.
+template <typename F>
+std::pair<int, std::string> stop_of(F fn) {
+    int status = -1;
+    ::testing::internal::CaptureStderr();
+    try {
+        fn();
+    } catch (const run_stopped& stop) {
+        status = stop.status;
+    }
+    return {status, ::testing::internal::GetCapturedStderr()};
+}
+
+struct edge_case {
+    const char* what;
+    pair_list added;     // after set_root("PROG")
+    pair_list expected;  // the whole table afterwards, root first
+};
+
+TEST_F(tables, add_edge_keeps_one_entry_per_pair) {
+    const edge_case cases[] = {
+        {"repeat of the newest entry", {{"A", "B"}, {"A", "C"}, {"A", "C"}},
+         {{"", "PROG"}, {"A", "B"}, {"A", "C"}}},
+        {"repeat of the oldest entry after others", {{"A", "B"}, {"A", "C"}, {"D", "E"}, {"A", "B"}},
+         {{"", "PROG"}, {"A", "B"}, {"A", "C"}, {"D", "E"}}},
+        {"the root's own pair", {{"", "PROG"}, {"", "X"}}, {{"", "PROG"}, {"", "X"}}},
+        {"same callee from two callers", {{"A", "X"}, {"B", "X"}}, {{"", "PROG"}, {"A", "X"}, {"B", "X"}}},
+        {"PERFORM and CALL of one name", {{"A", "X"}, {"A", "[X]"}}, {{"", "PROG"}, {"A", "X"}, {"A", "[X]"}}},
+        {"case matters", {{"A", "x-proc"}, {"A", "X-PROC"}, {"a", "X-PROC"}},
+         {{"", "PROG"}, {"A", "x-proc"}, {"A", "X-PROC"}, {"a", "X-PROC"}}},
+        {"no blank trimming", {{"A", "X"}, {"A", "X "}}, {{"", "PROG"}, {"A", "X"}, {"A", "X "}}},
+        {"swapped pair is another pair", {{"A", "B"}, {"B", "A"}}, {{"", "PROG"}, {"A", "B"}, {"B", "A"}}},
+    };
+    for (const edge_case& c : cases) {
+        fresh();
+        set_root("PROG");
+        for (const auto& p : c.added) add_edge(p.first.c_str(), p.second.c_str());
+        pair_list got = recorded_pairs();
+        EXPECT_EQ(got, c.expected) << c.what << ": got " << show(got);
+        for (int i = 0; i < perform_count; ++i) EXPECT_EQ(perform_table[i].used, '0') << c.what;
+    }
+}
+
+TEST_F(tables, set_root_starts_the_table_over) {
+    std::strcpy(perform_table[0].caller, "LEFT");
+    set_root("FIRST");
+    add_edge("FIRST", "A");
+    add_edge("A", "B");
+    set_root("SECOND");
+    EXPECT_EQ(perform_count, 1);
+    EXPECT_STREQ(perform_table[0].caller, "");
+    EXPECT_STREQ(perform_table[0].callee, "SECOND");
+    // The earlier pairs no longer count: the same pair is recorded again.
+    add_edge("A", "B");
+    EXPECT_EQ(recorded_pairs(), (pair_list{{"", "SECOND"}, {"A", "B"}}));
+}
+
+TEST_F(tables, perform_table_holds_the_root_and_899_pairs) {
+    set_root("PROG");
+    char callee[name_size];
+    for (int n = 1; n <= 899; ++n) {
+        std::snprintf(callee, sizeof callee, "P%d", n);
+        add_edge("PROG", callee);
+    }
+    EXPECT_EQ(perform_count, 900);
+    EXPECT_STREQ(perform_table[899].callee, "P899");
+    EXPECT_EQ(perform_table[900].callee[0], 0);
+
+    // Full: a new pair, a repeated pair and the root's pair all stop the run;
+    // the test comes before the search for a repeat.
+    const pair_list next = {{"PROG", "P900"}, {"PROG", "P1"}, {"PROG", "P899"}, {"", "PROG"}};
+    for (const auto& p : next) {
+        auto stop = stop_of([&] { add_edge(p.first.c_str(), p.second.c_str()); });
+        EXPECT_EQ(stop.first, 255) << p.second;
+        EXPECT_EQ(stop.second, "\nOver Pointer ( PERFORM TABLE OVER ):") << escaped(stop.second);
+        EXPECT_EQ(perform_count, 900);
+        EXPECT_EQ(perform_table[900].caller[0], 0);
+        EXPECT_EQ(perform_table[900].callee[0], 0);
+    }
+}
+
+TEST_F(tables, add_section_records_repeats_and_holds_500) {
+    add_section("A", "FIRST");
+    add_section("A", "FIRST");
+    add_section("A", "SECOND");
+    EXPECT_EQ(section_count, 3);
+    EXPECT_STREQ(section_table[1].name, "A");
+    EXPECT_STREQ(section_table[1].desc, "FIRST");
+    EXPECT_STREQ(section_table[2].desc, "SECOND");
+
+    for (int k = 3; k < 500; ++k) add_section("S", "D");
+    EXPECT_EQ(section_count, 500);
+    auto stop = stop_of([] { add_section("A", "FIRST"); });
+    EXPECT_EQ(stop.first, 255);
+    EXPECT_EQ(stop.second, "\nOver Pointer ( SECTION TABLE OVER ):") << escaped(stop.second);
+    EXPECT_EQ(section_count, 500);
+    EXPECT_EQ(section_table[500].name[0], 0);
+    EXPECT_EQ(section_table[500].desc[0], 0);
+}
+
+TEST_F(tables, reset_tables_empties_every_slot_but_keeps_the_counts) {
+    for (perform_entry& e : perform_table) {
+        std::strcpy(e.caller, "CALLER");
+        std::strcpy(e.callee, "CALLEE");
+        e.used = '1';
+    }
+    for (section_entry& s : section_table) {
+        std::strcpy(s.name, "NAME");
+        std::strcpy(s.desc, "DESC");
+    }
+    perform_count = 37;
+    perform_last = 12;
+    section_count = 501;
+    reset_tables();
+    for (int i = 0; i < perform_slots; ++i) {
+        EXPECT_EQ(perform_table[i].caller[0], 0) << i;
+        EXPECT_EQ(perform_table[i].callee[0], 0) << i;
+        EXPECT_EQ(perform_table[i].used, '0') << i;
+    }
+    for (int k = 0; k < section_slots; ++k) {
+        EXPECT_EQ(section_table[k].name[0], 0) << k;
+        EXPECT_EQ(section_table[k].desc[0], 0) << k;
+    }
+    EXPECT_EQ(section_count, 0);
+    EXPECT_EQ(perform_count, 37);
+    EXPECT_EQ(perform_last, 12);
+}
+
+std::string repeat(const std::string& unit, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += unit;
+    return out;
+}
+
+struct cut_case {
+    std::string given;
+    std::string stored;
+};
+
+// Names are cut to 31 bytes, descriptions to 63, never inside a character.
+TEST_F(tables, long_names_and_descriptions_are_cut_to_their_fields) {
+    const std::string kan = hex("8A BF");
+    const cut_case names[] = {
+        {std::string(31, 'N'), std::string(31, 'N')},
+        {std::string(32, 'N'), std::string(31, 'N')},
+        {std::string(300, 'N'), std::string(31, 'N')},
+        {std::string(29, 'N') + kan, std::string(29, 'N') + kan},  // exactly 31
+        {std::string(30, 'N') + kan, std::string(30, 'N')},        // the pair would cross the cut
+        // Partners that look like lead bytes: the cut follows the characters
+        // from the start, not the value of the last byte kept.
+        {"N" + repeat(hex("81 81"), 15) + "X", "N" + repeat(hex("81 81"), 15)},
+        {"NN" + repeat(hex("81 81"), 15), "NN" + repeat(hex("81 81"), 14)},
+    };
+    for (const cut_case& c : names) {
+        fresh();
+        set_root(c.given.c_str());
+        add_edge(c.given.c_str(), c.given.c_str());
+        add_section(c.given.c_str(), "D");
+        EXPECT_EQ(std::string(perform_table[0].callee), c.stored) << escaped(perform_table[0].callee);
+        EXPECT_EQ(std::string(perform_table[1].caller), c.stored) << escaped(perform_table[1].caller);
+        EXPECT_EQ(std::string(perform_table[1].callee), c.stored) << escaped(perform_table[1].callee);
+        EXPECT_EQ(std::string(section_table[0].name), c.stored) << escaped(section_table[0].name);
+    }
+    const cut_case descs[] = {
+        {std::string(63, 'D'), std::string(63, 'D')},
+        {std::string(64, 'D'), std::string(63, 'D')},
+        {std::string(255, 'D'), std::string(63, 'D')},
+        {std::string(61, 'D') + kan, std::string(61, 'D') + kan},
+        {std::string(62, 'D') + kan + "TAIL", std::string(62, 'D')},
+    };
+    for (const cut_case& c : descs) {
+        fresh();
+        add_section("S", c.given.c_str());
+        EXPECT_EQ(std::string(section_table[0].desc), c.stored) << escaped(section_table[0].desc);
+    }
+}
+
+}  // namespace
