@@ -87,12 +87,10 @@ void reset_program_state() {
 }
 
 void find_base_name(const char* name, const char** start, size_t* length) {
-    size_t n = std::strlen(name);
-    size_t begin = n;
-    while (begin > 0 && !is_path_separator(name[begin - 1])) --begin;
-    const char* dot = static_cast<const char*>(std::memchr(name + begin, '.', n - begin));
-    *start = name + begin;
-    *length = dot ? static_cast<size_t>(dot - (name + begin)) : n - begin;
+    const char* component = name + last_component_start(name);
+    const char* dot = std::strchr(component, '.');
+    *start = component;
+    *length = dot ? static_cast<size_t>(dot - component) : std::strlen(component);
 }
 
 void open_document() {

@@ -23,11 +23,6 @@ void reset_settings() {
 
 namespace {
 
-bool ends_in_separator(const char* value) {
-    size_t n = std::strlen(value);
-    return n > 0 && is_path_separator(value[n - 1]);
-}
-
 // Applies one option argument. Returns false when it asks for the usage text.
 bool apply_option(const char* arg) {
     const char* value = arg + 2;

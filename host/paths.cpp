@@ -9,14 +9,45 @@
 
 #include "source_text/shift_jis.h"
 
+namespace {
+
+// Bytes in the character that starts at name[i]: 2 for a lead byte with a
+// partner, else 1.
+size_t character_length(const char* name, size_t i) {
+    return (is_lead_byte(static_cast<unsigned char>(name[i])) && name[i + 1] != 0) ? 2 : 1;
+}
+
+}  // namespace
+
+size_t last_component_start(const char* name) {
+    size_t start = 0;
+    for (size_t i = 0; name[i] != 0; i += character_length(name, i))
+        if (is_path_separator(name[i])) start = i + 1;
+    return start;
+}
+
+bool ends_in_separator(const char* name) {
+    bool last_was_separator = false;
+    for (size_t i = 0; name[i] != 0; i += character_length(name, i))
+        last_was_separator = is_path_separator(name[i]) && character_length(name, i) == 1;
+    return last_was_separator;
+}
+
 bool host_path(char (&dest)[path_max], const char* name) {
     size_t n = 0;
-    for (; name[n] != 0; ++n) {
-        if (n + 1 >= path_max) {
+    while (name[n] != 0) {
+        size_t unit = character_length(name, n);
+        if (n + unit >= path_max) {
             errno = ENAMETOOLONG;
             return false;
         }
-        dest[n] = name[n] == '\\' ? '/' : name[n];
+        if (unit == 2) {
+            dest[n] = name[n];
+            dest[n + 1] = name[n + 1];
+        } else {
+            dest[n] = name[n] == '\\' ? '/' : name[n];
+        }
+        n += unit;
     }
     dest[n] = 0;
     return true;

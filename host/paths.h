@@ -12,7 +12,19 @@ constexpr size_t path_max = 4096;
 
 inline bool is_path_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
-// The name as this host opens it: every "\" turned into "/". Fails with
+// A "\" that is the second byte of a double-byte character (as in "ソ" or
+// "表") belongs to that character and separates nothing; the two routines
+// below and host_path walk names by characters for that reason.
+
+// Index just past the last separator of name (0 when it has none).
+size_t last_component_start(const char* name);
+
+// Whether the name's last character is a separator, so that it is a
+// directory prefix.
+bool ends_in_separator(const char* name);
+
+// The name as this host opens it: every "\" that is a character of its own
+// turned into "/". Fails with
 // errno ENAMETOOLONG when the name does not fit in path_max bytes.
 bool host_path(char (&dest)[path_max], const char* name);
 

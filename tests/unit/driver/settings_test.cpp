@@ -91,9 +91,11 @@ TEST(find_base_name, last_component_up_to_its_first_dot) {
         {"PROG.", "PROG"},
         {"DIR\\", ""},
         {"", ""},
-        // The walk is over bytes: the second byte of "ソ" is a "\" and ends it,
-        // so "ソース.CBL" gives "ース".
-        {"\x83\\\x81[\x83X.CBL", "\x81[\x83X"},
+        // The second byte of "ソ" and of "表" is a "\" byte; it belongs to
+        // its character and separates nothing.
+        {"\x83\\\x81[\x83X.CBL", "\x83\\\x81[\x83X"},
+        {"SRC\\\x94\x84\x95\\.CBL", "\x94\x84\x95\\"},
+        {"\x95\\\\A.CBL", "A"},
     };
     for (const base_case& c : cases) {
         const char* start = nullptr;

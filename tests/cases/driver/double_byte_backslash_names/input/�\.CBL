@@ -1,0 +1,4 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. HYO.
+       PROCEDURE DIVISION.
+           STOP RUN.

@@ -1,0 +1,57 @@
+// Path forms: "\" "/" ":" separate, "\" becomes "/" when opening, and a "\"
+// byte that is the second byte of a double-byte character ("ソ" 83 5C,
+// "表" 95 5C) is part of that character.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/paths.h"
+
+namespace {
+
+struct path_case {
+    const char* name;
+    const char* host;        // as opened
+    size_t component_start;  // where the last component begins
+    bool directory_prefix;   // last character is a separator
+};
+
+TEST(paths, separators_are_characters_of_their_own) {
+    const path_case cases[] = {
+        {"A.CBL", "A.CBL", 0, false},
+        {"OUT\\", "OUT/", 4, true},
+        {"LIB\\SUB\\X", "LIB/SUB/X", 8, false},
+        {"D:", "D:", 2, true},
+        {"a/b", "a/b", 2, false},
+        {"\x83\\\x81[\x83X.CBL", "\x83\\\x81[\x83X.CBL", 0, false},  // ソース.CBL
+        {"\x95\\", "\x95\\", 0, false},                              // 表 alone
+        {"\x95\\\\", "\x95\\/", 3, true},                            // 表 then a separator
+        {"SRC\\\x95\\.CBL", "SRC/\x95\\.CBL", 4, false},
+        {"A\x81", "A\x81", 0, false},  // a lead byte last has no partner
+        {"A\x81\\", "A\x81\\", 0, false},
+        {"", "", 0, false},
+    };
+    for (const path_case& c : cases) {
+        char host[path_max];
+        ASSERT_TRUE(host_path(host, c.name)) << c.name;
+        EXPECT_EQ(std::string(host), c.host) << c.name;
+        EXPECT_EQ(last_component_start(c.name), c.component_start) << c.name;
+        EXPECT_EQ(ends_in_separator(c.name), c.directory_prefix) << c.name;
+    }
+}
+
+TEST(paths, names_longer_than_the_host_allows_are_refused) {
+    char host[path_max];
+    std::string fits(path_max - 1, 'a');
+    EXPECT_TRUE(host_path(host, fits.c_str()));
+    std::string too_long(path_max, 'a');
+    errno = 0;
+    EXPECT_FALSE(host_path(host, too_long.c_str()));
+    EXPECT_EQ(errno, ENAMETOOLONG);
+    // A double-byte character that would straddle the limit does not fit.
+    std::string straddles(path_max - 2, 'a');
+    straddles += "\x95\\";
+    EXPECT_FALSE(host_path(host, straddles.c_str()));
+}
+
+}  // namespace
