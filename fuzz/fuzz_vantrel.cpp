@@ -3,6 +3,9 @@
 // into a private directory and vantrel_main runs on them exactly as the
 // binary does. A fatal stop comes back here as fuzz_run_stopped (see
 // fuzz_stop_run.cpp); its status must be one that the run can end with.
+// Checked besides: the console begins with the banner and has one progress
+// line per source begun; every document begins with its title line (unless
+// -G) and ends each line with CR LF, also after a stop.
 //
 // Input layout:
 //   byte 0   bits 0-1 dialect (0 none, 1 -TI, 2 -TH, 3 -ti)
@@ -28,6 +31,7 @@
 
 #include "driver/run.h"
 #include "driver/stops.h"
+#include "driver/texts.h"
 #include "fuzz/fuzz_stop_run.h"
 
 namespace {
@@ -41,11 +45,14 @@ char member_path[320];
 char named_member_path[320];
 char doc_path[320];
 char all_doc_path[320];
+char second_doc_path[320];
 char copy_option[320];
 char out_option[320];
 char all_option[320];
 char option_buffers[8][16];
-FILE* null_stream;
+FILE* null_stream;     // the program's standard error during a run
+FILE* console_stream;  // its standard output, kept to check the progress lines
+char console_buffer[1 << 16];
 FILE* real_stderr;
 bool trace;  // VANTREL_FUZZ_TRACE set: show each run's arguments and end
 
@@ -65,12 +72,9 @@ void write_file(const char* path, const uint8_t* head, size_t head_size, const u
 }
 
 void remove_work_dir() {
-    const char* files[] = {source_path, member_path, doc_path, all_doc_path};
+    const char* files[] = {source_path, member_path, doc_path, all_doc_path, second_doc_path};
     for (const char* path : files)
         if (path[0] != 0) unlink(path);
-    char m_doc[sizeof work_dir + 8];
-    std::snprintf(m_doc, sizeof m_doc, "%s/M.TXT", work_dir);
-    unlink(m_doc);
     rmdir(work_dir);
 }
 
@@ -117,10 +121,15 @@ void flip_case(char* name) {
     }
 }
 
-// A text document ends every line with CR LF: no LF may stand alone.
-void check_document(const char* path, bool titled) {
+// A text document ends every line with CR LF: no LF may stand alone; and it
+// begins with the title line unless -G. What a stopped run wrote is checked
+// the same way.
+void check_document(const char* path, bool titled, bool required) {
     FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) finding("a run that ended normally left no document", 0);
+    if (file == nullptr) {
+        if (required) finding("a document is missing", 0);
+        return;
+    }
     static char buffer[1 << 16];
     bool first_block = true;
     char previous = 0;
@@ -138,6 +147,27 @@ void check_document(const char* path, bool titled) {
     if (first_block && titled) finding("the document does not begin with its title line", 0);
 }
 
+// The console must begin with the banner; returns its progress lines.
+int count_progress_lines(long size) {
+    if (size < 0 || static_cast<size_t>(size) >= sizeof console_buffer)
+        finding("the console output overflowed its check buffer", 0);
+    size_t length = static_cast<size_t>(size);
+    size_t banner_length = sizeof TEXT_BANNER - 1;
+    if (length < banner_length || std::memcmp(console_buffer, TEXT_BANNER, banner_length) != 0)
+        finding("the console does not begin with the banner", 0);
+    static const char progress_head[] = "\x8F\x88\x97\x9D\x92\x86\x81" "F";
+    int count = 0;
+    for (size_t at = 0; at < length;) {
+        if (length - at >= sizeof progress_head - 1 &&
+            std::memcmp(console_buffer + at, progress_head, sizeof progress_head - 1) == 0)
+            ++count;
+        const void* lf = std::memchr(console_buffer + at, '\n', length - at);
+        if (lf == nullptr) break;
+        at = static_cast<size_t>(static_cast<const char*>(lf) - console_buffer) + 1;
+    }
+    return count;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -153,9 +183,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::snprintf(doc_path, sizeof doc_path, "%s/SRC.TXT", work_dir);
     std::snprintf(all_doc_path, sizeof all_doc_path, "%s/ALL.TXT", work_dir);
     std::snprintf(all_option, sizeof all_option, "-O%s", all_doc_path);
+    std::snprintf(second_doc_path, sizeof second_doc_path, "%s/M.TXT", work_dir);
     null_stream = std::fopen("/dev/null", "w");
-    if (null_stream == nullptr) {
-        std::perror("/dev/null");
+    console_stream = fmemopen(console_buffer, sizeof console_buffer, "w");
+    if (null_stream == nullptr || console_stream == nullptr) {
+        std::perror("console streams");
         std::exit(2);
     }
     real_stderr = stderr;
@@ -233,12 +265,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     unlink(doc_path);
     unlink(all_doc_path);
+    unlink(second_doc_path);
 
-    // The program's console goes to /dev/null; libFuzzer and the sanitizers
-    // keep writing to the real standard error (they do not use this FILE).
+    // The program's standard output goes to a memory buffer and its standard
+    // error to /dev/null; libFuzzer and the sanitizers keep writing to the
+    // real standard error (they do not use these FILE variables).
     FILE* saved_stdout = stdout;
     FILE* saved_stderr = stderr;
-    stdout = null_stream;
+    std::fseek(console_stream, 0, SEEK_SET);
+    std::clearerr(console_stream);
+    stdout = console_stream;
     stderr = null_stream;
     int status = 0;
     bool stopped = false;
@@ -251,6 +287,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     reset_program_state();
     std::fflush(null_stream);
+    std::fflush(console_stream);
+    long console_size = std::ftell(console_stream);
     stdout = saved_stdout;
     stderr = saved_stderr;
     if (named_member_path[0] != 0) unlink(named_member_path);
@@ -260,25 +298,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      stopped ? "stopped" : "returned", status);
     }
 
+    int sources = second_source ? 2 : 1;
+    int progress_lines = count_progress_lines(console_size);
+    bool titled = (flags & 0x08) == 0;
     if (!stopped) {
         if (status != status_ok) finding("the run ended with a status other than 0", status);
-        bool titled = (flags & 0x08) == 0;
-        check_document(single ? all_doc_path : doc_path, titled);
-        return 0;
+        if (progress_lines != sources) finding("a source of a normal run has no progress line", status);
+    } else {
+        switch (status) {
+        case status_table_full:
+            break;
+        case status_copy_missing:
+            if (!copy_stop) finding("a missing copy member stopped the run without -!", status);
+            break;
+        case status_write_failed:
+        case status_open_failed:
+            // Every file is in a private, writable directory, so neither a
+            // document nor a source can fail here.
+            finding("the run stopped on a failed open or write", status);
+        default:
+            finding("the run stopped with an undocumented status", status);
+        }
+        if (progress_lines < 1 || progress_lines > sources)
+            finding("a stopped run shows a wrong number of progress lines", status);
     }
-    switch (status) {
-    case status_table_full:
-        break;
-    case status_copy_missing:
-        if (!copy_stop) finding("a missing copy member stopped the run without -!", status);
-        break;
-    case status_write_failed:
-    case status_open_failed:
-        // Every file is in a private, writable directory, so neither a
-        // document nor a source can fail here.
-        finding("the run stopped on a failed open or write", status);
-    default:
-        finding("the run stopped with an undocumented status", status);
-    }
+    // The first source's document is opened before anything can stop.
+    check_document(single ? all_doc_path : doc_path, titled, true);
+    if (second_source && !single) check_document(second_doc_path, titled, !stopped);
     return 0;
 }

@@ -129,7 +129,9 @@ for folder in "${folders[@]}"; do
             fi
             documents=$(find "$base/sanitized/docs" -type f | wc -l)
             stops=$(wc -l <"$base/sanitized/statuses")
+            missing=$(grep -a -c -F '(OPEN):' "$base/sanitized/stderr")
             line="$tag: ${#files[@]} programs, $documents documents, $((${#files[@]} - stops)) ended 0"
+            line="$line, $missing copy member lookups failed"
             if [ "$stops" -gt 0 ]; then
                 line="$line; stopped: $(sed "s|$folder/||" "$base/sanitized/statuses" | tr '\n' ',' | sed 's/,$//')"
             fi
