@@ -10,22 +10,9 @@
 #include "driver/texts.h"
 #include "report/texts.h"
 #include "scan/texts.h"
+#include "tests/unit/byte_dump.h"
 
 namespace {
-
-std::string escaped(const std::string& bytes) {
-    std::string out;
-    char hex[8];
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 // UTF-8 -> CP932; fails the test when a character has no CP932 form.
 std::string cp932(const std::string& utf8) {

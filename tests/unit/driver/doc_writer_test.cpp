@@ -11,22 +11,9 @@
 #include "driver/stops.h"
 #include "driver/texts.h"
 #include "tests/unit/test_stop_run.h"
+#include "tests/unit/byte_dump.h"
 
 namespace {
-
-std::string escaped(const std::string& bytes) {
-    std::string out;
-    char hex[8];
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 // Each test writes into a fresh temporary document and reads its bytes back.
 class doc_writer_test : public ::testing::Test {

@@ -16,26 +16,13 @@
 #include <vector>
 
 #include "host/text_input.h"
+#include "tests/unit/byte_dump.h"
 
 namespace {
 
 using lines = std::vector<std::string>;
 
 text_input reader;  // large: one for the whole test binary
-
-std::string escaped(const std::string& bytes) {
-    std::string out;
-    char hex[8];
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 std::string shown(const lines& l) {
     std::string out;

@@ -10,22 +10,9 @@
 #include "driver/settings.h"
 #include "report/report.h"
 #include "scan/tables.h"
+#include "tests/unit/byte_dump.h"
 
 namespace {
-
-std::string escaped(const std::string& bytes) {
-    std::string out;
-    char hex[8];
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 struct tidy_case {
     const char* name;

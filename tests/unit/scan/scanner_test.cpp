@@ -12,7 +12,7 @@
 #include "host/text_input.h"
 #include "scan/scanner.h"
 #include "scan/tables.h"
-#include "tests/unit/source_text/byte_dump.h"
+#include "tests/unit/byte_dump.h"
 #include "tests/unit/test_stop_run.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "scan/tables.h"
-#include "tests/unit/source_text/byte_dump.h"
+#include "tests/unit/byte_dump.h"
 #include "tests/unit/test_stop_run.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "byte_dump.h"
+#include "tests/unit/byte_dump.h"
 #include "driver/settings.h"
 #include "source_text/comments.h"
 #include "source_text/line_reader.h"

@@ -7,7 +7,7 @@
 
 #include "source_text/keywords.h"
 #include "source_text/line_reader.h"
-#include "byte_dump.h"
+#include "tests/unit/byte_dump.h"
 
 namespace {
 

@@ -8,22 +8,9 @@
 
 #include "source_text/line_reader.h"
 #include "source_text/shift_jis.h"
+#include "tests/unit/byte_dump.h"
 
 namespace {
-
-std::string escaped(const std::string& bytes) {
-    std::string out;
-    char hex[8];
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 std::string repeat(const std::string& piece, int times) {
     std::string out;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "byte_dump.h"
+#include "tests/unit/byte_dump.h"
 #include "source_text/shift_jis.h"
 
 namespace {
