@@ -77,6 +77,7 @@ void reset_program_state() {
     reset_table_counts();
     reset_scanner_run_state();
     reset_tree_state();
+    forget_directory_listings();
     close_text_input(source_input);
     if (document_stream != nullptr) std::fclose(document_stream);
     document_stream = nullptr;

@@ -48,4 +48,9 @@ bool names_open_file(const char* name, int fd);
 // regard to ASCII case (the second byte of a double-byte character compared
 // exactly); the first such entry in byte order wins. On success dest holds
 // the directory and that entry. `name` is a host path (already with "/").
+// Directory listings are kept between calls while the directory stays
+// unchanged (see paths.cpp).
 bool find_case_blind(char (&dest)[path_max], const char* name);
+
+// Drops every kept directory listing (for a fresh run in the same process).
+void forget_directory_listings();
