@@ -18,7 +18,11 @@
 //   byte 1   bit 0 -C prefix ends in "\" instead of "/"
 //            bit 1 -O prefix ends in "\" instead of "/"
 //            bit 2 one document for all sources (-O<dir>/ALL.TXT)
-//   rest     source bytes, then optionally "@@MEMBER@@" and the member bytes
+//   rest     source bytes, then optionally "@@MEMBER@@" and the member bytes,
+//            then optionally "@@ARG@@" and one more argument (up to a NUL,
+//            at most 300 bytes), given after the harness's own options. It
+//            is used only when it begins with "-" and is no -O option, so
+//            a fuzzed argument never names a file to write.
 //
 // The member is always stored as M.CPY; when the source's first " COPY "
 // names a plain file name, it is also stored under that name for the run.
@@ -37,6 +41,8 @@
 namespace {
 
 constexpr char member_separator[] = "@@MEMBER@@";
+constexpr char argument_separator[] = "@@ARG@@";
+constexpr size_t argument_max = 300;
 constexpr char copy_line[] = "       COPY M.\r\n";
 
 char work_dir[256];
@@ -50,6 +56,7 @@ char copy_option[320];
 char out_option[320];
 char all_option[320];
 char option_buffers[8][16];
+char extra_argument[argument_max + 1];
 FILE* null_stream;     // the program's standard error during a run
 FILE* console_stream;  // its standard output, kept to check the progress lines
 char console_buffer[1 << 16];
@@ -203,6 +210,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     data += skip;
     size -= skip;
 
+    extra_argument[0] = 0;
+    const uint8_t* argument = find_bytes(data, size, argument_separator, sizeof argument_separator - 1);
+    if (argument != nullptr) {
+        size_t at = static_cast<size_t>(argument - data) + sizeof argument_separator - 1;
+        size_t length = 0;
+        while (at + length < size && length < argument_max && data[at + length] != 0) ++length;
+        std::memcpy(extra_argument, data + at, length);
+        extra_argument[length] = 0;
+        size = static_cast<size_t>(argument - data);
+        bool usable = extra_argument[0] == '-' && extra_argument[1] != 'O' && extra_argument[1] != 'o';
+        if (!usable) extra_argument[0] = 0;
+    }
+    bool has_extra = extra_argument[0] != 0;
+
     const uint8_t* source = data;
     size_t source_size = size;
     const uint8_t* member = nullptr;
@@ -247,7 +268,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (flags & 0x04) add_option("-M");
     if (flags & 0x08) add_option("-G");
-    bool copy_stop = (flags & 0x10) != 0;
+    // The extra argument may set the flags too (its bytes after the second
+    // are ignored for these options).
+    char extra_option = has_extra ? extra_argument[1] : 0;
+    bool copy_stop = (flags & 0x10) != 0 || extra_option == '!';
     if (copy_stop) add_option("-!");
     std::snprintf(copy_option, sizeof copy_option, "-C%s%c", work_dir, (flags2 & 1) ? '\\' : '/');
     argv[argc++] = copy_option;
@@ -258,6 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::snprintf(out_option, sizeof out_option, "-O%s%c", work_dir, (flags2 & 2) ? '\\' : '/');
         argv[argc++] = out_option;
     }
+    if (has_extra) argv[argc++] = extra_argument;
     argv[argc++] = source_path;
     bool second_source = (flags & 0x20) != 0;
     if (second_source) argv[argc++] = member_path;
@@ -300,10 +325,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     int sources = second_source ? 2 : 1;
     int progress_lines = count_progress_lines(console_size);
-    bool titled = (flags & 0x08) == 0;
+    bool titled = (flags & 0x08) == 0 && extra_option != 'G' && extra_option != 'g';
     if (!stopped) {
         if (status != status_ok) finding("the run ended with a status other than 0", status);
         if (progress_lines != sources) finding("a source of a normal run has no progress line", status);
+    } else if (status == status_usage) {
+        // Only a fuzzed option can ask for the usage text, before any source.
+        if (!has_extra) finding("the usage text without a bad option", status);
+        if (progress_lines != 0) finding("the usage text after a source was begun", status);
+        return 0;
     } else {
         switch (status) {
         case status_table_full:
