@@ -40,7 +40,7 @@ summary=$work/summary.txt
 failures=0
 
 fail() {
-    echo "FAIL: $*" | tee -a "$summary"
+    echo "FAIL: $*" >>"$summary"
     failures=$((failures + 1))
 }
 
@@ -107,7 +107,7 @@ for folder in "${folders[@]}"; do
             if grep -a -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|Undefined|Leak)' \
                 "$base/sanitized/stderr"; then
                 fail "$tag: sanitizer report (see $base/sanitized/stderr)"
-                grep -a -m 5 -E 'ERROR:|runtime error:' "$base/sanitized/stderr"
+                grep -a -m 5 -E 'ERROR:|runtime error:' "$base/sanitized/stderr" >>"$summary"
             fi
             while read -r status file; do
                 case $status in
@@ -125,7 +125,7 @@ for folder in "${folders[@]}"; do
                 fail "$tag: standard error differs between the builds"
             if ! diff -r -q "$base/sanitized/docs" "$base/plain/docs" >"$base/docs.diff"; then
                 fail "$tag: documents differ between the builds:"
-                head -n 10 "$base/docs.diff"
+                head -n 10 "$base/docs.diff" >>"$summary"
             fi
             documents=$(find "$base/sanitized/docs" -type f | wc -l)
             stops=$(wc -l <"$base/sanitized/statuses")
