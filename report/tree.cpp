@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/doc_writer.h"
+#include "report/name_index.h"
 #include "report/report.h"
 #include "report/texts.h"
 
@@ -13,14 +14,18 @@ int leaf_count = 0;
 
 namespace {
 
+name_index caller_index;   // callers of entries 1 .. perform_last
+name_index callee_index;   // callees of entries 1 .. perform_last
+name_index section_index;  // names of the SECTION table
+
 // More entries than this, the root counted, and the tree is drawn in parts:
 // the root with its first level, then each first-level section on its own.
 constexpr int single_tree_max = 180;
 
+// The first description of the section.
 const section_entry* find_description(const char* name) {
-    for (int k = 0; k < section_count; ++k)
-        if (std::strcmp(section_table[k].name, name) == 0) return &section_table[k];
-    return nullptr;
+    int k = first_position(section_index, name);
+    return k >= 0 ? &section_table[k] : nullptr;
 }
 
 void write_tree_line(const perform_entry& e) {
@@ -31,6 +36,29 @@ void write_tree_line(const perform_entry& e) {
 }
 
 }  // namespace
+
+void index_tables() {
+    clear_index(caller_index);
+    clear_index(callee_index);
+    for (int i = 1; i <= perform_last; ++i) {
+        const perform_entry& e = perform_table[i];
+        if (e.caller[0] != 0) add_to_index(caller_index, e.caller, i);
+        add_to_index(callee_index, e.callee, i);
+    }
+    clear_index(section_index);
+    for (int k = 0; k < section_count; ++k) add_to_index(section_index, section_table[k].name, k);
+}
+
+bool is_caller_or_callee(const char* name) {
+    if (perform_last < 0) return false;
+    const perform_entry& root = perform_table[0];
+    // The root's caller is always empty, so an empty name is always found.
+    if (std::strcmp(root.caller, name) == 0 || std::strcmp(root.callee, name) == 0) return true;
+    if (first_position(callee_index, name) >= 0) return true;
+    for (int i = first_position(caller_index, name); i >= 0; i = caller_index.next_position[i])
+        if (perform_table[i].caller[0] != 0) return true;
+    return false;
+}
 
 void reset_tree_state() {
     tree_depth = 0;
@@ -48,9 +76,11 @@ void print_tree(int entry, int depth_limit, int* leaves) {
     }
     e.caller[0] = 0;
     e.used = '1';
-    for (int i = 1; i <= perform_last; ++i) {
+    // The entries that e's callee performs, in table order; a caller
+    // emptied since the index was made is no longer one.
+    for (int i = first_position(caller_index, e.callee); i >= 0; i = caller_index.next_position[i]) {
         const perform_entry& child = perform_table[i];
-        if (child.caller[0] == 0 || std::strcmp(child.caller, e.callee) != 0) continue;
+        if (child.caller[0] == 0) continue;
         ++tree_depth;
         print_tree(i, depth_limit, leaves);
         --tree_depth;
@@ -62,6 +92,7 @@ void write_module_tree() {
     std::fputs(TEXT_TREE_LABEL, stdout);
     doc_line_count = 0;
     write_doc_format("%s", TEXT_TREE_HEADING);
+    index_tables();
     perform_count = 0;
     tree_depth = 0;
     if (perform_last < 0) {

@@ -14,6 +14,15 @@ extern int tree_depth;
 extern int leaf_list[perform_slots];
 extern int leaf_count;
 
+// The children of an entry come from the index that index_tables makes of
+// the tables as they stand (write_module_tree and write_unused_sections
+// make it first); afterwards a caller may only be emptied.
 void print_tree(int entry, int depth_limit, int* leaves);
+
+void index_tables();
+
+// Whether name is the caller or the callee of an entry 0 .. perform_last,
+// as the entries stand now (also after print_tree has emptied callers).
+bool is_caller_or_callee(const char* name);
 
 void reset_tree_state();

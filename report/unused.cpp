@@ -9,14 +9,6 @@
 
 namespace {
 
-bool is_caller_or_callee(const char* name) {
-    for (int i = 0; i <= perform_last; ++i) {
-        const perform_entry& e = perform_table[i];
-        if (std::strcmp(e.caller, name) == 0 || std::strcmp(e.callee, name) == 0) return true;
-    }
-    return false;
-}
-
 bool has_unreached_entry() {
     for (int i = 0; i <= perform_last; ++i)
         if (perform_table[i].used == '0') return true;
@@ -53,6 +45,7 @@ void write_unperformed_sections() {
 void write_unused_sections() {
     std::fputs(TEXT_UNUSED_LABEL, stdout);
     doc_line_count = 0;
+    index_tables();
     if (has_unreached_entry() || has_unperformed_section()) {
         write_doc_format("\n\n\n");
         write_doc_format("%s", TEXT_UNUSED_HEADING);
