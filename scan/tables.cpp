@@ -13,10 +13,66 @@ int perform_count = 1;
 int perform_last = 0;
 int section_count = 0;
 
+namespace {
+
+// Where each recorded pair stands, by a hash of both names, so that
+// add_edge finds a repeat without comparing every entry. Between clears it
+// holds every entry below perform_count that differs from the others: the
+// table changes only through set_root, add_edge and reset_tables until the
+// report (which sets perform_count to 0: entries at or above the count are
+// passed over). A slot of another generation is empty.
+constexpr int pair_slots = 2048;  // a power of two, over twice perform_slots
+unsigned pair_generation = 1;
+unsigned pair_slot_generation[pair_slots];
+unsigned pair_slot_hash[pair_slots];
+int pair_slot_entry[pair_slots];
+
+unsigned pair_hash(const char* caller, const char* callee) {
+    unsigned h = 2166136261u;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(caller); *p != 0; ++p)
+        h = (h ^ *p) * 16777619u;
+    h = (h ^ 0xFFu) * 16777619u;  // no name holds a zero byte: the two stay apart
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(callee); *p != 0; ++p)
+        h = (h ^ *p) * 16777619u;
+    return h;
+}
+
+void clear_pairs() {
+    if (++pair_generation == 0) {
+        std::memset(pair_slot_generation, 0, sizeof pair_slot_generation);
+        pair_generation = 1;
+    }
+}
+
+void record_pair(int entry) {
+    const perform_entry& e = perform_table[entry];
+    unsigned h = pair_hash(e.caller, e.callee);
+    int slot = static_cast<int>(h & (pair_slots - 1));
+    while (pair_slot_generation[slot] == pair_generation) slot = (slot + 1) & (pair_slots - 1);
+    pair_slot_generation[slot] = pair_generation;
+    pair_slot_hash[slot] = h;
+    pair_slot_entry[slot] = entry;
+}
+
+bool is_recorded(const char* caller, const char* callee) {
+    unsigned h = pair_hash(caller, callee);
+    for (int slot = static_cast<int>(h & (pair_slots - 1)); pair_slot_generation[slot] == pair_generation;
+         slot = (slot + 1) & (pair_slots - 1)) {
+        if (pair_slot_hash[slot] != h || pair_slot_entry[slot] >= perform_count) continue;
+        const perform_entry& e = perform_table[pair_slot_entry[slot]];
+        if (std::strcmp(e.callee, callee) == 0 && std::strcmp(e.caller, caller) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void reset_table_counts() {
     perform_count = 1;
     perform_last = 0;
     section_count = 0;
+    clear_pairs();
+    record_pair(0);
 }
 
 void reset_tables() {
@@ -30,24 +86,27 @@ void reset_tables() {
         s.desc[0] = 0;
     }
     section_count = 0;
+    // Every entry below perform_count is now the same empty pair.
+    clear_pairs();
+    if (perform_count > 0) record_pair(0);
 }
 
 void set_root(const char* program_name) {
     perform_table[0].caller[0] = 0;
     copy_bounded(perform_table[0].callee, name_size, program_name);
     perform_count = 1;
+    clear_pairs();
+    record_pair(0);
 }
 
 void add_edge(const char* caller, const char* callee) {
     if (perform_count >= perform_capacity) table_overflow(TEXT_PERFORM_TABLE_OVER);
-    for (int i = perform_count - 1; i >= 0; --i) {
-        const perform_entry& e = perform_table[i];
-        if (std::strcmp(e.callee, callee) == 0 && std::strcmp(e.caller, caller) == 0) return;
-    }
+    if (is_recorded(caller, callee)) return;
     perform_entry& e = perform_table[perform_count];
     copy_bounded(e.caller, name_size, caller);
     copy_bounded(e.callee, name_size, callee);
     e.used = '0';
+    record_pair(perform_count);
     ++perform_count;
 }
 
