@@ -24,11 +24,33 @@ void stop_on_write_failure() {
     stop_run(status_write_failed);
 }
 
-void write_doc_line() {
-    if (debug_flag == 0 && doc_text[0] == '?') return;
-    size_t length = std::strlen(doc_text);
-    if (std::memchr(doc_text, '\n', length) != nullptr) ++doc_line_count;
-    if (!write_text(document_stream, doc_text, length)) stop_on_write_failure();
+void write_doc_line() { write_doc_bytes(doc_text, std::strlen(doc_text)); }
+
+void write_doc_bytes(const char* text, size_t length) {
+    if (debug_flag == 0 && text[0] == '?') return;
+    if (std::memchr(text, '\n', length) != nullptr) ++doc_line_count;
+    if (!write_text(document_stream, text, length)) stop_on_write_failure();
+}
+
+void write_doc_text(const char* text) {
+    size_t length = std::strlen(text);
+    if (length > sizeof doc_text - 1) length = sizeof doc_text - 1;
+    write_doc_bytes(text, length);
+}
+
+size_t add_doc_text(size_t at, const char* text) {
+    size_t length = std::strlen(text);
+    if (at + length > sizeof doc_text - 1) length = sizeof doc_text - 1 - at;
+    std::memcpy(doc_text + at, text, length);
+    doc_text[at + length] = 0;
+    return at + length;
+}
+
+size_t add_doc_blanks(size_t at, size_t count) {
+    if (at + count > sizeof doc_text - 1) count = sizeof doc_text - 1 - at;
+    std::memset(doc_text + at, ' ', count);
+    doc_text[at + count] = 0;
+    return at + count;
 }
 
 void write_doc_format(const char* format, ...) {

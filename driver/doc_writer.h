@@ -3,6 +3,7 @@
 // document stream with its name.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 #include "host/paths.h"
@@ -26,6 +27,17 @@ void write_doc_line();
 
 // Formats into doc_text and writes it. Input is only ever an argument.
 void write_doc_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The texts written for every line and entry skip the formatter: the same
+// bytes as write_doc_format("%s", text), the same rules as write_doc_line.
+void write_doc_text(const char* text);
+void write_doc_bytes(const char* text, size_t length);
+
+// Assemble a text in doc_text: each appends at position at and returns the
+// new end, cutting what does not fit before doc_text's last byte (as the
+// formatter would). Write the result with write_doc_bytes(doc_text, end).
+size_t add_doc_text(size_t at, const char* text);
+size_t add_doc_blanks(size_t at, size_t count);
 
 // The failed-write stop: message, system error report for doc_name, status 3.
 [[noreturn]] void stop_on_write_failure();

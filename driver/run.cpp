@@ -111,7 +111,11 @@ void open_document() {
     }
     doc_line_count = 0;
     std::printf(FORMAT_PROGRESS, TEXT_SOURCE_LABEL, source_name, TEXT_DOCUMENT_LABEL, doc_name);
-    if (no_title_flag == 0) write_doc_format(FORMAT_TITLE, source_name);
+    if (no_title_flag == 0) {
+        size_t end = add_doc_text(0, TEXT_TITLE_OPEN);
+        end = add_doc_text(end, source_name);
+        write_doc_bytes(doc_text, add_doc_text(end, "\n"));
+    }
 }
 
 void process_source() {

@@ -45,6 +45,7 @@
 #define FORMAT_OPEN_FAILED "%s(OPEN):"
 #define FORMAT_WRITE_FAILED "%s(WRITE):"
 #define FORMAT_TITLE "@TITLE=%s\n"
+#define TEXT_TITLE_OPEN "@TITLE="  // FORMAT_TITLE in its pieces
 #define FORMAT_BAD_OPTION "Undefine option %s\n\n"
 #define FORMAT_BAD_DIR_LETTER "Undefine option %c\n"
 #define FORMAT_BAD_DIR_OPTION "Undefine option %s\n"

@@ -12,6 +12,22 @@ bool write_text(FILE* stream, const char* text, size_t length) {
         return !std::ferror(stream);
     }
     size_t o = 0;
+    if (2 * length <= sizeof translated) {
+        // The usual case: copy the runs between line feeds whole.
+        size_t i = 0;
+        while (lf != nullptr) {
+            size_t run = static_cast<size_t>(lf - (text + i));
+            std::memcpy(translated + o, text + i, run);
+            o += run;
+            translated[o++] = '\r';
+            translated[o++] = '\n';
+            i += run + 1;
+            lf = static_cast<const char*>(std::memchr(text + i, '\n', length - i));
+        }
+        std::memcpy(translated + o, text + i, length - i);
+        std::fwrite(translated, 1, o + length - i, stream);
+        return !std::ferror(stream);
+    }
     for (size_t i = 0; i < length; ++i) {
         if (o + 2 > sizeof translated) {
             std::fwrite(translated, 1, o, stream);

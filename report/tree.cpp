@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/doc_writer.h"
+#include "driver/settings.h"
 #include "report/name_index.h"
 #include "report/report.h"
 #include "report/texts.h"
@@ -28,11 +29,21 @@ const section_entry* find_description(const char* name) {
     return k >= 0 ? &section_table[k] : nullptr;
 }
 
+// One text for the line: the indentation, the callee (held back like a
+// debug line when it begins with "?", unless -M), the description and the
+// line feed, the bytes that writing them one by one gave. No name or
+// description holds a line feed (lines are cut at it), so the line counts
+// once, as before.
 void write_tree_line(const perform_entry& e) {
-    for (int level = 0; level < tree_depth; ++level) write_doc_format(" ");
-    write_doc_format("%s", e.callee);
-    if (const section_entry* s = find_description(e.callee)) write_doc_format(FORMAT_TREE_DESC, s->desc);
-    write_doc_format("\n");
+    size_t end = add_doc_blanks(0, static_cast<size_t>(tree_depth));
+    if (debug_flag != 0 || e.callee[0] != '?') end = add_doc_text(end, e.callee);
+    if (const section_entry* s = find_description(e.callee)) {
+        end = add_doc_text(end, TEXT_TREE_DESC_OPEN);
+        end = add_doc_text(end, s->desc);
+        end = add_doc_text(end, TEXT_TREE_DESC_CLOSE);
+    }
+    end = add_doc_text(end, "\n");
+    write_doc_bytes(doc_text, end);
 }
 
 }  // namespace
@@ -91,7 +102,7 @@ void write_module_tree() {
     std::printf(FORMAT_PARTS_COUNT, doc_line_count);
     std::fputs(TEXT_TREE_LABEL, stdout);
     doc_line_count = 0;
-    write_doc_format("%s", TEXT_TREE_HEADING);
+    write_doc_text(TEXT_TREE_HEADING);
     index_tables();
     perform_count = 0;
     tree_depth = 0;
@@ -104,10 +115,10 @@ void write_module_tree() {
         leaf_count = 0;
         print_tree(0, 1, leaf_list);
         for (int j = 0; j < leaf_count; ++j) {
-            write_doc_format("\n");
+            write_doc_text("\n");
             print_tree(leaf_list[j], unlimited_depth, leaf_list);
         }
-        write_doc_format("\n");
+        write_doc_text("\n");
     }
     std::printf(FORMAT_CHAPTER_COUNT, doc_line_count);
 }

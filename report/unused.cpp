@@ -36,7 +36,12 @@ void write_unreached_trees() {
 void write_unperformed_sections() {
     for (int k = 0; k < section_count; ++k) {
         const section_entry& s = section_table[k];
-        if (!is_caller_or_callee(s.name)) write_doc_format(FORMAT_UNUSED_ENTRY, s.name, s.desc);
+        if (is_caller_or_callee(s.name)) continue;
+        size_t end = add_doc_text(0, s.name);
+        end = add_doc_text(end, TEXT_UNUSED_ENTRY_OPEN);
+        end = add_doc_text(end, s.desc);
+        end = add_doc_text(end, TEXT_UNUSED_ENTRY_CLOSE);
+        write_doc_bytes(doc_text, end);
     }
 }
 
@@ -47,8 +52,8 @@ void write_unused_sections() {
     doc_line_count = 0;
     index_tables();
     if (has_unreached_entry() || has_unperformed_section()) {
-        write_doc_format("\n\n\n");
-        write_doc_format("%s", TEXT_UNUSED_HEADING);
+        write_doc_text("\n\n\n");
+        write_doc_text(TEXT_UNUSED_HEADING);
         write_unreached_trees();
         write_unperformed_sections();
     }

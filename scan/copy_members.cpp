@@ -99,6 +99,12 @@ void copy_step(const unsigned char* line, int length) {
     extract_word(scan_word, line, length, at + 6);
     const char* member = as_text(scan_word);
     lookup_copy_title(pending_comment, member);
-    write_doc_format(FORMAT_PARTS_LINE, member, pending_comment);
+    size_t end = add_doc_text(0, TEXT_PARTS_LINE_OPEN);
+    end = add_doc_text(end, member);
+    size_t name_length = std::strlen(member);
+    if (name_length < parts_name_width) end = add_doc_blanks(end, parts_name_width - name_length);
+    end = add_doc_text(end, TEXT_PARTS_LINE_MIDDLE);
+    end = add_doc_text(end, pending_comment);
+    write_doc_bytes(doc_text, add_doc_text(end, "\n"));
     pending_comment[0] = 0;
 }

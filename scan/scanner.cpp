@@ -39,7 +39,8 @@ void comment_steps(unsigned char* line, int length) {
         verbatim_flag = 1;
     }
     if (verbatim_flag == 1) {
-        write_doc_format(FORMAT_VERBATIM, as_text(line + text_index));
+        size_t end = add_doc_text(0, as_text(line + text_index));
+        write_doc_bytes(doc_text, add_doc_text(end, "\n"));
         return;
     }
     length = normalise_comment(line, length);
@@ -83,15 +84,15 @@ bool enter_division(int state) {
     division_state = state;
     switch (state) {
     case division_environment:
-        write_doc_format("%s", TEXT_PARTS_HEADING);
+        write_doc_text(TEXT_PARTS_HEADING);
         return false;
     case division_data:
-        write_doc_format("\n");
-        write_doc_format("%s", TEXT_DATA_HEADING);
+        write_doc_text("\n");
+        write_doc_text(TEXT_DATA_HEADING);
         return false;
     case division_procedure:
-        write_doc_format("\n");
-        write_doc_format("%s", TEXT_PROCEDURE_HEADING);
+        write_doc_text("\n");
+        write_doc_text(TEXT_PROCEDURE_HEADING);
         std::memcpy(current_section, program_name, sizeof current_section);
         set_root(program_name);
         header_state = 2;
@@ -112,7 +113,9 @@ void data_line(const unsigned char* line, int length) {
     if (find_text_in(line, length, " SECTION", 8) < 0) return;
     extract_word(scan_word, line, length, text_index);
     copy_bounded(current_section, sizeof current_section, as_text(scan_word));
-    write_doc_format(FORMAT_DATA_SECTION, current_section);
+    size_t end = add_doc_text(0, TEXT_DATA_SECTION_OPEN);
+    end = add_doc_text(end, current_section);
+    write_doc_bytes(doc_text, add_doc_text(end, TEXT_DATA_SECTION_CLOSE));
 }
 
 void code_steps(const unsigned char* line, int length) {

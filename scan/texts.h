@@ -12,6 +12,9 @@
 #define TEXT_PROCEDURE_HEADING " PROCEDURE-DIVISION\n"
 #define FORMAT_DATA_SECTION "  %s-SECTION\n"
 #define FORMAT_VERBATIM "%s\n"
+// FORMAT_DATA_SECTION in the pieces it is written from.
+#define TEXT_DATA_SECTION_OPEN "  "
+#define TEXT_DATA_SECTION_CLOSE "-SECTION\n"
 
 #define FORMAT_DEBUG_COMMENT "?COMMENT=========>%s,%s\n"
 #define FORMAT_DEBUG_SECTION "?SECTION=========>%s\n"
@@ -24,5 +27,10 @@
 
 #define FORMAT_OPEN_MEMBER_FAILED "%s(OPEN):"
 #define FORMAT_PARTS_LINE "      [%-8s]          | %s\n"
+// FORMAT_PARTS_LINE in the pieces it is written from: the name is padded
+// with blanks to parts_name_width bytes.
+#define TEXT_PARTS_LINE_OPEN "      ["
+#define TEXT_PARTS_LINE_MIDDLE "]          | "
+constexpr unsigned parts_name_width = 8;
 // "コピー句ファイル"
 #define TEXT_COPY_MEMBER_LABEL "\x83R\x83s\x81[\x8B\xE5\x83t\x83@\x83" "C\x83\x8B"
