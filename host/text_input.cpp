@@ -10,32 +10,6 @@ namespace {
 
 constexpr unsigned char end_of_file_mark = 0x1A;
 
-// Drops every CR that stands directly before a LF in block[0, length) and
-// returns the new length. A CR in the last position waits for the next block
-// unless the file has ended.
-size_t drop_cr_before_lf(text_input& in, size_t length) {
-    unsigned char* b = in.block;
-    unsigned char* cr = static_cast<unsigned char*>(std::memchr(b, '\r', length));
-    if (cr == nullptr) return length;
-    size_t o = static_cast<size_t>(cr - b);
-    size_t i = o;
-    while (i < length) {
-        if (b[i] != '\r') {
-            b[o++] = b[i++];
-            continue;
-        }
-        if (i + 1 < length) {
-            if (b[i + 1] != '\n') b[o++] = '\r';
-        } else if (in.at_end) {
-            b[o++] = '\r';
-        } else {
-            in.held_cr = true;
-        }
-        ++i;
-    }
-    return o;
-}
-
 // Refills the block. Returns false when nothing more can be read. A read
 // that brings only a CR held for its follower yields no byte yet, so reading
 // goes on until a byte can be delivered or the file has ended.
@@ -64,7 +38,13 @@ bool fill_block(text_input& in) {
                 in.at_end = true;
             }
         }
-        in.end = drop_cr_before_lf(in, length);
+        // A CR in the last position waits for the next block unless the
+        // file has ended: only its follower tells whether it is dropped.
+        if (length > 0 && in.block[length - 1] == '\r' && !in.at_end) {
+            in.held_cr = true;
+            --length;
+        }
+        in.end = length;
     }
     return in.end > 0;
 }
@@ -86,20 +66,36 @@ void attach_text_input(text_input& in, int fd) {
     in.held_cr = false;
 }
 
+// The block holds the bytes as read; a CR directly before a LF is left out
+// while the line is copied, so every byte is touched once.
 int read_text_line(text_input& in, unsigned char* line) {
     int n = 0;
     while (n < text_read_max) {
         if (in.pos == in.end && (in.at_end || !fill_block(in))) break;
         size_t avail = in.end - in.pos;
         size_t room = static_cast<size_t>(text_read_max - n);
-        if (avail > room) avail = room;
         const unsigned char* from = in.block + in.pos;
-        const void* lf = std::memchr(from, '\n', avail);
-        size_t take = lf ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - from) + 1 : avail;
+        // A CR before the LF takes no room, so the LF may stand one byte
+        // beyond it.
+        size_t window = avail < room + 1 ? avail : room + 1;
+        const unsigned char* lf = static_cast<const unsigned char*>(std::memchr(from, '\n', window));
+        if (lf != nullptr) {
+            size_t run = static_cast<size_t>(lf - from);
+            size_t kept = (run > 0 && lf[-1] == '\r') ? run - 1 : run;
+            if (kept + 1 <= room) {
+                std::memcpy(line + n, from, kept);
+                n += static_cast<int>(kept);
+                line[n++] = '\n';
+                in.pos += run + 1;
+                break;
+            }
+        }
+        // No LF fits: as many bytes as there is room for. None of them is a
+        // CR to drop, as its LF would lie within the window.
+        size_t take = avail < room ? avail : room;
         std::memcpy(line + n, from, take);
         n += static_cast<int>(take);
         in.pos += take;
-        if (lf) break;
     }
     line[n] = 0;
     return n;
