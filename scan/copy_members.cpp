@@ -93,8 +93,8 @@ void lookup_copy_title(char* title, const char* member) {
     close_text_input(member_input);
 }
 
-void copy_step(const unsigned char* line, int length) {
-    int at = find_text_in(line, length, " COPY ", 6);
+void copy_step(const unsigned char* line, int length, const line_words& words) {
+    int at = words.copy;
     if (at < 0) return;
     extract_word(scan_word, line, length, at + 6);
     const char* member = as_text(scan_word);

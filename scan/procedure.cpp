@@ -64,11 +64,9 @@ void call_statement(const unsigned char* line, int length, int at) {
     add_edge(current_section, callee);
 }
 
-void statement_line(const unsigned char* line, int length) {
-    int at = find_text_in(line, length, " PERFORM ", 9);
-    if (at >= 0) perform_statement(line, length, at);
-    at = find_text_in(line, length, " CALL ", 6);
-    if (at >= 0) call_statement(line, length, at);
+void statement_line(const unsigned char* line, int length, const line_words& words) {
+    if (words.perform >= 0) perform_statement(line, length, words.perform);
+    if (words.call >= 0) call_statement(line, length, words.call);
     pending_comment[0] = 0;
     describe_flag = 0;
     header_state = 0;
@@ -76,15 +74,15 @@ void statement_line(const unsigned char* line, int length) {
 
 }  // namespace
 
-void procedure_steps(const unsigned char* line, int length) {
+void procedure_steps(const unsigned char* line, int length, const line_words& words) {
     if (header_state == 2) {
         if (line[length - 1] == '.') header_state = 1;
         return;
     }
-    if (find_text_in(line, length, " SECTION", 8) >= 0)
+    if (words.section >= 0)
         section_header(line, length);
     else
-        statement_line(line, length);
+        statement_line(line, length, words);
 }
 
 void describe_rule() {

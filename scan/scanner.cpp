@@ -72,7 +72,7 @@ constexpr division_header division_headers[] = {
 int division_header_state(const unsigned char* line, int length) {
     if (line[indicator_index] != ' ') return 0;
     for (const division_header& h : division_headers) {
-        if (length >= indicator_index + h.length &&
+        if (line[text_index] == static_cast<unsigned char>(h.text[1]) && length >= indicator_index + h.length &&
             std::memcmp(line + indicator_index, h.text, static_cast<size_t>(h.length)) == 0)
             return find_text_in(line, length, " DIVISION", 9) >= 0 ? h.state : 0;
     }
@@ -109,8 +109,8 @@ void identification_line(const unsigned char* line, int length) {
     copy_bounded(program_name, sizeof program_name, as_text(scan_word));
 }
 
-void data_line(const unsigned char* line, int length) {
-    if (find_text_in(line, length, " SECTION", 8) < 0) return;
+void data_line(const unsigned char* line, int length, const line_words& words) {
+    if (words.section < 0) return;
     extract_word(scan_word, line, length, text_index);
     copy_bounded(current_section, sizeof current_section, as_text(scan_word));
     size_t end = add_doc_text(0, TEXT_DATA_SECTION_OPEN);
@@ -118,8 +118,19 @@ void data_line(const unsigned char* line, int length) {
     write_doc_bytes(doc_text, add_doc_text(end, TEXT_DATA_SECTION_CLOSE));
 }
 
+const char* const statement_words[] = {" COPY ", " SECTION", " PERFORM ", " CALL "};
+word_set statement_word_set;
+bool statement_word_set_made = false;
+
 void code_steps(const unsigned char* line, int length) {
-    copy_step(line, length);
+    if (!statement_word_set_made) {
+        make_word_set(statement_word_set, statement_words, 4);
+        statement_word_set_made = true;
+    }
+    int at[4];
+    find_words_in(line, length, statement_word_set, at);
+    const line_words words = {at[0], at[1], at[2], at[3]};
+    copy_step(line, length, words);
     int state = division_header_state(line, length);
     if (state != 0 && !enter_division(state)) return;
     switch (division_state) {
@@ -127,10 +138,10 @@ void code_steps(const unsigned char* line, int length) {
         identification_line(line, length);
         break;
     case division_data:
-        data_line(line, length);
+        data_line(line, length, words);
         break;
     case division_procedure:
-        procedure_steps(line, length);
+        procedure_steps(line, length, words);
         break;
     default:
         break;

@@ -31,6 +31,36 @@ int find_text_in(const unsigned char* line, int length, const char* pattern, int
     return -1;
 }
 
+void make_word_set(word_set& set, const char* const patterns[], int count) {
+    set.count = count < word_set_max ? count : word_set_max;
+    std::memset(set.second_byte_of, 0, sizeof set.second_byte_of);
+    for (int k = 0; k < set.count; ++k) {
+        set.patterns[k] = patterns[k];
+        set.lengths[k] = static_cast<int>(std::strlen(patterns[k]));
+        set.second_byte_of[static_cast<unsigned char>(patterns[k][1])] |= static_cast<unsigned char>(1u << k);
+    }
+}
+
+void find_words_in(const unsigned char* line, int length, const word_set& set, int at[]) {
+    int missing = 0;
+    for (int k = 0; k < set.count; ++k) {
+        at[k] = -1;
+        if (set.lengths[k] <= length) ++missing;
+    }
+    for (int i = 1; i < length && missing > 0; ++i) {
+        unsigned bits = set.second_byte_of[line[i]];
+        if (bits == 0 || line[i - 1] != ' ') continue;
+        const int start = i - 1;
+        for (int k = 0; k < set.count; ++k) {
+            if ((bits & (1u << k)) == 0 || at[k] >= 0 || start + set.lengths[k] > length ||
+                std::memcmp(line + start, set.patterns[k], static_cast<size_t>(set.lengths[k])) != 0)
+                continue;
+            at[k] = start;
+            --missing;
+        }
+    }
+}
+
 int extract_word(unsigned char* word, const unsigned char* line, int length, int position) {
     int n = 0;
     // Whether the last stored unit is a single byte: a '.' that is the

@@ -10,6 +10,23 @@ int find_text(const unsigned char* line, const char* pattern);
 // known length: what the scanner calls for every line.
 int find_text_in(const unsigned char* line, int length, const char* pattern, int pattern_length);
 
+// A few patterns to look for together, each a blank followed by a byte
+// that is not a blank (" COPY ", " SECTION"). Made once by make_word_set.
+constexpr int word_set_max = 8;
+struct word_set {
+    int count;
+    const char* patterns[word_set_max];
+    int lengths[word_set_max];
+    unsigned char second_byte_of[256];  // bit k set: the second byte of pattern k
+};
+
+void make_word_set(word_set& set, const char* const patterns[], int count);
+
+// The first index of each pattern of the set in the line, or -1: what
+// find_text_in gives for each, found in one pass. Only the bytes that are
+// the second byte of some pattern, after a blank, need a closer look.
+void find_words_in(const unsigned char* line, int length, const word_set& set, int at[]);
+
 // Cuts the word that starts at or after position: leading blanks, line
 // feeds and full stops are skipped, a blank or line feed ends it, one
 // trailing full stop is dropped (not a '.' that is the partner of a lead
