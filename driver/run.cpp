@@ -13,6 +13,7 @@
 #include "host/text_output.h"
 #include "report/report.h"
 #include "report/tree.h"
+#include "scan/copy_members.h"
 #include "scan/scanner.h"
 #include "scan/tables.h"
 
@@ -78,6 +79,7 @@ void reset_program_state() {
     reset_scanner_run_state();
     reset_tree_state();
     forget_directory_listings();
+    forget_member_titles();
     close_text_input(source_input);
     if (document_stream != nullptr) std::fclose(document_stream);
     document_stream = nullptr;

@@ -288,6 +288,66 @@ bool scan_directory(char (&best)[256], const char* dir, const char* leaf) {
 
 }  // namespace
 
+namespace {
+
+void stamp_from(file_stamp& stamp, const struct stat& st) {
+    stamp.dev = st.st_dev;
+    stamp.ino = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.mtime = st.st_mtim;
+    stamp.ctime = st.st_ctim;
+}
+
+}  // namespace
+
+bool same_stamp(const file_stamp& a, const file_stamp& b) {
+    return a.dev == b.dev && a.ino == b.ino && a.size == b.size && same_time(a.mtime, b.mtime) &&
+           same_time(a.ctime, b.ctime);
+}
+
+bool stamp_of(const char* host_name, file_stamp& stamp) {
+    struct stat st;
+    if (stat(host_name, &st) != 0) return false;
+    stamp_from(stamp, st);
+    return true;
+}
+
+bool stamp_of_open_file(int fd, file_stamp& stamp) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    stamp_from(stamp, st);
+    return true;
+}
+
+bool is_settled(const file_stamp& stamp) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return stamp.mtime.tv_sec <= now.tv_sec - listing_settle_seconds &&
+           stamp.ctime.tv_sec <= now.tv_sec - listing_settle_seconds;
+}
+
+void directory_part(char (&dir)[path_max], const char* host_name) {
+    const char* slash = std::strrchr(host_name, '/');
+    size_t dir_length = slash ? static_cast<size_t>(slash - host_name) + 1 : 0;
+    if (dir_length == 0) {
+        std::memcpy(dir, ".", 2);
+    } else {
+        std::memcpy(dir, host_name, dir_length);
+        dir[dir_length] = 0;
+    }
+}
+
+bool kept_listing_stamp(const char* dir, file_stamp& stamp) {
+    const directory_listing* l = current_listing(dir);
+    if (l == nullptr) return false;
+    stamp.dev = l->dev;
+    stamp.ino = l->ino;
+    stamp.size = 0;
+    stamp.mtime = l->mtime;
+    stamp.ctime = l->ctime;
+    return true;
+}
+
 void forget_directory_listings() {
     for (directory_listing& l : listings) l.state = listing_empty;
     next_listing_slot = 0;

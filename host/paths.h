@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <sys/stat.h>
+#include <time.h>
 
 // Room for the longest name a file can have on this host, terminator included.
 constexpr size_t path_max = 4096;
@@ -54,3 +56,31 @@ bool find_case_blind(char (&dest)[path_max], const char* name);
 
 // Drops every kept directory listing (for a fresh run in the same process).
 void forget_directory_listings();
+
+// What identifies a file's state: a change of its content, its entries (a
+// directory), its permissions or a replacement changes one of these.
+struct file_stamp {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    struct timespec mtime;
+    struct timespec ctime;
+};
+
+bool same_stamp(const file_stamp& a, const file_stamp& b);
+
+// The stamp of the file that a host path names (links followed), or of an
+// open file; false when it cannot be had.
+bool stamp_of(const char* host_name, file_stamp& stamp);
+bool stamp_of_open_file(int fd, file_stamp& stamp);
+
+// Whether both timestamps are two seconds old or more, so that a change
+// from now on cannot leave the stamp as it is.
+bool is_settled(const file_stamp& stamp);
+
+// The directory part of a host path ("." when it has none).
+void directory_part(char (&dir)[path_max], const char* host_name);
+
+// Whether the directory has a kept listing now (reading it if need be), the
+// one find_case_blind answers from; its stamp in stamp.
+bool kept_listing_stamp(const char* dir, file_stamp& stamp);

@@ -14,4 +14,9 @@ void copy_step(const unsigned char* line, int length, const line_words& words);
 // title (256 bytes) becomes "[" + the member's first comment text + "]"; if
 // the member has none it keeps its content. A member that cannot be opened
 // is reported, and ends the run under -!.
+// Outcomes are kept while the copy library and the member stay unchanged
+// (see copy_members.cpp).
 void lookup_copy_title(char* title, const char* member);
+
+// Drops the kept outcomes (for a fresh run in the same process).
+void forget_member_titles();
