@@ -252,8 +252,9 @@ void lookup_copy_title(char* title, const char* member) {
     close_text_input(member_input);
 }
 
-void copy_step(const unsigned char* line, int length, const line_words& words) {
-    int at = words.copy;
+void copy_step(const unsigned char* line, int length) {
+    static constexpr text_pattern copy_word = text_pattern_of(" COPY ");
+    int at = find_pattern_in(line, length, copy_word);
     if (at < 0) return;
     extract_word(scan_word, line, length, at + 6);
     const char* member = as_text(scan_word);

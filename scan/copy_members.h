@@ -3,11 +3,8 @@
 // separate from the source's, and the member lookup under the -C prefix.
 #pragma once
 
-#include "scan/scanner.h"
-
-// For every code line: acts when it holds " COPY " (at words.copy). The
-// line is unchanged.
-void copy_step(const unsigned char* line, int length, const line_words& words);
+// For every code line: acts when it holds " COPY ". The line is unchanged.
+void copy_step(const unsigned char* line, int length);
 
 // Looks the member up as the -C prefix + name without quotes, then with
 // ".CPY", then with ".CBL" (each also without regard to case). When found,

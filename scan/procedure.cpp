@@ -64,9 +64,15 @@ void call_statement(const unsigned char* line, int length, int at) {
     add_edge(current_section, callee);
 }
 
-void statement_line(const unsigned char* line, int length, const line_words& words) {
-    if (words.perform >= 0) perform_statement(line, length, words.perform);
-    if (words.call >= 0) call_statement(line, length, words.call);
+constexpr text_pattern section_word = text_pattern_of(" SECTION");
+constexpr text_pattern perform_word = text_pattern_of(" PERFORM ");
+constexpr text_pattern call_word = text_pattern_of(" CALL ");
+
+void statement_line(const unsigned char* line, int length) {
+    int at = find_pattern_in(line, length, perform_word);
+    if (at >= 0) perform_statement(line, length, at);
+    at = find_pattern_in(line, length, call_word);
+    if (at >= 0) call_statement(line, length, at);
     pending_comment[0] = 0;
     describe_flag = 0;
     header_state = 0;
@@ -74,15 +80,15 @@ void statement_line(const unsigned char* line, int length, const line_words& wor
 
 }  // namespace
 
-void procedure_steps(const unsigned char* line, int length, const line_words& words) {
+void procedure_steps(const unsigned char* line, int length) {
     if (header_state == 2) {
         if (line[length - 1] == '.') header_state = 1;
         return;
     }
-    if (words.section >= 0)
+    if (find_pattern_in(line, length, section_word) >= 0)
         section_header(line, length);
     else
-        statement_line(line, length, words);
+        statement_line(line, length);
 }
 
 void describe_rule() {

@@ -2,10 +2,8 @@
 // their descriptions, PERFORM and CALL edges, and the "G" describe rule.
 #pragma once
 
-#include "scan/scanner.h"
-
 // For one code line while the PROCEDURE DIVISION is being read.
-void procedure_steps(const unsigned char* line, int length, const line_words& words);
+void procedure_steps(const unsigned char* line, int length);
 
 // For one accepted comment line, once it is the pending comment: a comment
 // beginning with "G" right after a section header describes that section.

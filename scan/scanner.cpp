@@ -55,6 +55,10 @@ void comment_steps(unsigned char* line, int length) {
     describe_rule();
 }
 
+constexpr text_pattern division_word = text_pattern_of(" DIVISION");
+constexpr text_pattern program_id_word = text_pattern_of("PROGRAM-ID");
+constexpr text_pattern section_word = text_pattern_of(" SECTION");
+
 struct division_header {
     const char* text;  // compared from column 7
     int length;
@@ -74,7 +78,7 @@ int division_header_state(const unsigned char* line, int length) {
     for (const division_header& h : division_headers) {
         if (line[text_index] == static_cast<unsigned char>(h.text[1]) && length >= indicator_index + h.length &&
             std::memcmp(line + indicator_index, h.text, static_cast<size_t>(h.length)) == 0)
-            return find_text_in(line, length, " DIVISION", 9) >= 0 ? h.state : 0;
+            return find_pattern_in(line, length, division_word) >= 0 ? h.state : 0;
     }
     return 0;
 }
@@ -103,14 +107,14 @@ bool enter_division(int state) {
 }
 
 void identification_line(const unsigned char* line, int length) {
-    int at = find_text_in(line, length, "PROGRAM-ID", 10);
+    int at = find_pattern_in(line, length, program_id_word);
     if (at < 0) return;
     extract_word(scan_word, line, length, at + 10);
     copy_bounded(program_name, sizeof program_name, as_text(scan_word));
 }
 
-void data_line(const unsigned char* line, int length, const line_words& words) {
-    if (words.section < 0) return;
+void data_line(const unsigned char* line, int length) {
+    if (find_pattern_in(line, length, section_word) < 0) return;
     extract_word(scan_word, line, length, text_index);
     copy_bounded(current_section, sizeof current_section, as_text(scan_word));
     size_t end = add_doc_text(0, TEXT_DATA_SECTION_OPEN);
@@ -118,19 +122,8 @@ void data_line(const unsigned char* line, int length, const line_words& words) {
     write_doc_bytes(doc_text, add_doc_text(end, TEXT_DATA_SECTION_CLOSE));
 }
 
-const char* const statement_words[] = {" COPY ", " SECTION", " PERFORM ", " CALL "};
-word_set statement_word_set;
-bool statement_word_set_made = false;
-
 void code_steps(const unsigned char* line, int length) {
-    if (!statement_word_set_made) {
-        make_word_set(statement_word_set, statement_words, 4);
-        statement_word_set_made = true;
-    }
-    int at[4];
-    find_words_in(line, length, statement_word_set, at);
-    const line_words words = {at[0], at[1], at[2], at[3]};
-    copy_step(line, length, words);
+    copy_step(line, length);
     int state = division_header_state(line, length);
     if (state != 0 && !enter_division(state)) return;
     switch (division_state) {
@@ -138,10 +131,10 @@ void code_steps(const unsigned char* line, int length) {
         identification_line(line, length);
         break;
     case division_data:
-        data_line(line, length, words);
+        data_line(line, length);
         break;
     case division_procedure:
-        procedure_steps(line, length, words);
+        procedure_steps(line, length);
         break;
     default:
         break;

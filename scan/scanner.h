@@ -32,15 +32,6 @@ extern int verbatim_flag;
 
 extern unsigned char scan_word[word_size];
 
-// Where the statement words stand in a code line, found in one pass: the
-// index of the first " COPY ", " SECTION", " PERFORM " and " CALL ", or -1.
-struct line_words {
-    int copy;
-    int section;
-    int perform;
-    int call;
-};
-
 // Reads the source to its end, writing the document lines met on the way
 // and filling the reference tables; sets perform_last.
 void scan_source(text_input& in);

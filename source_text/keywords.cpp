@@ -9,13 +9,13 @@ int find_text(const unsigned char* line, const char* pattern) {
                         pattern, static_cast<int>(std::strlen(pattern)));
 }
 
-int find_text_in(const unsigned char* line, int length, const char* pattern, int pattern_length) {
+namespace {
+
+// The first index where pattern stands in line, scanning for its byte at
+// anchor. Candidates come in ascending order whichever byte is the anchor,
+// so the first match is the lowest index.
+int find_anchored(const unsigned char* line, int length, const char* pattern, int pattern_length, int anchor) {
     if (pattern_length <= 0 || length <= 0 || pattern_length > length) return -1;
-    // Scan for the pattern's first byte that is not a blank (lines are full
-    // of blanks), then compare the whole pattern around it. Candidates come
-    // in ascending order, so the first match is the lowest index.
-    int anchor = 0;
-    while (anchor < pattern_length - 1 && pattern[anchor] == ' ') ++anchor;
     const unsigned char wanted = static_cast<unsigned char>(pattern[anchor]);
     const unsigned char* from = line + anchor;
     const unsigned char* last = line + (length - pattern_length) + anchor;
@@ -31,34 +31,17 @@ int find_text_in(const unsigned char* line, int length, const char* pattern, int
     return -1;
 }
 
-void make_word_set(word_set& set, const char* const patterns[], int count) {
-    set.count = count < word_set_max ? count : word_set_max;
-    std::memset(set.second_byte_of, 0, sizeof set.second_byte_of);
-    for (int k = 0; k < set.count; ++k) {
-        set.patterns[k] = patterns[k];
-        set.lengths[k] = static_cast<int>(std::strlen(patterns[k]));
-        set.second_byte_of[static_cast<unsigned char>(patterns[k][1])] |= static_cast<unsigned char>(1u << k);
-    }
+}  // namespace
+
+int find_text_in(const unsigned char* line, int length, const char* pattern, int pattern_length) {
+    // The pattern's first byte that is not a blank (lines are full of blanks).
+    int anchor = 0;
+    while (anchor < pattern_length - 1 && pattern[anchor] == ' ') ++anchor;
+    return find_anchored(line, length, pattern, pattern_length, anchor);
 }
 
-void find_words_in(const unsigned char* line, int length, const word_set& set, int at[]) {
-    int missing = 0;
-    for (int k = 0; k < set.count; ++k) {
-        at[k] = -1;
-        if (set.lengths[k] <= length) ++missing;
-    }
-    for (int i = 1; i < length && missing > 0; ++i) {
-        unsigned bits = set.second_byte_of[line[i]];
-        if (bits == 0 || line[i - 1] != ' ') continue;
-        const int start = i - 1;
-        for (int k = 0; k < set.count; ++k) {
-            if ((bits & (1u << k)) == 0 || at[k] >= 0 || start + set.lengths[k] > length ||
-                std::memcmp(line + start, set.patterns[k], static_cast<size_t>(set.lengths[k])) != 0)
-                continue;
-            at[k] = start;
-            --missing;
-        }
-    }
+int find_pattern_in(const unsigned char* line, int length, const text_pattern& pattern) {
+    return find_anchored(line, length, pattern.text, pattern.length, pattern.anchor);
 }
 
 int extract_word(unsigned char* word, const unsigned char* line, int length, int position) {

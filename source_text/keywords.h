@@ -10,22 +10,35 @@ int find_text(const unsigned char* line, const char* pattern);
 // known length: what the scanner calls for every line.
 int find_text_in(const unsigned char* line, int length, const char* pattern, int pattern_length);
 
-// A few patterns to look for together, each a blank followed by a byte
-// that is not a blank (" COPY ", " SECTION"). Made once by make_word_set.
-constexpr int word_set_max = 8;
-struct word_set {
-    int count;
-    const char* patterns[word_set_max];
-    int lengths[word_set_max];
-    unsigned char second_byte_of[256];  // bit k set: the second byte of pattern k
+// A pattern with the place of its rarest byte in COBOL text (blanks are
+// the commonest, then digits 0-2, E, full stops and hyphens, ...): the
+// search scans for that byte, so it stops at few places that are then
+// compared whole. Made at compile time by text_pattern_of.
+struct text_pattern {
+    const char* text;
+    int length;
+    int anchor;
 };
 
-void make_word_set(word_set& set, const char* const patterns[], int count);
+// How common a byte is in COBOL sources: 0 for the rarest (bytes not in
+// the list, lower case among them), higher for commoner ones.
+constexpr int commonness(char c) {
+    const char order[] = "JZKYHBWQGX()VU98765DPFML3ASCNIORT4.-12E0 ";
+    for (int i = 0; order[i] != 0; ++i)
+        if (order[i] == c) return i + 1;
+    return 0;
+}
 
-// The first index of each pattern of the set in the line, or -1: what
-// find_text_in gives for each, found in one pass. Only the bytes that are
-// the second byte of some pattern, after a blank, need a closer look.
-void find_words_in(const unsigned char* line, int length, const word_set& set, int at[]);
+template <int size>
+constexpr text_pattern text_pattern_of(const char (&text)[size]) {
+    int anchor = 0;
+    for (int i = 1; i < size - 1; ++i)
+        if (commonness(text[i]) < commonness(text[anchor])) anchor = i;
+    return text_pattern{text, size - 1, anchor};
+}
+
+// find_text_in for a prepared pattern: the same result.
+int find_pattern_in(const unsigned char* line, int length, const text_pattern& pattern);
 
 // Cuts the word that starts at or after position: leading blanks, line
 // feeds and full stops are skipped, a blank or line feed ends it, one
