@@ -70,20 +70,33 @@ int open_member_name(const char* bare, const char* extension, int* exact_error, 
 // from the member directory's kept listing (no earlier extension's name
 // exists in any spelling) and from a member file unchanged for two seconds;
 // it is used again only while the listing's and the file's stamps stay as
-// they were, and then the lookup would do exactly the same.
-constexpr int memo_max = 256;
-constexpr int memo_slots = 512;  // a power of two, twice memo_max
-constexpr size_t memo_pool_size = 64 * 1024;
+// they were, and then the lookup would do exactly the same. The stamps are
+// compared once per source: while a source is scanned the program changes
+// no directory and no file but its document, which is never kept here
+// (a change by another process meanwhile is seen as if made a little
+// later).
+constexpr int memo_max = 4096;
+constexpr int memo_slots = 8192;  // a power of two, twice memo_max
+constexpr size_t memo_pool_size = 256 * 1024;
 
 struct member_memo {
     const char* key;         // copy_dir + bare name, in memo_pool
     const char* opened;      // the host path the member was opened by, in memo_pool
     file_stamp directory;    // the member directory's kept listing
     file_stamp file;         // the member file
+    const char* title;       // in memo_pool; nullptr: the member has none
     bool found;              // false: no name of the member exists
-    bool has_title;
-    char title[pending_size];
+    bool complete;           // the title is in (or there is none)
+    int checked_source;      // the source_count when the stamps were last compared
 };
+
+int source_count = 0;  // sources begun; stamps compared in an earlier one are compared again
+
+// The last member directory whose kept listing was looked at, in which source.
+char checked_dir[path_max] = "";
+file_stamp checked_dir_stamp;
+bool checked_dir_kept = false;
+int checked_dir_source = -1;
 
 member_memo memos[memo_max];
 int memo_count = 0;
@@ -126,7 +139,26 @@ bool member_directory_stamp(file_stamp& stamp, const char* bare) {
     char dir[path_max];
     if (!member_host_name(host_name, bare, member_extensions[0])) return false;
     directory_part(dir, host_name);
-    return kept_listing_stamp(dir, stamp);
+    if (checked_dir_source != source_count || std::strcmp(dir, checked_dir) != 0) {
+        copy_bounded(checked_dir, sizeof checked_dir, dir);
+        checked_dir_kept = kept_listing_stamp(dir, checked_dir_stamp);
+        checked_dir_source = source_count;
+    }
+    stamp = checked_dir_stamp;
+    return checked_dir_kept;
+}
+
+// Whether the stamp is that of the open document (opened before the source
+// began, so its identity is looked up once per source).
+bool is_document(const file_stamp& stamp) {
+    static file_stamp document;
+    static bool document_known = false;
+    static int document_source = -1;
+    if (document_source != source_count) {
+        document_known = document_stream != nullptr && stamp_of_open_file(fileno(document_stream), document);
+        document_source = source_count;
+    }
+    return document_known && document.dev == stamp.dev && document.ino == stamp.ino;
 }
 
 // The memo of the member when it still holds, else nullptr.
@@ -135,22 +167,25 @@ const member_memo* recall_member(const char* bare) {
     if (memo_count == 0 || !memo_key(key, bare)) return nullptr;
     int slot = memo_slot_of(key);
     if (memo_slot[slot] == 0) return nullptr;
-    const member_memo& m = memos[memo_slot[slot] - 1];
+    member_memo& m = memos[memo_slot[slot] - 1];
+    if (!m.complete) return nullptr;
+    if (m.checked_source == source_count) return &m;
     file_stamp now;
     if (!member_directory_stamp(now, bare) || !same_stamp(now, m.directory)) return nullptr;
-    if (m.found && (!stamp_of(m.opened, now) || !same_stamp(now, m.file))) return nullptr;
+    if (m.found && (!stamp_of(m.opened, now) || !same_stamp(now, m.file) || is_document(now))) return nullptr;
+    m.checked_source = source_count;
     return &m;
 }
 
 // Keeps the outcome of a lookup that opened the member by its name with
 // extension number tried (fd, by the host path opened), or found no name
-// (tried past the last extension), when it may be kept. The title comes
-// later (remember_title). Returns the memo or nullptr.
+// (tried past the last extension), when it may be kept. The caller adds
+// the title once it is read. Returns the memo or nullptr.
 member_memo* remember_member(const char* bare, size_t tried, const int* errors, int fd, const char* opened) {
     char key[path_max];
-    if (memo_count == memo_max || !memo_key(key, bare)) return nullptr;
+    if (!memo_key(key, bare)) return nullptr;
     int slot = memo_slot_of(key);
-    if (memo_slot[slot] != 0) return nullptr;
+    if (memo_slot[slot] == 0 && memo_count == memo_max) return nullptr;
     file_stamp directory;
     if (!member_directory_stamp(directory, bare)) return nullptr;
     for (size_t j = 0; j < tried; ++j) {
@@ -162,9 +197,7 @@ member_memo* remember_member(const char* bare, size_t tried, const int* errors, 
     }
     file_stamp file = {};
     const bool found = fd >= 0;
-    if (found && (!stamp_of_open_file(fd, file) || !is_settled(file))) return nullptr;
-    file_stamp again;
-    if (!member_directory_stamp(again, bare) || !same_stamp(again, directory)) return nullptr;
+    if (found && (!stamp_of_open_file(fd, file) || !is_settled(file) || is_document(file))) return nullptr;
     size_t pool_mark = memo_pool_used;
     const char* key_copy = pool_copy(key);
     const char* opened_copy = found ? pool_copy(opened) : "";
@@ -172,15 +205,17 @@ member_memo* remember_member(const char* bare, size_t tried, const int* errors, 
         memo_pool_used = pool_mark;
         return nullptr;
     }
-    member_memo& m = memos[memo_count++];
+    // A memo that no longer held is replaced.
+    if (memo_slot[slot] == 0) memo_slot[slot] = ++memo_count;
+    member_memo& m = memos[memo_slot[slot] - 1];
     m.key = key_copy;
     m.opened = opened_copy;
     m.directory = directory;
     m.file = file;
     m.found = found;
-    m.has_title = false;
-    m.title[0] = 0;
-    memo_slot[slot] = memo_count;
+    m.title = nullptr;
+    m.complete = !found;
+    m.checked_source = source_count;
     return &m;
 }
 
@@ -217,7 +252,10 @@ void forget_member_titles() {
     std::memset(memo_slot, 0, sizeof memo_slot);
     memo_count = 0;
     memo_pool_used = 0;
+    checked_dir_source = -1;
 }
+
+void begin_member_source() { ++source_count; }
 
 void lookup_copy_title(char* title, const char* member) {
     char bare[word_size];
@@ -225,7 +263,7 @@ void lookup_copy_title(char* title, const char* member) {
     if (const member_memo* m = recall_member(bare)) {
         if (!m->found) {
             report_missing_member(bare, ENOENT);
-        } else if (m->has_title) {
+        } else if (m->title != nullptr) {
             copy_bounded(title, pending_size, m->title);
         }
         return;
@@ -245,9 +283,10 @@ void lookup_copy_title(char* title, const char* member) {
         return;
     }
     attach_text_input(member_input, fd);
-    if (read_member_title(title) && m != nullptr) {
-        m->has_title = true;
-        copy_bounded(m->title, sizeof m->title, title);
+    bool has_title = read_member_title(title);
+    if (m != nullptr) {
+        m->title = has_title ? pool_copy(title) : nullptr;
+        m->complete = !has_title || m->title != nullptr;
     }
     close_text_input(member_input);
 }

@@ -17,3 +17,6 @@ void lookup_copy_title(char* title, const char* member);
 
 // Drops the kept outcomes (for a fresh run in the same process).
 void forget_member_titles();
+
+// A new source begins: kept outcomes are checked again before their next use.
+void begin_member_source();

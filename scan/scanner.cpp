@@ -155,6 +155,7 @@ void scan_source(text_input& in) {
     program_name[0] = 0;
     pending_comment[0] = 0;
     perform_ordinal = 0;
+    begin_member_source();
 
     unsigned char* line = source_line;
     while (int got = read_text_line(in, line)) {
