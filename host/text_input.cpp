@@ -10,6 +10,24 @@ namespace {
 
 constexpr unsigned char end_of_file_mark = 0x1A;
 
+// Where the next watched byte k stands in block at or after from.
+size_t next_of(const text_input& in, int k, size_t from) {
+    const void* at = std::memchr(in.block + from, in.watched[k], in.end - from);
+    return at ? static_cast<size_t>(static_cast<const unsigned char*>(at) - in.block) : in.end;
+}
+
+// Notes the watched bytes among block[in.pos, in.pos + count), which the
+// line takes, and moves in.pos past them.
+void take_bytes(text_input& in, size_t count) {
+    size_t stop = in.pos + count;
+    for (int k = 0; k < in.watch_count; ++k) {
+        if (in.next_watched[k] >= stop) continue;
+        in.line_holds |= 1u << k;
+        in.next_watched[k] = next_of(in, k, stop);
+    }
+    in.pos = stop;
+}
+
 // Refills the block. Returns false when nothing more can be read. A read
 // that brings only a CR held for its follower yields no byte yet, so reading
 // goes on until a byte can be delivered or the file has ended.
@@ -46,6 +64,7 @@ bool fill_block(text_input& in) {
         }
         in.end = length;
     }
+    for (int k = 0; k < in.watch_count; ++k) in.next_watched[k] = next_of(in, k, 0);
     return in.end > 0;
 }
 
@@ -58,8 +77,17 @@ bool open_text_input(text_input& in, const char* name) {
     return true;
 }
 
+void watch_bytes(text_input& in, const unsigned char* bytes, int count) {
+    in.watch_count = count < watched_max ? count : watched_max;
+    for (int k = 0; k < in.watch_count; ++k) {
+        in.watched[k] = bytes[k];
+        in.next_watched[k] = in.pos < in.end ? next_of(in, k, in.pos) : in.end;
+    }
+}
+
 void attach_text_input(text_input& in, int fd) {
     in.fd = fd;
+    in.watch_count = 0;
     in.pos = 0;
     in.end = 0;
     in.at_end = false;
@@ -70,6 +98,7 @@ void attach_text_input(text_input& in, int fd) {
 // while the line is copied, so every byte is touched once.
 int read_text_line(text_input& in, unsigned char* line) {
     int n = 0;
+    in.line_holds = 0;
     while (n < text_read_max) {
         if (in.pos == in.end && (in.at_end || !fill_block(in))) break;
         size_t avail = in.end - in.pos;
@@ -86,7 +115,7 @@ int read_text_line(text_input& in, unsigned char* line) {
                 std::memcpy(line + n, from, kept);
                 n += static_cast<int>(kept);
                 line[n++] = '\n';
-                in.pos += run + 1;
+                take_bytes(in, run + 1);
                 break;
             }
         }
@@ -95,7 +124,7 @@ int read_text_line(text_input& in, unsigned char* line) {
         size_t take = avail < room ? avail : room;
         std::memcpy(line + n, from, take);
         n += static_cast<int>(take);
-        in.pos += take;
+        take_bytes(in, take);
     }
     line[n] = 0;
     return n;

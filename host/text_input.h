@@ -8,6 +8,7 @@
 
 constexpr size_t input_block_size = 128 * 1024;
 constexpr int text_read_max = 255;
+constexpr int watched_max = 6;
 
 struct text_input {
     int fd = -1;
@@ -15,6 +16,12 @@ struct text_input {
     size_t end = 0;         // end of the valid bytes of block
     bool at_end = true;     // nothing more will come from fd
     bool held_cr = false;   // block ended in a CR whose follower is unknown
+    // Watched bytes: where each next stands in block (end: not in it), and
+    // which of them the last line read holds (bit k for watched[k]).
+    int watch_count = 0;
+    unsigned char watched[watched_max];
+    size_t next_watched[watched_max];
+    unsigned line_holds = 0;
     unsigned char block[input_block_size];
 };
 
@@ -30,3 +37,9 @@ void attach_text_input(text_input& in, int fd);
 int read_text_line(text_input& in, unsigned char* line);
 
 void close_text_input(text_input& in);
+
+// From now on read_text_line tells in line_holds which of these bytes (at
+// most watched_max, none of them CR or LF) each line holds, so that a
+// search for a word whose byte is not there can be left out. The bytes are
+// found a block at a time, each at most once, instead of once per line.
+void watch_bytes(text_input& in, const unsigned char* bytes, int count);

@@ -293,6 +293,7 @@ void lookup_copy_title(char* title, const char* member) {
 
 void copy_step(const unsigned char* line, int length) {
     static constexpr text_pattern copy_word = text_pattern_of(" COPY ");
+    if (!line_may_hold(copy_word)) return;
     int at = find_pattern_in(line, length, copy_word);
     if (at < 0) return;
     extract_word(scan_word, line, length, at + 6);

@@ -69,9 +69,9 @@ constexpr text_pattern perform_word = text_pattern_of(" PERFORM ");
 constexpr text_pattern call_word = text_pattern_of(" CALL ");
 
 void statement_line(const unsigned char* line, int length) {
-    int at = find_pattern_in(line, length, perform_word);
+    int at = line_may_hold(perform_word) ? find_pattern_in(line, length, perform_word) : -1;
     if (at >= 0) perform_statement(line, length, at);
-    at = find_pattern_in(line, length, call_word);
+    at = line_may_hold(call_word) ? find_pattern_in(line, length, call_word) : -1;
     if (at >= 0) call_statement(line, length, at);
     pending_comment[0] = 0;
     describe_flag = 0;
@@ -85,7 +85,7 @@ void procedure_steps(const unsigned char* line, int length) {
         if (line[length - 1] == '.') header_state = 1;
         return;
     }
-    if (find_pattern_in(line, length, section_word) >= 0)
+    if (line_may_hold(section_word) && find_pattern_in(line, length, section_word) >= 0)
         section_header(line, length);
     else
         statement_line(line, length);

@@ -26,6 +26,12 @@ namespace {
 
 unsigned char source_line[line_buffer_size];
 
+// The bytes the scan has the reader watch: the zero byte (a line without
+// one is its own string length) and the anchors of the statement words.
+const unsigned char watched_bytes[] = {0, 'Y', 'S', 'P', 'L'};
+constexpr int watched_count = sizeof watched_bytes;
+const text_input* scanned_input = nullptr;
+
 const char* as_text(const unsigned char* bytes) { return reinterpret_cast<const char*>(bytes); }
 
 void comment_steps(unsigned char* line, int length) {
@@ -114,7 +120,7 @@ void identification_line(const unsigned char* line, int length) {
 }
 
 void data_line(const unsigned char* line, int length) {
-    if (find_pattern_in(line, length, section_word) < 0) return;
+    if (!line_may_hold(section_word) || find_pattern_in(line, length, section_word) < 0) return;
     extract_word(scan_word, line, length, text_index);
     copy_bounded(current_section, sizeof current_section, as_text(scan_word));
     size_t end = add_doc_text(0, TEXT_DATA_SECTION_OPEN);
@@ -149,6 +155,14 @@ void reset_scanner_run_state() {
     verbatim_flag = 0;
 }
 
+bool line_may_hold(const text_pattern& pattern) {
+    if (scanned_input == nullptr) return true;
+    const unsigned char anchor = static_cast<unsigned char>(pattern.text[pattern.anchor]);
+    for (int k = 1; k < watched_count; ++k)
+        if (watched_bytes[k] == anchor) return (scanned_input->line_holds & (1u << k)) != 0;
+    return true;
+}
+
 void scan_source(text_input& in) {
     division_state = division_identification;
     current_section[0] = 0;
@@ -156,13 +170,18 @@ void scan_source(text_input& in) {
     pending_comment[0] = 0;
     perform_ordinal = 0;
     begin_member_source();
+    watch_bytes(in, watched_bytes, watched_count);
+    scanned_input = &in;
 
     unsigned char* line = source_line;
     while (int got = read_text_line(in, line)) {
         if (target == target_ibm) apply_ibm_columns(line);
         // Lengths are string lengths: a zero byte ends the line.
-        const void* zero = std::memchr(line, 0, static_cast<size_t>(got) + 1);
-        int length = static_cast<int>(static_cast<const unsigned char*>(zero) - line);
+        int length = got;
+        if (target == target_ibm || (in.line_holds & 1u) != 0) {
+            const void* zero = std::memchr(line, 0, static_cast<size_t>(got) + 1);
+            length = static_cast<int>(static_cast<const unsigned char*>(zero) - line);
+        }
         length = trim_trailing(line, length);
         if (length <= shortest_useful_length) continue;
         switch (line[indicator_index]) {
@@ -176,5 +195,6 @@ void scan_source(text_input& in) {
             break;
         }
     }
+    scanned_input = nullptr;
     perform_last = perform_count - 1;
 }

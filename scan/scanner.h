@@ -6,6 +6,7 @@
 
 #include "host/text_input.h"
 #include "scan/tables.h"
+#include "source_text/keywords.h"
 #include "source_text/line_reader.h"
 
 constexpr int pending_size = 256;
@@ -31,6 +32,11 @@ extern int describe_flag;
 extern int verbatim_flag;
 
 extern unsigned char scan_word[word_size];
+
+// Whether the line being scanned may hold the pattern: false only when it
+// lacks the pattern's anchor byte and that byte is one the scan watches
+// (the anchors of " COPY ", " SECTION", " PERFORM " and " CALL ").
+bool line_may_hold(const text_pattern& pattern);
 
 // Reads the source to its end, writing the document lines met on the way
 // and filling the reference tables; sets perform_last.
