@@ -18,6 +18,8 @@
 //   byte 1   bit 0 -C prefix ends in "\" instead of "/"
 //            bit 1 -O prefix ends in "\" instead of "/"
 //            bit 2 one document for all sources (-O<dir>/ALL.TXT)
+//            bit 3 the second source (bit 5) is the source itself again
+//            bit 4 the one document is ALL.CPY, so "COPY ALL" finds it
 //   rest     source bytes, then optionally "@@MEMBER@@" and the member bytes,
 //            then optionally "@@ARG@@" and one more argument (up to a NUL,
 //            at most 300 bytes), given after the harness's own options. It
@@ -55,6 +57,8 @@ char second_doc_path[320];
 char copy_option[320];
 char out_option[320];
 char all_option[320];
+char all_member_doc_path[320];
+char all_member_option[320];
 char option_buffers[8][16];
 char extra_argument[argument_max + 1];
 FILE* null_stream;     // the program's standard error during a run
@@ -79,7 +83,8 @@ void write_file(const char* path, const uint8_t* head, size_t head_size, const u
 }
 
 void remove_work_dir() {
-    const char* files[] = {source_path, member_path, doc_path, all_doc_path, second_doc_path};
+    const char* files[] = {source_path,  member_path,     doc_path,
+                           all_doc_path, second_doc_path, all_member_doc_path};
     for (const char* path : files)
         if (path[0] != 0) unlink(path);
     rmdir(work_dir);
@@ -190,6 +195,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::snprintf(doc_path, sizeof doc_path, "%s/SRC.TXT", work_dir);
     std::snprintf(all_doc_path, sizeof all_doc_path, "%s/ALL.TXT", work_dir);
     std::snprintf(all_option, sizeof all_option, "-O%s", all_doc_path);
+    std::snprintf(all_member_doc_path, sizeof all_member_doc_path, "%s/ALL.CPY", work_dir);
+    std::snprintf(all_member_option, sizeof all_member_option, "-O%s", all_member_doc_path);
     std::snprintf(second_doc_path, sizeof second_doc_path, "%s/M.TXT", work_dir);
     null_stream = std::fopen("/dev/null", "w");
     console_stream = fmemopen(console_buffer, sizeof console_buffer, "w");
@@ -276,8 +283,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::snprintf(copy_option, sizeof copy_option, "-C%s%c", work_dir, (flags2 & 1) ? '\\' : '/');
     argv[argc++] = copy_option;
     bool single = (flags2 & 4) != 0;
+    bool single_as_member = (flags2 & 0x10) != 0;
+    const char* single_path = single_as_member ? all_member_doc_path : all_doc_path;
     if (single) {
-        argv[argc++] = all_option;
+        argv[argc++] = single_as_member ? all_member_option : all_option;
     } else {
         std::snprintf(out_option, sizeof out_option, "-O%s%c", work_dir, (flags2 & 2) ? '\\' : '/');
         argv[argc++] = out_option;
@@ -285,12 +294,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (has_extra) argv[argc++] = extra_argument;
     argv[argc++] = source_path;
     bool second_source = (flags & 0x20) != 0;
-    if (second_source) argv[argc++] = member_path;
+    bool source_twice = (flags2 & 0x08) != 0;
+    if (second_source) argv[argc++] = source_twice ? source_path : member_path;
     argv[argc] = nullptr;
 
     unlink(doc_path);
     unlink(all_doc_path);
     unlink(second_doc_path);
+    unlink(all_member_doc_path);
 
     // The program's standard output goes to a memory buffer and its standard
     // error to /dev/null; libFuzzer and the sanitizers keep writing to the
@@ -353,7 +364,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             finding("a stopped run shows a wrong number of progress lines", status);
     }
     // The first source's document is opened before anything can stop.
-    check_document(single ? all_doc_path : doc_path, titled, true);
-    if (second_source && !single) check_document(second_doc_path, titled, !stopped);
+    check_document(single ? single_path : doc_path, titled, true);
+    if (second_source && !single && !source_twice) check_document(second_doc_path, titled, !stopped);
     return 0;
 }
