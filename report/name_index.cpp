@@ -3,13 +3,7 @@
 #include <cstring>
 
 #include "source_text/shift_jis.h"
-
-unsigned hash_text(const char* text, unsigned seed) {
-    unsigned h = seed;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
-        h = (h ^ *p) * 16777619u;
-    return h;
-}
+#include "source_text/text_hash.h"
 
 void clear_index(name_index& index) {
     if (++index.generation == 0) {

@@ -29,6 +29,3 @@ void add_to_index(name_index& index, const char* name, int position);
 
 // The lowest position of name, or -1; the next one is next_position[p].
 int first_position(const name_index& index, const char* name);
-
-// FNV-1a over the bytes of text, continued from seed.
-unsigned hash_text(const char* text, unsigned seed = 2166136261u);

@@ -16,6 +16,7 @@
 #include "source_text/keywords.h"
 #include "source_text/line_reader.h"
 #include "source_text/shift_jis.h"
+#include "source_text/text_hash.h"
 
 namespace {
 
@@ -104,16 +105,9 @@ int memo_slot[memo_slots];  // memo index + 1; 0: empty
 char memo_pool[memo_pool_size];
 size_t memo_pool_used = 0;
 
-unsigned text_hash(const char* text) {
-    unsigned h = 2166136261u;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
-        h = (h ^ *p) * 16777619u;
-    return h;
-}
-
 // The slot of key, or the empty slot where it would go.
 int memo_slot_of(const char* key) {
-    int slot = static_cast<int>(text_hash(key) & (memo_slots - 1));
+    int slot = static_cast<int>(hash_text(key) & (memo_slots - 1));
     while (memo_slot[slot] != 0 && std::strcmp(memos[memo_slot[slot] - 1].key, key) != 0)
         slot = (slot + 1) & (memo_slots - 1);
     return slot;

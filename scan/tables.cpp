@@ -6,6 +6,7 @@
 #include "driver/stops.h"
 #include "scan/texts.h"
 #include "source_text/shift_jis.h"
+#include "source_text/text_hash.h"
 
 perform_entry perform_table[perform_slots];
 section_entry section_table[section_slots];
@@ -28,13 +29,8 @@ unsigned pair_slot_hash[pair_slots];
 int pair_slot_entry[pair_slots];
 
 unsigned pair_hash(const char* caller, const char* callee) {
-    unsigned h = 2166136261u;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(caller); *p != 0; ++p)
-        h = (h ^ *p) * 16777619u;
-    h = (h ^ 0xFFu) * 16777619u;  // no name holds a zero byte: the two stay apart
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(callee); *p != 0; ++p)
-        h = (h ^ *p) * 16777619u;
-    return h;
+    // A byte between the two names that neither holds keeps them apart.
+    return hash_text(callee, (hash_text(caller) ^ 0xFFu) * hash_prime);
 }
 
 void clear_pairs() {
