@@ -62,7 +62,7 @@ TEST(text_pattern, agrees_with_find_text_in_on_chosen_lines) {
 
 TEST(text_pattern, agrees_with_find_text_in_on_random_lines) {
     const char* const pieces[] = {" ", " ", " ", "C", "S", "P", "Y", "L", "COPY", "CALL", "SECTION",
-                                  "PERFORM", " COPY ", " CALL ", "\x81", "\x83" "C", ".", "A", "-ID"};
+                                  "PERFORM", " COPY ", " CALL ", "\x81", ("\x83" "C"), ".", "A", "-ID"};
     std::mt19937 random(20260401u);
     for (int round = 0; round < 20000; ++round) {
         std::string line;
