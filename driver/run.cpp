@@ -8,6 +8,7 @@
 #include "driver/settings.h"
 #include "driver/stops.h"
 #include "driver/texts.h"
+#include "host/directory_listings.h"
 #include "host/paths.h"
 #include "host/system_error.h"
 #include "host/text_output.h"

@@ -1,13 +1,11 @@
 // Path forms of the original host on a POSIX system: "\" and "/" both
 // separate directories and ":" ends a drive name; "\" becomes "/" when a
-// file is opened; names hold at most 4095 bytes; copy members may be found
-// without regard to ASCII case.
+// file is opened; names hold at most 4095 bytes; a directory does not open
+// for reading.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
-#include <sys/stat.h>
-#include <time.h>
 
 // Room for the longest name a file can have on this host, terminator included.
 constexpr size_t path_max = 4096;
@@ -26,8 +24,8 @@ size_t last_component_start(const char* name);
 bool ends_in_separator(const char* name);
 
 // The name as this host opens it: every "\" that is a character of its own
-// turned into "/". Fails with
-// errno ENAMETOOLONG when the name does not fit in path_max bytes.
+// turned into "/". Fails with errno ENAMETOOLONG when the name does not
+// fit in path_max bytes.
 bool host_path(char (&dest)[path_max], const char* name);
 
 // Opens a file for reading by its name as held ("\" still in it). A
@@ -44,43 +42,3 @@ FILE* open_for_writing(const char* name);
 // Whether the file that name (as held, "\" still in it) opens is the open
 // file fd, so that opening name for writing would empty it.
 bool names_open_file(const char* name, int fd);
-
-// For a name that does not exist with exactly its spelling: looks in the
-// name's directory for an entry whose last component matches it without
-// regard to ASCII case (the second byte of a double-byte character compared
-// exactly); the first such entry in byte order wins. On success dest holds
-// the directory and that entry. `name` is a host path (already with "/").
-// Directory listings are kept between calls while the directory stays
-// unchanged (see paths.cpp).
-bool find_case_blind(char (&dest)[path_max], const char* name);
-
-// Drops every kept directory listing (for a fresh run in the same process).
-void forget_directory_listings();
-
-// What identifies a file's state: a change of its content, its entries (a
-// directory), its permissions or a replacement changes one of these.
-struct file_stamp {
-    dev_t dev;
-    ino_t ino;
-    off_t size;
-    struct timespec mtime;
-    struct timespec ctime;
-};
-
-bool same_stamp(const file_stamp& a, const file_stamp& b);
-
-// The stamp of the file that a host path names (links followed), or of an
-// open file; false when it cannot be had.
-bool stamp_of(const char* host_name, file_stamp& stamp);
-bool stamp_of_open_file(int fd, file_stamp& stamp);
-
-// Whether both timestamps are two seconds old or more, so that a change
-// from now on cannot leave the stamp as it is.
-bool is_settled(const file_stamp& stamp);
-
-// The directory part of a host path ("." when it has none).
-void directory_part(char (&dir)[path_max], const char* host_name);
-
-// Whether the directory has a kept listing now (reading it if need be), the
-// one find_case_blind answers from; its stamp in stamp.
-bool kept_listing_stamp(const char* dir, file_stamp& stamp);

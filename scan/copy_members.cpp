@@ -7,6 +7,7 @@
 #include "driver/doc_writer.h"
 #include "driver/settings.h"
 #include "driver/stops.h"
+#include "host/directory_listings.h"
 #include "host/paths.h"
 #include "host/system_error.h"
 #include "host/text_input.h"
