@@ -15,6 +15,7 @@
 #include "report/report.h"
 #include "report/tree.h"
 #include "scan/copy_members.h"
+#include "scan/member_memo.h"
 #include "scan/scanner.h"
 #include "scan/tables.h"
 

@@ -3,6 +3,10 @@
 // separate from the source's, and the member lookup under the -C prefix.
 #pragma once
 
+#include <cstddef>
+
+#include "host/paths.h"
+
 // For every code line: acts when it holds " COPY ". The line is unchanged.
 void copy_step(const unsigned char* line, int length);
 
@@ -12,11 +16,13 @@ void copy_step(const unsigned char* line, int length);
 // the member has none it keeps its content. A member that cannot be opened
 // is reported, and ends the run under -!.
 // Outcomes are kept while the copy library and the member stay unchanged
-// (see copy_members.cpp).
+// (scan/member_memo.h).
 void lookup_copy_title(char* title, const char* member);
 
-// Drops the kept outcomes (for a fresh run in the same process).
-void forget_member_titles();
+// The names a member is looked up by, in this order: bare, ".CPY", ".CBL".
+constexpr size_t member_extension_count = 3;
+extern const char* const member_extensions[member_extension_count];
 
-// A new source begins: kept outcomes are checked again before their next use.
-void begin_member_source();
+// The -C prefix + the member's name without quotes + extension, as this
+// host opens it; false (errno set) when it does not fit.
+bool member_host_name(char (&host_name)[path_max], const char* bare, const char* extension);

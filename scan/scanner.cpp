@@ -5,6 +5,7 @@
 #include "driver/doc_writer.h"
 #include "driver/settings.h"
 #include "scan/copy_members.h"
+#include "scan/member_memo.h"
 #include "scan/procedure.h"
 #include "scan/texts.h"
 #include "source_text/comments.h"
