@@ -23,19 +23,8 @@ printf '000100* UNREADABLE TITLE\r\n' >UNRB.CPY
 chmod 644 A.CBL GOOD.CPY
 chmod 000 UNRA.CBL UNRB.CPY
 
-run=()
-if [ "$(id -u)" = 0 ]; then
-    if ! command -v setpriv >/dev/null; then
-        echo "running as root without setpriv: cannot make a file unreadable"; exit 77
-    fi
-    run=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    if ! "${run[@]}" test -x "$bin"; then
-        echo "the binary is not reachable for an unprivileged user"; exit 77
-    fi
-fi
-if "${run[@]}" cat UNRA.CBL >/dev/null 2>&1; then
-    echo "UNRA.CBL is readable after chmod 000: cannot test"; exit 77
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/unprivileged_run.sh"
+require_unreadable UNRA.CBL
 
 python3 - <<'PY' || exit 1
 def j(s): return s.encode('cp932')

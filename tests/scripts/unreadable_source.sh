@@ -18,19 +18,8 @@ program CCC >"$work/C.CBL"
 chmod 000 "$work/U.CBL"
 chmod 777 "$work"  # the unprivileged user writes A.TXT here
 
-run=()
-if [ "$(id -u)" = 0 ]; then
-    if ! command -v setpriv >/dev/null; then
-        echo "running as root without setpriv: cannot make a file unreadable"; exit 77
-    fi
-    run=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    if ! "${run[@]}" test -x "$bin"; then
-        echo "the binary is not reachable for an unprivileged user"; exit 77
-    fi
-fi
-if (cd "$work" && "${run[@]}" cat U.CBL >/dev/null 2>&1); then
-    echo "U.CBL is readable after chmod 000: cannot test"; exit 77
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/unprivileged_run.sh"
+require_unreadable "$work/U.CBL"
 
 (cd "$work" && "${run[@]}" "$bin" A.CBL U.CBL C.CBL) >"$work/stdout" 2>"$work/stderr"
 status=$?
