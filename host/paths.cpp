@@ -72,10 +72,20 @@ int open_host_file(const char* host_name) {
     return fd;
 }
 
+namespace {
+
+// One document is open at a time; its stream writes through this buffer, so
+// that a large document takes few system calls.
+char output_buffer[64 * 1024];
+
+}  // namespace
+
 FILE* open_for_writing(const char* name) {
     char path[path_max];
     if (!host_path(path, name)) return nullptr;
-    return std::fopen(path, "wb");
+    FILE* stream = std::fopen(path, "wb");
+    if (stream != nullptr) std::setvbuf(stream, output_buffer, _IOFBF, sizeof output_buffer);
+    return stream;
 }
 
 bool names_open_file(const char* name, int fd) {

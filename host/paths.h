@@ -37,6 +37,7 @@ int open_for_reading(const char* name);
 int open_host_file(const char* host_name);
 
 // Opens (and empties) a file for writing. Returns nullptr with errno set.
+// All streams it opens share one buffer: close one before opening the next.
 FILE* open_for_writing(const char* name);
 
 // Whether the file that name (as held, "\" still in it) opens is the open
