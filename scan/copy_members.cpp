@@ -77,7 +77,7 @@ bool read_member_title(char* title) {
         if (line[indicator_index] != '*' || line[text_index] == '#') continue;
         if (normalise_comment(line, length) <= text_index) continue;
         if (is_listing_directive(line + text_index)) continue;
-        std::snprintf(title, pending_size, "[%s]", as_text(line + text_index));
+        std::snprintf(title, pending_size, "[%.*s]", pending_size - 3, as_text(line + text_index));
         return true;
     }
     return false;
@@ -124,12 +124,9 @@ void lookup_copy_title(char* title, const char* member) {
     close_text_input(member_input);
 }
 
-void copy_step(const unsigned char* line, int length) {
-    static constexpr text_pattern copy_word = text_pattern_of(" COPY ");
-    if (!line_may_hold(copy_word)) return;
-    int at = find_pattern_in(line, length, copy_word);
-    if (at < 0) return;
-    extract_word(scan_word, line, length, at + 6);
+void copy_step(const unsigned char* line, int length, int copy_at) {
+    if (copy_at < 0) return;
+    extract_word(scan_word, line, length, copy_at + 6);
     const char* member = as_text(scan_word);
     lookup_copy_title(pending_comment, member);
     size_t end = add_doc_text(0, TEXT_PARTS_LINE_OPEN);

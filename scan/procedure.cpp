@@ -5,6 +5,7 @@
 
 #include "driver/doc_writer.h"
 #include "scan/scanner.h"
+#include "scan/statement_words.h"
 #include "scan/tables.h"
 #include "scan/texts.h"
 #include "source_text/keywords.h"
@@ -64,15 +65,9 @@ void call_statement(const unsigned char* line, int length, int at) {
     add_edge(current_section, callee);
 }
 
-constexpr text_pattern section_word = text_pattern_of(" SECTION");
-constexpr text_pattern perform_word = text_pattern_of(" PERFORM ");
-constexpr text_pattern call_word = text_pattern_of(" CALL ");
-
-void statement_line(const unsigned char* line, int length) {
-    int at = line_may_hold(perform_word) ? find_pattern_in(line, length, perform_word) : -1;
-    if (at >= 0) perform_statement(line, length, at);
-    at = line_may_hold(call_word) ? find_pattern_in(line, length, call_word) : -1;
-    if (at >= 0) call_statement(line, length, at);
+void statement_line(const unsigned char* line, int length, const int* words) {
+    if (words[word_perform] >= 0) perform_statement(line, length, words[word_perform]);
+    if (words[word_call] >= 0) call_statement(line, length, words[word_call]);
     pending_comment[0] = 0;
     describe_flag = 0;
     header_state = 0;
@@ -80,15 +75,15 @@ void statement_line(const unsigned char* line, int length) {
 
 }  // namespace
 
-void procedure_steps(const unsigned char* line, int length) {
+void procedure_steps(const unsigned char* line, int length, const int* words) {
     if (header_state == 2) {
         if (line[length - 1] == '.') header_state = 1;
         return;
     }
-    if (line_may_hold(section_word) && find_pattern_in(line, length, section_word) >= 0)
+    if (words[word_section] >= 0)
         section_header(line, length);
     else
-        statement_line(line, length);
+        statement_line(line, length, words);
 }
 
 void describe_rule() {

@@ -2,8 +2,9 @@
 // their descriptions, PERFORM and CALL edges, and the "G" describe rule.
 #pragma once
 
-// For one code line while the PROCEDURE DIVISION is being read.
-void procedure_steps(const unsigned char* line, int length);
+// For one code line while the PROCEDURE DIVISION is being read; words are
+// where the statement words stand in it.
+void procedure_steps(const unsigned char* line, int length, const int* words);
 
 // For one accepted comment line, once it is the pending comment: a comment
 // beginning with "G" right after a section header describes that section.

@@ -7,6 +7,7 @@
 #include "scan/copy_members.h"
 #include "scan/member_memo.h"
 #include "scan/procedure.h"
+#include "scan/statement_words.h"
 #include "scan/texts.h"
 #include "source_text/comments.h"
 #include "source_text/keywords.h"
@@ -27,11 +28,10 @@ namespace {
 
 unsigned char source_line[line_buffer_size];
 
-// The bytes the scan has the reader watch: the zero byte (a line without
-// one is its own string length) and the anchors of the statement words.
-const unsigned char watched_bytes[] = {0, 'Y', 'S', 'P', 'L'};
+// The scan has the reader watch the zero byte: a line without one is its
+// own string length.
+const unsigned char watched_bytes[] = {0};
 constexpr int watched_count = sizeof watched_bytes;
-const text_input* scanned_input = nullptr;
 
 const char* as_text(const unsigned char* bytes) { return reinterpret_cast<const char*>(bytes); }
 
@@ -64,8 +64,6 @@ void comment_steps(unsigned char* line, int length) {
 
 constexpr text_pattern division_word = text_pattern_of(" DIVISION");
 constexpr text_pattern program_id_word = text_pattern_of("PROGRAM-ID");
-constexpr text_pattern section_word = text_pattern_of(" SECTION");
-
 struct division_header {
     const char* text;  // compared from column 7
     int length;
@@ -120,8 +118,8 @@ void identification_line(const unsigned char* line, int length) {
     copy_bounded(program_name, sizeof program_name, as_text(scan_word));
 }
 
-void data_line(const unsigned char* line, int length) {
-    if (!line_may_hold(section_word) || find_pattern_in(line, length, section_word) < 0) return;
+void data_line(const unsigned char* line, int length, const int* words) {
+    if (words[word_section] < 0) return;
     extract_word(scan_word, line, length, text_index);
     copy_bounded(current_section, sizeof current_section, as_text(scan_word));
     size_t end = add_doc_text(0, TEXT_DATA_SECTION_OPEN);
@@ -130,7 +128,9 @@ void data_line(const unsigned char* line, int length) {
 }
 
 void code_steps(const unsigned char* line, int length) {
-    copy_step(line, length);
+    int words[statement_word_count];
+    find_statement_words(line, length, words);
+    copy_step(line, length, words[word_copy]);
     int state = division_header_state(line, length);
     if (state != 0 && !enter_division(state)) return;
     switch (division_state) {
@@ -138,10 +138,10 @@ void code_steps(const unsigned char* line, int length) {
         identification_line(line, length);
         break;
     case division_data:
-        data_line(line, length);
+        data_line(line, length, words);
         break;
     case division_procedure:
-        procedure_steps(line, length);
+        procedure_steps(line, length, words);
         break;
     default:
         break;
@@ -156,14 +156,6 @@ void reset_scanner_run_state() {
     verbatim_flag = 0;
 }
 
-bool line_may_hold(const text_pattern& pattern) {
-    if (scanned_input == nullptr) return true;
-    const unsigned char anchor = static_cast<unsigned char>(pattern.text[pattern.anchor]);
-    for (int k = 1; k < watched_count; ++k)
-        if (watched_bytes[k] == anchor) return (scanned_input->line_holds & (1u << k)) != 0;
-    return true;
-}
-
 void scan_source(text_input& in) {
     division_state = division_identification;
     current_section[0] = 0;
@@ -172,7 +164,6 @@ void scan_source(text_input& in) {
     perform_ordinal = 0;
     begin_member_source();
     watch_bytes(in, watched_bytes, watched_count);
-    scanned_input = &in;
 
     unsigned char* line = source_line;
     while (int got = read_text_line(in, line)) {
@@ -196,6 +187,5 @@ void scan_source(text_input& in) {
             break;
         }
     }
-    scanned_input = nullptr;
     perform_last = perform_count - 1;
 }

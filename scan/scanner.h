@@ -33,10 +33,6 @@ extern int verbatim_flag;
 
 extern unsigned char scan_word[word_size];
 
-// Whether the line being scanned may hold the pattern: false only when it
-// lacks the pattern's anchor byte and that byte is one the scan watches
-// (the anchors of " COPY ", " SECTION", " PERFORM " and " CALL ").
-bool line_may_hold(const text_pattern& pattern);
 
 // Reads the source to its end, writing the document lines met on the way
 // and filling the reference tables; sets perform_last.

@@ -8,10 +8,11 @@ constexpr int text_index = 7;        // column 8, where the text area begins
 constexpr int ibm_right_margin = 72; // the IBM rule cuts after column 72
 
 // A line holds at most 255 bytes and its terminator. The comment normaliser
-// writes up to two bytes past the terminator, so every line buffer carries
-// that room behind it.
+// writes up to two bytes past the terminator and the search for the
+// statement words reads up to 18 past it, so every line buffer carries that
+// room behind it.
 constexpr int line_text_max = 255;
-constexpr int line_room = 4;
+constexpr int line_room = 20;
 constexpr int line_buffer_size = line_text_max + 1 + line_room;
 
 // A line of this length or less holds nothing after the indicator.
