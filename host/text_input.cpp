@@ -99,6 +99,7 @@ void attach_text_input(text_input& in, int fd) {
 int read_text_line(text_input& in, unsigned char* line) {
     int n = 0;
     in.line_holds = 0;
+    in.line_in_block = nullptr;
     while (n < text_read_max) {
         if (in.pos == in.end && (in.at_end || !fill_block(in))) break;
         size_t avail = in.end - in.pos;
@@ -112,6 +113,7 @@ int read_text_line(text_input& in, unsigned char* line) {
             size_t run = static_cast<size_t>(lf - from);
             size_t kept = (run > 0 && lf[-1] == '\r') ? run - 1 : run;
             if (kept + 1 <= room) {
+                if (n == 0) in.line_in_block = from;
                 std::memcpy(line + n, from, kept);
                 n += static_cast<int>(kept);
                 line[n++] = '\n';

@@ -7,6 +7,9 @@
 #include <cstddef>
 
 constexpr size_t input_block_size = 128 * 1024;
+// Bytes behind the block that may be read (never written, never data): a
+// search reading a line in place a few lanes at a time stays within them.
+constexpr size_t input_block_room = 32;
 constexpr int text_read_max = 255;
 constexpr int watched_max = 6;
 
@@ -22,7 +25,11 @@ struct text_input {
     unsigned char watched[watched_max];
     size_t next_watched[watched_max];
     unsigned line_holds = 0;
-    unsigned char block[input_block_size];
+    // Where the last line read stands in block when it was copied from one
+    // run of it (its bytes before the line feed are the same there), else
+    // nullptr. Valid until the next read.
+    const unsigned char* line_in_block = nullptr;
+    unsigned char block[input_block_size + input_block_room];
 };
 
 // Opens name for reading (host path rules, directories refused).

@@ -127,9 +127,12 @@ void data_line(const unsigned char* line, int length, const int* words) {
     write_doc_bytes(doc_text, add_doc_text(end, TEXT_DATA_SECTION_CLOSE));
 }
 
-void code_steps(const unsigned char* line, int length) {
+// same_bytes: the line's bytes where they were read from, or nullptr. The
+// statement words are looked for there: reading the copy just written would
+// wait for its stores to complete.
+void code_steps(const unsigned char* line, int length, const unsigned char* same_bytes) {
     int words[statement_word_count];
-    find_statement_words(line, length, words);
+    find_statement_words(same_bytes != nullptr ? same_bytes : line, length, words);
     copy_step(line, length, words[word_copy]);
     int state = division_header_state(line, length);
     if (state != 0 && !enter_division(state)) return;
@@ -183,7 +186,7 @@ void scan_source(text_input& in) {
             comment_steps(line, length);
             break;
         default:
-            code_steps(line, length);
+            code_steps(line, length, target == target_ibm ? nullptr : in.line_in_block);
             break;
         }
     }

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host/text_input.h"
 #include "source_text/line_reader.h"
 
 static_assert(line_room >= statement_words_overread, "line buffers must carry the search's read-ahead");
+static_assert(input_block_room >= statement_words_overread, "the block must carry the search's read-ahead");
 
 namespace {
 

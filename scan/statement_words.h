@@ -5,7 +5,8 @@
 enum { word_copy, word_section, word_perform, word_call, statement_word_count };
 
 // The pass reads sixteen positions at a time, up to this many bytes past
-// the line's terminator: line buffers carry that room (see line_room).
+// the line's end: line buffers carry that room (see line_room), and so does
+// the reader's block (input_block_room).
 constexpr int statement_words_overread = 18;
 
 // at[w] receives the index of the first occurrence of word w in line (of

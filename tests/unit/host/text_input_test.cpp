@@ -23,6 +23,7 @@ namespace {
 using lines = std::vector<std::string>;
 
 text_input reader;  // large: one for the whole test binary
+int lines_in_block = 0;  // lines that read_all found in place in the block
 
 std::string shown(const lines& l) {
     std::string out;
@@ -66,6 +67,12 @@ lines read_all(int fd) {
         EXPECT_EQ(line[n], 0) << "no terminator after " << n << " bytes";
         for (size_t k = static_cast<size_t>(n) + 1; k < sizeof line; ++k) EXPECT_EQ(line[k], 0x5A);
         if (n <= 0) break;
+        // A line shown in place has the same bytes there, up to its LF.
+        if (reader.line_in_block != nullptr) {
+            size_t body = static_cast<size_t>(n) - (line[n - 1] == '\n' ? 1 : 0);
+            EXPECT_EQ(std::memcmp(reader.line_in_block, line, body), 0) << "line " << out.size();
+            ++lines_in_block;
+        }
         out.emplace_back(reinterpret_cast<const char*>(line), static_cast<size_t>(n));
         if (out.size() > 1000000) break;  // a reader that never ends
     }
@@ -152,6 +159,17 @@ TEST(read_text_line, reads_text_mode_lines) {
         EXPECT_EQ(got, c.expected) << c.what << ": got " << shown(got) << " expected " << shown(c.expected);
         EXPECT_EQ(got, model(c.file)) << c.what << ": the model disagrees";
     }
+}
+
+// Lines read whole from the block are shown in place (their checks are in
+// read_all); a line that is only partly in the block is not.
+TEST(read_text_line, lines_read_whole_are_shown_in_place) {
+    lines_in_block = 0;
+    read_file("000100 AB\r\n000200 CD\n");
+    EXPECT_EQ(lines_in_block, 2);
+    lines_in_block = 0;
+    read_file(std::string(300, 'P'));  // two pieces, no LF
+    EXPECT_EQ(lines_in_block, 0);
 }
 
 struct boundary_case {
