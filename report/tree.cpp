@@ -103,7 +103,6 @@ void write_module_tree() {
     std::fputs(TEXT_TREE_LABEL, stdout);
     doc_line_count = 0;
     write_doc_text(TEXT_TREE_HEADING);
-    index_tables();
     perform_count = 0;
     tree_depth = 0;
     if (perform_last < 0) {

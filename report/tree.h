@@ -15,8 +15,8 @@ extern int leaf_list[perform_slots];
 extern int leaf_count;
 
 // The children of an entry come from the index that index_tables makes of
-// the tables as they stand (write_module_tree and write_unused_sections
-// make it first); afterwards a caller may only be emptied.
+// the tables as they stand (write_report makes it before the chapters);
+// afterwards a caller may only be emptied and the root renamed.
 void print_tree(int entry, int depth_limit, int* leaves);
 
 void index_tables();

@@ -50,7 +50,6 @@ void write_unperformed_sections() {
 void write_unused_sections() {
     std::fputs(TEXT_UNUSED_LABEL, stdout);
     doc_line_count = 0;
-    index_tables();
     if (has_unreached_entry() || has_unperformed_section()) {
         write_doc_text("\n\n\n");
         write_doc_text(TEXT_UNUSED_HEADING);
