@@ -47,31 +47,43 @@ lane_flags word_starts(const unsigned char* at) {
     return (b0 == ' ') & (c_words | e_words);
 }
 
-bool any_lane(lane_flags f) {
+// The flags as bits: lane j is bit j. Each half's high bits are gathered
+// into its top byte by one multiplication.
+unsigned lane_bits(lane_flags f) {
+    constexpr std::uint64_t high_bits = 0x8080808080808080u;
+    constexpr std::uint64_t gather = 0x0002040810204081u;
     std::uint64_t halves[2];
     std::memcpy(halves, &f, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
+    unsigned low = static_cast<unsigned>(((halves[0] & high_bits) * gather) >> 56);
+    unsigned high = static_cast<unsigned>(((halves[1] & high_bits) * gather) >> 56);
+    return low | high << 8;
+}
+
+// Bit b of lane_bits stands for this lane: on a host that stores the low
+// byte last, the gathered bits come in the other order within each half.
+int lane_of_bit(int b) {
+    constexpr bool low_byte_first = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    return low_byte_first ? b : (b & 8) + 7 - (b & 7);
+}
+
+// The word whose first four bytes stand at a flagged position.
+int word_at(const unsigned char* at) {
+    if (at[1] == 'C') return at[2] == 'O' ? word_copy : word_call;
+    return at[1] == 'S' ? word_section : word_perform;
 }
 
 }  // namespace
 
 void find_statement_words(const unsigned char* line, int length, int* at) {
     for (int w = 0; w < statement_word_count; ++w) at[w] = -1;
-    int missing = statement_word_count;
     for (int i = 0; i <= length - shortest_word; i += lane_count) {
-        const lane_flags starts = word_starts(line + i);
-        if (!any_lane(starts)) continue;
-        signed char flag[lane_count];
-        std::memcpy(flag, &starts, sizeof flag);
-        for (int j = 0; j < lane_count; ++j) {
-            if (flag[j] == 0) continue;
-            const int p = i + j;
-            for (int w = 0; w < statement_word_count; ++w) {
-                if (at[w] >= 0 || p + words[w].length > length) continue;
-                if (std::memcmp(line + p, words[w].text, static_cast<size_t>(words[w].length)) != 0) continue;
-                at[w] = p;
-                if (--missing == 0) return;
-            }
+        for (unsigned bits = lane_bits(word_starts(line + i)); bits != 0; bits &= bits - 1) {
+            const int p = i + lane_of_bit(__builtin_ctz(bits));
+            const statement_word& candidate = words[word_at(line + p)];
+            const int w = static_cast<int>(&candidate - words);
+            // The lowest position counts, whatever order the lanes come in.
+            if ((at[w] >= 0 && at[w] < p) || p + candidate.length > length) continue;
+            if (std::memcmp(line + p, candidate.text, static_cast<size_t>(candidate.length)) == 0) at[w] = p;
         }
     }
 }
