@@ -68,6 +68,20 @@ bool fill_block(text_input& in) {
     return in.end > 0;
 }
 
+// Whether the LF that ends the line at in.pos lies within the block and
+// within room stored bytes (a CR directly before it takes no room). run is
+// set to the bytes before the LF, kept to those of them that are stored.
+bool line_end_within(const text_input& in, size_t room, size_t& run, size_t& kept) {
+    const unsigned char* from = in.block + in.pos;
+    const size_t avail = in.end - in.pos;
+    const size_t window = avail < room + 1 ? avail : room + 1;
+    const unsigned char* lf = static_cast<const unsigned char*>(std::memchr(from, '\n', window));
+    if (lf == nullptr) return false;
+    run = static_cast<size_t>(lf - from);
+    kept = (run > 0 && lf[-1] == '\r') ? run - 1 : run;
+    return kept + 1 <= room;
+}
+
 }  // namespace
 
 bool open_text_input(text_input& in, const char* name) {
@@ -99,30 +113,21 @@ void attach_text_input(text_input& in, int fd) {
 int read_text_line(text_input& in, unsigned char* line) {
     int n = 0;
     in.line_holds = 0;
-    in.line_in_block = nullptr;
     while (n < text_read_max) {
         if (in.pos == in.end && (in.at_end || !fill_block(in))) break;
-        size_t avail = in.end - in.pos;
-        size_t room = static_cast<size_t>(text_read_max - n);
+        const size_t avail = in.end - in.pos;
+        const size_t room = static_cast<size_t>(text_read_max - n);
         const unsigned char* from = in.block + in.pos;
-        // A CR before the LF takes no room, so the LF may stand one byte
-        // beyond it.
-        size_t window = avail < room + 1 ? avail : room + 1;
-        const unsigned char* lf = static_cast<const unsigned char*>(std::memchr(from, '\n', window));
-        if (lf != nullptr) {
-            size_t run = static_cast<size_t>(lf - from);
-            size_t kept = (run > 0 && lf[-1] == '\r') ? run - 1 : run;
-            if (kept + 1 <= room) {
-                if (n == 0) in.line_in_block = from;
-                std::memcpy(line + n, from, kept);
-                n += static_cast<int>(kept);
-                line[n++] = '\n';
-                take_bytes(in, run + 1);
-                break;
-            }
+        size_t run, kept;
+        if (line_end_within(in, room, run, kept)) {
+            std::memcpy(line + n, from, kept);
+            n += static_cast<int>(kept);
+            line[n++] = '\n';
+            take_bytes(in, run + 1);
+            break;
         }
         // No LF fits: as many bytes as there is room for. None of them is a
-        // CR to drop, as its LF would lie within the window.
+        // CR to drop, as its LF would lie within the reach of the search.
         size_t take = avail < room ? avail : room;
         std::memcpy(line + n, from, take);
         n += static_cast<int>(take);
@@ -130,6 +135,15 @@ int read_text_line(text_input& in, unsigned char* line) {
     }
     line[n] = 0;
     return n;
+}
+
+int take_line_in_place(text_input& in, const unsigned char** bytes) {
+    size_t run, kept;
+    if (in.pos >= in.end || !line_end_within(in, text_read_max, run, kept)) return 0;
+    *bytes = in.block + in.pos;
+    in.line_holds = 0;
+    take_bytes(in, run + 1);
+    return static_cast<int>(kept + 1);
 }
 
 void close_text_input(text_input& in) {

@@ -25,10 +25,6 @@ struct text_input {
     unsigned char watched[watched_max];
     size_t next_watched[watched_max];
     unsigned line_holds = 0;
-    // Where the last line read stands in block when it was copied from one
-    // run of it (its bytes before the line feed are the same there), else
-    // nullptr. Valid until the next read.
-    const unsigned char* line_in_block = nullptr;
     unsigned char block[input_block_size + input_block_room];
 };
 
@@ -42,6 +38,13 @@ void attach_text_input(text_input& in, int fd);
 // Reads one line into line (room for text_read_max + 1 bytes), terminated by
 // a zero byte. Returns the number of bytes stored; 0 at the end of the file.
 int read_text_line(text_input& in, unsigned char* line);
+
+// Takes the next line without copying it when it stands whole in the block,
+// its LF included, and fits in one read: *bytes points at it there, and the
+// return is what read_text_line would return. Of those bytes the last is a
+// LF in the stored line; in the block it may be the CR before the LF. Valid
+// until the next read. Returns 0 (nothing taken) for any other line.
+int take_line_in_place(text_input& in, const unsigned char** bytes);
 
 void close_text_input(text_input& in);
 

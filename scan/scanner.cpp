@@ -127,12 +127,8 @@ void data_line(const unsigned char* line, int length, const int* words) {
     write_doc_bytes(doc_text, add_doc_text(end, TEXT_DATA_SECTION_CLOSE));
 }
 
-// same_bytes: the line's bytes where they were read from, or nullptr. The
-// statement words are looked for there: reading the copy just written would
-// wait for its stores to complete.
-void code_steps(const unsigned char* line, int length, const unsigned char* same_bytes) {
-    int words[statement_word_count];
-    find_statement_words(same_bytes != nullptr ? same_bytes : line, length, words);
+// words: where the statement words stand in the line.
+void code_steps(const unsigned char* line, int length, const int* words) {
     copy_step(line, length, words[word_copy]);
     int state = division_header_state(line, length);
     if (state != 0 && !enter_division(state)) return;
@@ -149,6 +145,88 @@ void code_steps(const unsigned char* line, int length, const unsigned char* same
     default:
         break;
     }
+}
+
+enum line_kind { skipped_line, comment_line, code_line };
+
+line_kind kind_of(unsigned char indicator) {
+    switch (indicator) {
+    case '#': case '/': case '@': case 'D': case 'd':
+        return skipped_line;
+    case '*':
+        return comment_line;
+    default:
+        return code_line;
+    }
+}
+
+// The steps of a line as read_text_line stores it (got bytes and the
+// terminator); words, when not nullptr, were found in the same bytes.
+void scan_line(unsigned char* line, int got, bool holds_zero, const int* words) {
+    if (target == target_ibm) apply_ibm_columns(line);
+    // Lengths are string lengths: a zero byte ends the line.
+    int length = got;
+    if (target == target_ibm || holds_zero) {
+        const void* zero = std::memchr(line, 0, static_cast<size_t>(got) + 1);
+        length = static_cast<int>(static_cast<const unsigned char*>(zero) - line);
+    }
+    length = trim_trailing(line, length);
+    if (length <= shortest_useful_length) return;
+    switch (kind_of(line[indicator_index])) {
+    case skipped_line:
+        break;
+    case comment_line:
+        comment_steps(line, length);
+        break;
+    case code_line: {
+        int found[statement_word_count];
+        if (words == nullptr) {
+            find_statement_words(line, length, found);
+            words = found;
+        }
+        code_steps(line, length, words);
+        break;
+    }
+    }
+}
+
+// Whether the steps of a code line without a zero byte may read it where it
+// stands: they only change the scanner state and read no byte past the
+// line (which is not followed by a terminator there).
+bool steps_need_no_copy(const unsigned char* line, int length, const int* words) {
+    for (int w = 0; w < statement_word_count; ++w)
+        if (words[w] >= 0) return false;
+    return division_state != division_identification && division_header_state(line, length) == 0;
+}
+
+// Copies a line taken in place into the line buffer as read_text_line would
+// have stored it: its bytes before the LF, a LF and the terminator.
+unsigned char* stored_line(const unsigned char* bytes, int got) {
+    std::memcpy(source_line, bytes, static_cast<size_t>(got - 1));
+    source_line[got - 1] = '\n';
+    source_line[got] = 0;
+    return source_line;
+}
+
+// A line that stands whole in the reader's block (got as read_text_line
+// would return it), under the default column rule and without a zero byte.
+// Most code lines are taken from there; the others are copied as
+// read_text_line would have stored them.
+void scan_line_in_place(const unsigned char* bytes, int got) {
+    int length = got - 1;  // the LF (in the block perhaps a CR) is trimmed in any case
+    while (length > 0 && bytes[length - 1] == ' ') --length;
+    if (length <= shortest_useful_length) return;
+    const line_kind kind = kind_of(bytes[indicator_index]);
+    if (kind == skipped_line) return;
+    int words[statement_word_count];
+    if (kind == code_line) {
+        find_statement_words(bytes, length, words);
+        if (steps_need_no_copy(bytes, length, words)) {
+            code_steps(bytes, length, words);
+            return;
+        }
+    }
+    scan_line(stored_line(bytes, got), got, false, kind == code_line ? words : nullptr);
 }
 
 }  // namespace
@@ -168,27 +246,19 @@ void scan_source(text_input& in) {
     begin_member_source();
     watch_bytes(in, watched_bytes, watched_count);
 
-    unsigned char* line = source_line;
-    while (int got = read_text_line(in, line)) {
-        if (target == target_ibm) apply_ibm_columns(line);
-        // Lengths are string lengths: a zero byte ends the line.
-        int length = got;
-        if (target == target_ibm || (in.line_holds & 1u) != 0) {
-            const void* zero = std::memchr(line, 0, static_cast<size_t>(got) + 1);
-            length = static_cast<int>(static_cast<const unsigned char*>(zero) - line);
+    for (;;) {
+        const unsigned char* bytes = nullptr;
+        int got = target == target_ibm ? 0 : take_line_in_place(in, &bytes);
+        if (got > 0 && (in.line_holds & 1u) == 0) {
+            scan_line_in_place(bytes, got);
+            continue;
         }
-        length = trim_trailing(line, length);
-        if (length <= shortest_useful_length) continue;
-        switch (line[indicator_index]) {
-        case '#': case '/': case '@': case 'D': case 'd':
-            break;
-        case '*':
-            comment_steps(line, length);
-            break;
-        default:
-            code_steps(line, length, target == target_ibm ? nullptr : in.line_in_block);
+        if (got > 0) {
+            stored_line(bytes, got);
+        } else if ((got = read_text_line(in, source_line)) == 0) {
             break;
         }
+        scan_line(source_line, got, (in.line_holds & 1u) != 0, nullptr);
     }
     perform_last = perform_count - 1;
 }

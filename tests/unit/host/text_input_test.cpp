@@ -23,7 +23,7 @@ namespace {
 using lines = std::vector<std::string>;
 
 text_input reader;  // large: one for the whole test binary
-int lines_in_block = 0;  // lines that read_all found in place in the block
+int lines_in_place = 0;  // lines that read_all took in place
 
 std::string shown(const lines& l) {
     std::string out;
@@ -60,6 +60,19 @@ lines read_all(int fd) {
     lines out;
     unsigned char line[text_read_max + 1 + 8];
     for (;;) {
+        // Every other line is taken in place where it can be, as the scan
+        // does: the two ways of reading must deliver the same lines.
+        if (out.size() % 2 == 1) {
+            const unsigned char* bytes = nullptr;
+            if (int got = take_line_in_place(reader, &bytes)) {
+                EXPECT_GE(got, 1);
+                EXPECT_LE(got, text_read_max);
+                out.emplace_back(reinterpret_cast<const char*>(bytes), static_cast<size_t>(got - 1));
+                out.back() += '\n';
+                ++lines_in_place;
+                continue;
+            }
+        }
         std::memset(line, 0x5A, sizeof line);
         int n = read_text_line(reader, line);
         EXPECT_GE(n, 0);
@@ -67,12 +80,6 @@ lines read_all(int fd) {
         EXPECT_EQ(line[n], 0) << "no terminator after " << n << " bytes";
         for (size_t k = static_cast<size_t>(n) + 1; k < sizeof line; ++k) EXPECT_EQ(line[k], 0x5A);
         if (n <= 0) break;
-        // A line shown in place has the same bytes there, up to its LF.
-        if (reader.line_in_block != nullptr) {
-            size_t body = static_cast<size_t>(n) - (line[n - 1] == '\n' ? 1 : 0);
-            EXPECT_EQ(std::memcmp(reader.line_in_block, line, body), 0) << "line " << out.size();
-            ++lines_in_block;
-        }
         out.emplace_back(reinterpret_cast<const char*>(line), static_cast<size_t>(n));
         if (out.size() > 1000000) break;  // a reader that never ends
     }
@@ -161,15 +168,27 @@ TEST(read_text_line, reads_text_mode_lines) {
     }
 }
 
-// Lines read whole from the block are shown in place (their checks are in
-// read_all); a line that is only partly in the block is not.
-TEST(read_text_line, lines_read_whole_are_shown_in_place) {
-    lines_in_block = 0;
-    read_file("000100 AB\r\n000200 CD\n");
-    EXPECT_EQ(lines_in_block, 2);
-    lines_in_block = 0;
-    read_file(std::string(300, 'P'));  // two pieces, no LF
-    EXPECT_EQ(lines_in_block, 0);
+// Only a line that stands whole in the block with its LF, and fits in one
+// read, is taken in place; every other one is left to read_text_line.
+// read_all tries it for lines 1, 3, 5 ...
+TEST(read_text_line, lines_taken_in_place) {
+    struct in_place_case {
+        const char* what;
+        std::string file;
+        int in_place;
+    };
+    const in_place_case cases[] = {
+        {"CR LF and LF lines", "000100 AB\r\n000200 CD\n000300 EF\r\n000400 GH\n", 2},
+        {"254 bytes and CR LF", "A\n" + std::string(254, 'Q') + "\r\n", 1},
+        {"255 bytes then the LF", "A\n" + x255 + "\n", 0},
+        {"the last line without LF", "A\nBC", 0},
+    };
+    for (const in_place_case& c : cases) {
+        lines_in_place = 0;
+        lines got = read_file(c.file);
+        EXPECT_EQ(got, model(c.file)) << c.what;
+        EXPECT_EQ(lines_in_place, c.in_place) << c.what;
+    }
 }
 
 struct boundary_case {
