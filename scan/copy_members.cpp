@@ -125,7 +125,6 @@ void lookup_copy_title(char* title, const char* member) {
 }
 
 void copy_step(const unsigned char* line, int length, int copy_at) {
-    if (copy_at < 0) return;
     extract_word(scan_word, line, length, copy_at + 6);
     const char* member = as_text(scan_word);
     lookup_copy_title(pending_comment, member);

@@ -7,8 +7,8 @@
 
 #include "host/paths.h"
 
-// For every code line: acts when " COPY " stands in it at copy_at (-1: it
-// does not). The line is unchanged.
+// For a code line where " COPY " stands at copy_at: its parts line. The
+// line is unchanged.
 void copy_step(const unsigned char* line, int length, int copy_at);
 
 // Looks the member up as the -C prefix + name without quotes, then with

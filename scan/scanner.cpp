@@ -77,15 +77,25 @@ constexpr division_header division_headers[] = {
     {" PROCEDURE ", 11, division_procedure},
 };
 
+// The header whose name begins with the byte in column 8, or nullptr.
+const division_header* header_begun_by(unsigned char c) {
+    switch (c) {
+    case 'I': return &division_headers[0];
+    case 'E': return &division_headers[1];
+    case 'D': return &division_headers[2];
+    case 'P': return &division_headers[3];
+    default: return nullptr;
+    }
+}
+
 // The division that the line opens, or 0.
 int division_header_state(const unsigned char* line, int length) {
     if (line[indicator_index] != ' ') return 0;
-    for (const division_header& h : division_headers) {
-        if (line[text_index] == static_cast<unsigned char>(h.text[1]) && length >= indicator_index + h.length &&
-            std::memcmp(line + indicator_index, h.text, static_cast<size_t>(h.length)) == 0)
-            return find_pattern_in(line, length, division_word) >= 0 ? h.state : 0;
-    }
-    return 0;
+    const division_header* h = header_begun_by(line[text_index]);
+    if (h == nullptr || length < indicator_index + h->length ||
+        std::memcmp(line + indicator_index, h->text, static_cast<size_t>(h->length)) != 0)
+        return 0;
+    return find_pattern_in(line, length, division_word) >= 0 ? h->state : 0;
 }
 
 // Writes the division's document lines; false when the line is done.
@@ -127,11 +137,11 @@ void data_line(const unsigned char* line, int length, const int* words) {
     write_doc_bytes(doc_text, add_doc_text(end, TEXT_DATA_SECTION_CLOSE));
 }
 
-// words: where the statement words stand in the line.
-void code_steps(const unsigned char* line, int length, const int* words) {
-    copy_step(line, length, words[word_copy]);
-    int state = division_header_state(line, length);
-    if (state != 0 && !enter_division(state)) return;
+// words: where the statement words stand in the line; header: the
+// division it opens (division_header_state), or 0.
+void code_steps(const unsigned char* line, int length, const int* words, int header) {
+    if (words[word_copy] >= 0) copy_step(line, length, words[word_copy]);
+    if (header != 0 && !enter_division(header)) return;
     switch (division_state) {
     case division_identification:
         identification_line(line, length);
@@ -184,7 +194,7 @@ void scan_line(unsigned char* line, int got, bool holds_zero, const int* words) 
             find_statement_words(line, length, found);
             words = found;
         }
-        code_steps(line, length, words);
+        code_steps(line, length, words, division_header_state(line, length));
         break;
     }
     }
@@ -193,10 +203,10 @@ void scan_line(unsigned char* line, int got, bool holds_zero, const int* words) 
 // Whether the steps of a code line without a zero byte may read it where it
 // stands: they only change the scanner state and read no byte past the
 // line (which is not followed by a terminator there).
-bool steps_need_no_copy(const unsigned char* line, int length, const int* words) {
+bool steps_need_no_copy(const int* words, int header) {
     for (int w = 0; w < statement_word_count; ++w)
         if (words[w] >= 0) return false;
-    return division_state != division_identification && division_header_state(line, length) == 0;
+    return header == 0 && division_state != division_identification;
 }
 
 // Copies a line taken in place into the line buffer as read_text_line would
@@ -221,8 +231,9 @@ void scan_line_in_place(const unsigned char* bytes, int got) {
     int words[statement_word_count];
     if (kind == code_line) {
         find_statement_words(bytes, length, words);
-        if (steps_need_no_copy(bytes, length, words)) {
-            code_steps(bytes, length, words);
+        const int header = division_header_state(bytes, length);
+        if (steps_need_no_copy(words, header)) {
+            code_steps(bytes, length, words, header);
             return;
         }
     }
