@@ -36,15 +36,13 @@ byte_lanes load_lanes(const unsigned char* at) {
     return v;
 }
 
-// Flags the positions where " COP", " SEC", " PER" or " CAL" begins.
+// Flags the positions where " CO", " CA", " SE" or " PE" begins, as every
+// statement word does: few other words of a line begin so.
 lane_flags word_starts(const unsigned char* at) {
     const byte_lanes b0 = load_lanes(at);
     const byte_lanes b1 = load_lanes(at + 1);
     const byte_lanes b2 = load_lanes(at + 2);
-    const byte_lanes b3 = load_lanes(at + 3);
-    const lane_flags c_words = (b1 == 'C') & (((b2 == 'O') & (b3 == 'P')) | ((b2 == 'A') & (b3 == 'L')));
-    const lane_flags e_words = (b2 == 'E') & (((b1 == 'S') & (b3 == 'C')) | ((b1 == 'P') & (b3 == 'R')));
-    return (b0 == ' ') & (c_words | e_words);
+    return (b0 == ' ') & (((b1 == 'C') & ((b2 == 'O') | (b2 == 'A'))) | (((b1 == 'S') | (b1 == 'P')) & (b2 == 'E')));
 }
 
 // The flags as bits: lane j is bit j. Each half's high bits are gathered
