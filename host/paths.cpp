@@ -1,6 +1,8 @@
 #include "host/paths.h"
 
 #include <cerrno>
+#include <cstring>
+#include <initializer_list>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +81,18 @@ namespace {
 char output_buffer[64 * 1024];
 
 }  // namespace
+
+bool join_names(char (&dest)[path_max], const char* a, const char* b, const char* c) {
+    size_t n = 0;
+    for (const char* part : {a, b, c}) {
+        size_t length = std::strlen(part);
+        if (length >= sizeof dest - n) return false;
+        std::memcpy(dest + n, part, length);
+        n += length;
+    }
+    dest[n] = 0;
+    return true;
+}
 
 FILE* open_for_writing(const char* name) {
     char path[path_max];

@@ -23,6 +23,10 @@ size_t last_component_start(const char* name);
 // directory prefix.
 bool ends_in_separator(const char* name);
 
+// dest = a + b + c, the three texts joined. False, with dest unusable, when
+// they do not fit in path_max bytes.
+bool join_names(char (&dest)[path_max], const char* a, const char* b, const char* c = "");
+
 // The name as this host opens it: every "\" that is a character of its own
 // turned into "/". Fails with errno ENAMETOOLONG when the name does not
 // fit in path_max bytes.

@@ -23,8 +23,7 @@ const char* const member_extensions[member_extension_count] = {"", ".CPY", ".CBL
 
 bool member_host_name(char (&host_name)[path_max], const char* bare, const char* extension) {
     char name[path_max];
-    int written = std::snprintf(name, sizeof name, "%s%s%s", copy_dir, bare, extension);
-    if (written < 0 || static_cast<size_t>(written) >= sizeof name) {
+    if (!join_names(name, copy_dir, bare, extension)) {
         errno = ENAMETOOLONG;
         return false;
     }

@@ -50,10 +50,7 @@ const char* pool_copy(const char* text) {
 }
 
 // The key of the member: false when it does not fit.
-bool memo_key(char (&key)[path_max], const char* bare) {
-    int written = std::snprintf(key, sizeof key, "%s%s", copy_dir, bare);
-    return written >= 0 && static_cast<size_t>(written) < sizeof key;
-}
+bool memo_key(char (&key)[path_max], const char* bare) { return join_names(key, copy_dir, bare); }
 
 bool member_directory_stamp(file_stamp& stamp, const char* bare) {
     char host_name[path_max];

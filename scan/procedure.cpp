@@ -58,10 +58,11 @@ void call_statement(const unsigned char* line, int length, int at) {
     extract_word(scan_word, line, length, at + 6);
     const char* word = as_text(scan_word);
     write_doc_format(FORMAT_DEBUG_CALL, current_section, word);
-    char cut[call_word_size];
-    copy_bounded(cut, sizeof cut, word);
     char callee[name_size];
-    std::snprintf(callee, sizeof callee, "[%s]", cut);
+    callee[0] = '[';
+    size_t n = copy_bounded(callee + 1, call_word_size, word);
+    callee[n + 1] = ']';
+    callee[n + 2] = 0;
     add_edge(current_section, callee);
 }
 

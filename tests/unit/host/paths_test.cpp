@@ -54,4 +54,22 @@ TEST(paths, names_longer_than_the_host_allows_are_refused) {
     EXPECT_FALSE(host_path(host, straddles.c_str()));
 }
 
+// Joined names (copy directory + member + extension) up to 4095 bytes fit;
+// one more byte in any of the three parts does not.
+TEST(paths, joined_names_fit_in_path_max) {
+    char joined[path_max];
+    ASSERT_TRUE(join_names(joined, "LIB/", "MEMBER", ".CPY"));
+    EXPECT_STREQ(joined, "LIB/MEMBER.CPY");
+    ASSERT_TRUE(join_names(joined, "", "A"));
+    EXPECT_STREQ(joined, "A");
+    const std::string third(path_max / 3, 'x');
+    const std::string rest(path_max - 1 - 2 * third.size(), 'y');
+    ASSERT_TRUE(join_names(joined, third.c_str(), third.c_str(), rest.c_str()));
+    EXPECT_EQ(std::string(joined), third + third + rest);
+    const std::string one_more = rest + "z";
+    EXPECT_FALSE(join_names(joined, third.c_str(), third.c_str(), one_more.c_str()));
+    EXPECT_FALSE(join_names(joined, one_more.c_str(), third.c_str(), third.c_str()));
+    EXPECT_FALSE(join_names(joined, std::string(path_max, 'a').c_str(), "", ""));
+}
+
 }  // namespace
