@@ -5,7 +5,6 @@
 
 #include "driver/doc_writer.h"
 #include "driver/settings.h"
-#include "report/name_index.h"
 #include "report/report.h"
 #include "report/texts.h"
 
@@ -15,17 +14,23 @@ int leaf_count = 0;
 
 namespace {
 
-name_index caller_index;   // callers of entries 1 .. perform_last
-name_index callee_index;   // callees of entries 1 .. perform_last
-name_index section_index;  // names of the SECTION table
+// By name number, made by index_tables from entries 1 .. perform_last and
+// the SECTION table: the entries the name calls, in table order (a chain
+// through next_child), whether it is the callee of one, and its first
+// description.
+int first_child[name_capacity];
+int last_child[name_capacity];
+int next_child[perform_slots];
+bool is_callee[name_capacity];
+int first_description[name_capacity];
 
 // More entries than this, the root counted, and the tree is drawn in parts:
 // the root with its first level, then each first-level section on its own.
 constexpr int single_tree_max = 180;
 
 // The first description of the section.
-const section_entry* find_description(const char* name) {
-    int k = first_position(section_index, name);
+const section_entry* find_description(int name) {
+    int k = first_description[name];
     return k >= 0 ? &section_table[k] : nullptr;
 }
 
@@ -37,7 +42,7 @@ const section_entry* find_description(const char* name) {
 void write_tree_line(const perform_entry& e) {
     size_t end = add_doc_blanks(0, static_cast<size_t>(tree_depth));
     if (debug_flag != 0 || e.callee[0] != '?') end = add_doc_text(end, e.callee);
-    if (const section_entry* s = find_description(e.callee)) {
+    if (const section_entry* s = find_description(e.callee_number)) {
         end = add_doc_text(end, TEXT_TREE_DESC_OPEN);
         end = add_doc_text(end, s->desc);
         end = add_doc_text(end, TEXT_TREE_DESC_CLOSE);
@@ -49,24 +54,33 @@ void write_tree_line(const perform_entry& e) {
 }  // namespace
 
 void index_tables() {
-    clear_index(caller_index);
-    clear_index(callee_index);
+    for (int n = 0; n < name_count; ++n) {
+        first_child[n] = -1;
+        is_callee[n] = false;
+        first_description[n] = -1;
+    }
     for (int i = 1; i <= perform_last; ++i) {
         const perform_entry& e = perform_table[i];
-        if (e.caller[0] != 0) add_to_index(caller_index, e.caller, i);
-        add_to_index(callee_index, e.callee, i);
+        is_callee[e.callee_number] = true;
+        if (e.caller[0] == 0) continue;
+        const int n = e.caller_number;
+        next_child[i] = -1;
+        if (first_child[n] < 0)
+            first_child[n] = i;
+        else
+            next_child[last_child[n]] = i;
+        last_child[n] = i;
     }
-    clear_index(section_index);
-    for (int k = 0; k < section_count; ++k) add_to_index(section_index, section_table[k].name, k);
+    for (int k = section_count - 1; k >= 0; --k) first_description[section_table[k].name_number] = k;
 }
 
-bool is_caller_or_callee(const char* name) {
+bool is_caller_or_callee(int name) {
     if (perform_last < 0) return false;
     const perform_entry& root = perform_table[0];
     // The root's caller is always empty, so an empty name is always found.
-    if (std::strcmp(root.caller, name) == 0 || std::strcmp(root.callee, name) == 0) return true;
-    if (first_position(callee_index, name) >= 0) return true;
-    for (int i = first_position(caller_index, name); i >= 0; i = caller_index.next_position[i])
+    if (root.caller_number == name || root.callee_number == name) return true;
+    if (is_callee[name]) return true;
+    for (int i = first_child[name]; i >= 0; i = next_child[i])
         if (perform_table[i].caller[0] != 0) return true;
     return false;
 }
@@ -86,10 +100,11 @@ void print_tree(int entry, int depth_limit, int* leaves) {
         return;
     }
     e.caller[0] = 0;
+    e.caller_number = empty_name;
     e.used = '1';
     // The entries that e's callee performs, in table order; a caller
     // emptied since the index was made is no longer one.
-    for (int i = first_position(caller_index, e.callee); i >= 0; i = caller_index.next_position[i]) {
+    for (int i = first_child[e.callee_number]; i >= 0; i = next_child[i]) {
         const perform_entry& child = perform_table[i];
         if (child.caller[0] == 0) continue;
         ++tree_depth;

@@ -21,8 +21,9 @@ void print_tree(int entry, int depth_limit, int* leaves);
 
 void index_tables();
 
-// Whether name is the caller or the callee of an entry 0 .. perform_last,
-// as the entries stand now (also after print_tree has emptied callers).
-bool is_caller_or_callee(const char* name);
+// Whether the name (by its number) is the caller or the callee of an entry
+// 0 .. perform_last, as the entries stand now (also after print_tree has
+// emptied callers).
+bool is_caller_or_callee(int name);
 
 void reset_tree_state();

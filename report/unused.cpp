@@ -17,7 +17,7 @@ bool has_unreached_entry() {
 
 bool has_unperformed_section() {
     for (int k = 0; k < section_count; ++k)
-        if (!is_caller_or_callee(section_table[k].name)) return true;
+        if (!is_caller_or_callee(section_table[k].name_number)) return true;
     return false;
 }
 
@@ -28,6 +28,7 @@ void write_unreached_trees() {
     for (int j = 0; j <= perform_last; ++j) {
         if (perform_table[j].used != '0') continue;
         std::memmove(root.callee, perform_table[j].caller, sizeof root.callee);
+        root.callee_number = perform_table[j].caller_number;
         tree_depth = 0;
         print_tree(0, unlimited_depth, leaf_list);
     }
@@ -36,7 +37,7 @@ void write_unreached_trees() {
 void write_unperformed_sections() {
     for (int k = 0; k < section_count; ++k) {
         const section_entry& s = section_table[k];
-        if (is_caller_or_callee(s.name)) continue;
+        if (is_caller_or_callee(s.name_number)) continue;
         size_t end = add_doc_text(0, s.name);
         end = add_doc_text(end, TEXT_UNUSED_ENTRY_OPEN);
         end = add_doc_text(end, s.desc);

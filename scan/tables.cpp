@@ -13,10 +13,22 @@ section_entry section_table[section_slots];
 int perform_count = 1;
 int perform_last = 0;
 int section_count = 0;
+int name_count = 0;
 
 namespace {
 
-// Where each recorded pair stands, by a hash of both names, so that
+// The names and their numbers, found by a hash of the bytes. Cleared with
+// the pairs (reset_tables, set_root). Between clears at most name_capacity
+// names come in: the empty one, the root, the sections (renumbered after a
+// clear) and two for each new pair. A slot of another generation is empty.
+constexpr int name_slots = 8192;  // a power of two, over twice name_capacity
+char name_texts[name_capacity][name_size];
+unsigned name_hashes[name_capacity];
+unsigned name_generation = 1;
+unsigned name_slot_generation[name_slots];
+int name_slot_number[name_slots];
+
+// Where each recorded pair stands, by a hash of both numbers, so that
 // add_edge finds a repeat without comparing every entry. Between clears it
 // holds every entry below perform_count that differs from the others: the
 // table changes only through set_root, add_edge and reset_tables until the
@@ -25,40 +37,71 @@ namespace {
 constexpr int pair_slots = 2048;  // a power of two, over twice perform_slots
 unsigned pair_generation = 1;
 unsigned pair_slot_generation[pair_slots];
-unsigned pair_slot_hash[pair_slots];
 int pair_slot_entry[pair_slots];
 
-unsigned pair_hash(const char* caller, const char* callee) {
-    // A byte between the two names that neither holds keeps them apart.
-    return hash_text(callee, (hash_text(caller) ^ 0xFFu) * hash_prime);
-}
-
-void clear_pairs() {
-    if (++pair_generation == 0) {
-        std::memset(pair_slot_generation, 0, sizeof pair_slot_generation);
-        pair_generation = 1;
+void next_generation(unsigned& generation, unsigned* slot_generation, size_t size) {
+    if (++generation == 0) {
+        std::memset(slot_generation, 0, size);
+        generation = 1;
     }
 }
+
+// The number of name (as the tables hold it), given one when it has none.
+int number_of(const char* name) {
+    const unsigned h = hash_text(name);
+    int slot = static_cast<int>(h & (name_slots - 1));
+    for (; name_slot_generation[slot] == name_generation; slot = (slot + 1) & (name_slots - 1)) {
+        const int k = name_slot_number[slot];
+        if (name_hashes[k] == h && std::strcmp(name_texts[k], name) == 0) return k;
+    }
+    // Cannot happen (see above); a stop is better than a write past the end.
+    if (name_count == name_capacity) table_overflow(TEXT_PERFORM_TABLE_OVER);
+    const int k = name_count++;
+    copy_bounded(name_texts[k], name_size, name);
+    name_hashes[k] = h;
+    name_slot_generation[slot] = name_generation;
+    name_slot_number[slot] = k;
+    return k;
+}
+
+void clear_names() {
+    next_generation(name_generation, name_slot_generation, sizeof name_slot_generation);
+    name_count = 0;
+    number_of("");  // empty_name
+}
+
+unsigned pair_hash(int caller, int callee) {
+    unsigned h = static_cast<unsigned>(caller) * 2654435761u ^ static_cast<unsigned>(callee) * 2246822519u;
+    return h ^ (h >> 13);
+}
+
+void clear_pairs() { next_generation(pair_generation, pair_slot_generation, sizeof pair_slot_generation); }
 
 void record_pair(int entry) {
     const perform_entry& e = perform_table[entry];
-    unsigned h = pair_hash(e.caller, e.callee);
-    int slot = static_cast<int>(h & (pair_slots - 1));
+    int slot = static_cast<int>(pair_hash(e.caller_number, e.callee_number) & (pair_slots - 1));
     while (pair_slot_generation[slot] == pair_generation) slot = (slot + 1) & (pair_slots - 1);
     pair_slot_generation[slot] = pair_generation;
-    pair_slot_hash[slot] = h;
     pair_slot_entry[slot] = entry;
 }
 
-bool is_recorded(const char* caller, const char* callee) {
-    unsigned h = pair_hash(caller, callee);
-    for (int slot = static_cast<int>(h & (pair_slots - 1)); pair_slot_generation[slot] == pair_generation;
-         slot = (slot + 1) & (pair_slots - 1)) {
-        if (pair_slot_hash[slot] != h || pair_slot_entry[slot] >= perform_count) continue;
-        const perform_entry& e = perform_table[pair_slot_entry[slot]];
-        if (std::strcmp(e.callee, callee) == 0 && std::strcmp(e.caller, caller) == 0) return true;
+bool is_recorded(int caller, int callee) {
+    for (int slot = static_cast<int>(pair_hash(caller, callee) & (pair_slots - 1));
+         pair_slot_generation[slot] == pair_generation; slot = (slot + 1) & (pair_slots - 1)) {
+        const int entry = pair_slot_entry[slot];
+        if (entry >= perform_count) continue;
+        const perform_entry& e = perform_table[entry];
+        if (e.caller_number == caller && e.callee_number == callee) return true;
     }
     return false;
+}
+
+void empty_entry(perform_entry& e) {
+    e.caller[0] = 0;
+    e.callee[0] = 0;
+    e.used = '0';
+    e.caller_number = empty_name;
+    e.callee_number = empty_name;
 }
 
 }  // namespace
@@ -67,29 +110,34 @@ void reset_table_counts() {
     perform_count = 1;
     perform_last = 0;
     section_count = 0;
+    clear_names();
     clear_pairs();
+    empty_entry(perform_table[0]);
     record_pair(0);
 }
 
 void reset_tables() {
-    for (perform_entry& e : perform_table) {
-        e.caller[0] = 0;
-        e.callee[0] = 0;
-        e.used = '0';
-    }
+    for (perform_entry& e : perform_table) empty_entry(e);
     for (section_entry& s : section_table) {
         s.name[0] = 0;
         s.desc[0] = 0;
+        s.name_number = empty_name;
     }
     section_count = 0;
+    clear_names();
     // Every entry below perform_count is now the same empty pair.
     clear_pairs();
     if (perform_count > 0) record_pair(0);
 }
 
 void set_root(const char* program_name) {
-    perform_table[0].caller[0] = 0;
-    copy_bounded(perform_table[0].callee, name_size, program_name);
+    clear_names();
+    for (int k = 0; k < section_count; ++k) section_table[k].name_number = number_of(section_table[k].name);
+    perform_entry& root = perform_table[0];
+    root.caller[0] = 0;
+    root.caller_number = empty_name;
+    copy_bounded(root.callee, name_size, program_name);
+    root.callee_number = number_of(root.callee);
     perform_count = 1;
     clear_pairs();
     record_pair(0);
@@ -97,11 +145,19 @@ void set_root(const char* program_name) {
 
 void add_edge(const char* caller, const char* callee) {
     if (perform_count >= perform_capacity) table_overflow(TEXT_PERFORM_TABLE_OVER);
-    if (is_recorded(caller, callee)) return;
+    char cut_caller[name_size];
+    char cut_callee[name_size];
+    copy_bounded(cut_caller, sizeof cut_caller, caller);
+    copy_bounded(cut_callee, sizeof cut_callee, callee);
+    const int caller_number = number_of(cut_caller);
+    const int callee_number = number_of(cut_callee);
+    if (is_recorded(caller_number, callee_number)) return;
     perform_entry& e = perform_table[perform_count];
-    copy_bounded(e.caller, name_size, caller);
-    copy_bounded(e.callee, name_size, callee);
+    std::memcpy(e.caller, cut_caller, std::strlen(cut_caller) + 1);
+    std::memcpy(e.callee, cut_callee, std::strlen(cut_callee) + 1);
     e.used = '0';
+    e.caller_number = caller_number;
+    e.callee_number = callee_number;
     record_pair(perform_count);
     ++perform_count;
 }
@@ -111,6 +167,7 @@ void add_section(const char* name, const char* desc) {
     section_entry& s = section_table[section_count];
     copy_bounded(s.name, name_size, name);
     copy_bounded(s.desc, desc_size, desc);
+    s.name_number = number_of(s.name);
     ++section_count;
 }
 

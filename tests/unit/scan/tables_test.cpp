@@ -97,6 +97,60 @@ TEST_F(tables, set_root_starts_the_table_over) {
     EXPECT_EQ(recorded_pairs(), (pair_list{{"", "SECOND"}, {"A", "B"}}));
 }
 
+// Entries and sections carry the numbers of their names: equal exactly when
+// the names as stored (cut to 31 bytes) are equal, also across set_root.
+TEST_F(tables, names_are_numbered_as_stored) {
+    const std::string long_a = std::string(31, 'L') + "A";  // stored as 31 L
+    const std::string long_b = std::string(31, 'L') + "B";
+    add_section("S1", "DESC");
+    set_root("PROG");
+    add_section("S2", "DESC");
+    add_edge("PROG", "S1");
+    add_edge("S1", "S2");
+    add_edge("S2", long_a.c_str());
+    add_edge("S2", long_b.c_str());  // the same pair once cut
+    ASSERT_EQ(perform_count, 4);
+    const perform_entry* e = perform_table;
+    EXPECT_EQ(e[0].caller_number, empty_name);
+    EXPECT_EQ(e[1].caller_number, e[0].callee_number);                // PROG
+    EXPECT_EQ(e[1].callee_number, section_table[0].name_number);      // S1, renumbered by set_root
+    EXPECT_EQ(e[2].caller_number, e[1].callee_number);                // S1
+    EXPECT_EQ(e[2].callee_number, section_table[1].name_number);      // S2
+    EXPECT_EQ(e[3].caller_number, e[2].callee_number);                // S2
+    EXPECT_STREQ(e[3].callee, std::string(31, 'L').c_str());
+    const int numbers[] = {e[0].callee_number, e[1].callee_number, e[2].callee_number, e[3].callee_number,
+                           empty_name};
+    for (int a = 0; a < 5; ++a)
+        for (int b = a + 1; b < 5; ++b) EXPECT_NE(numbers[a], numbers[b]) << a << " " << b;
+}
+
+// The most names one program can bring: 899 pairs of new names and 500
+// sections of other names; every one keeps a number of its own.
+TEST_F(tables, numbers_suffice_for_full_tables) {
+    char name[name_size];
+    for (int k = 0; k < 500; ++k) {
+        std::snprintf(name, sizeof name, "SEC%d", k);
+        add_section(name, "D");
+    }
+    set_root("PROG");
+    char callee[name_size];
+    for (int n = 1; n <= 899; ++n) {
+        std::snprintf(name, sizeof name, "CALLER%d", n);
+        std::snprintf(callee, sizeof callee, "CALLEE%d", n);
+        add_edge(name, callee);
+    }
+    ASSERT_EQ(perform_count, 900);
+    EXPECT_EQ(name_count, 2 + 500 + 2 * 899);
+    std::vector<bool> seen(name_capacity, false);
+    for (int k = 0; k < 500; ++k) seen[section_table[k].name_number] = true;
+    for (int i = 1; i < perform_count; ++i) {
+        EXPECT_FALSE(seen[perform_table[i].caller_number]) << i;
+        seen[perform_table[i].caller_number] = true;
+        EXPECT_FALSE(seen[perform_table[i].callee_number]) << i;
+        seen[perform_table[i].callee_number] = true;
+    }
+}
+
 TEST_F(tables, perform_table_holds_the_root_and_899_pairs) {
     set_root("PROG");
     char callee[name_size];
