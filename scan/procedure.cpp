@@ -66,25 +66,29 @@ void call_statement(const unsigned char* line, int length, int at) {
     add_edge(current_section, callee);
 }
 
-void statement_line(const unsigned char* line, int length, const int* words) {
-    if (words[word_perform] >= 0) perform_statement(line, length, words[word_perform]);
-    if (words[word_call] >= 0) call_statement(line, length, words[word_call]);
+}  // namespace
+
+void wordless_procedure_line(const unsigned char* line, int length) {
+    if (header_state == 2) {
+        if (line[length - 1] == '.') header_state = 1;
+        return;
+    }
+    // A statement: what the last comment said describes nothing now.
     pending_comment[0] = 0;
     describe_flag = 0;
     header_state = 0;
 }
 
-}  // namespace
-
 void procedure_steps(const unsigned char* line, int length, const int* words) {
-    if (header_state == 2) {
-        if (line[length - 1] == '.') header_state = 1;
+    if (header_state != 2 && words[word_section] >= 0) {
+        section_header(line, length);
         return;
     }
-    if (words[word_section] >= 0)
-        section_header(line, length);
-    else
-        statement_line(line, length, words);
+    if (header_state != 2) {
+        if (words[word_perform] >= 0) perform_statement(line, length, words[word_perform]);
+        if (words[word_call] >= 0) call_statement(line, length, words[word_call]);
+    }
+    wordless_procedure_line(line, length);
 }
 
 void describe_rule() {

@@ -88,14 +88,20 @@ const division_header* header_begun_by(unsigned char c) {
     }
 }
 
+// The division of header h when the line opens it, or 0. Kept out of line:
+// nearly every line is told apart without it, at the cost of a few tests.
+[[gnu::noinline]] int opened_division(const unsigned char* line, int length, const division_header& h) {
+    if (length < indicator_index + h.length ||
+        std::memcmp(line + indicator_index, h.text, static_cast<size_t>(h.length)) != 0)
+        return 0;
+    return find_pattern_in(line, length, division_word) >= 0 ? h.state : 0;
+}
+
 // The division that the line opens, or 0.
 int division_header_state(const unsigned char* line, int length) {
     if (line[indicator_index] != ' ') return 0;
     const division_header* h = header_begun_by(line[text_index]);
-    if (h == nullptr || length < indicator_index + h->length ||
-        std::memcmp(line + indicator_index, h->text, static_cast<size_t>(h->length)) != 0)
-        return 0;
-    return find_pattern_in(line, length, division_word) >= 0 ? h->state : 0;
+    return h != nullptr ? opened_division(line, length, *h) : 0;
 }
 
 // Writes the division's document lines; false when the line is done.
@@ -200,10 +206,11 @@ void scan_line(unsigned char* line, int got, bool holds_zero, const int* words) 
     }
 }
 
-// Whether the steps of a code line without a zero byte may read it where it
-// stands: they only change the scanner state and read no byte past the
-// line (which is not followed by a terminator there).
-bool steps_need_no_copy(const int* words, int header) {
+// Whether a code line opens no division and holds no statement word, and
+// the IDENTIFICATION DIVISION (which looks for PROGRAM-ID) is over: then its
+// steps come to wordless_procedure_line in the PROCEDURE DIVISION and to
+// nothing elsewhere.
+bool is_wordless(const int* words, int header) {
     for (int w = 0; w < statement_word_count; ++w)
         if (words[w] >= 0) return false;
     return header == 0 && division_state != division_identification;
@@ -232,8 +239,10 @@ void scan_line_in_place(const unsigned char* bytes, int got) {
     if (kind == code_line) {
         find_statement_words(bytes, length, words);
         const int header = division_header_state(bytes, length);
-        if (steps_need_no_copy(words, header)) {
-            code_steps(bytes, length, words, header);
+        // Such a line is read where it stands, which has no terminator
+        // after the line: wordless_procedure_line does not look there.
+        if (is_wordless(words, header)) {
+            if (division_state == division_procedure) wordless_procedure_line(bytes, length);
             return;
         }
     }
