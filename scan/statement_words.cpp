@@ -64,10 +64,30 @@ int lane_of_bit(int b) {
     return low_byte_first ? b : (b & 8) + 7 - (b & 7);
 }
 
-// The word whose first four bytes stand at a flagged position.
+bool any_lane(lane_flags f) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &f, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// The word whose first three bytes stand at a flagged position.
 int word_at(const unsigned char* at) {
     if (at[1] == 'C') return at[2] == 'O' ? word_copy : word_call;
     return at[1] == 'S' ? word_section : word_perform;
+}
+
+// Compares the words at the flagged lanes of the positions from i on. Kept
+// out of line: most lines have no flagged lane, and their search then needs
+// no more than a few registers.
+[[gnu::noinline]] void note_words(const unsigned char* line, int length, int i, lane_flags starts, int* at) {
+    for (unsigned bits = lane_bits(starts); bits != 0; bits &= bits - 1) {
+        const int p = i + lane_of_bit(__builtin_ctz(bits));
+        const statement_word& candidate = words[word_at(line + p)];
+        const int w = static_cast<int>(&candidate - words);
+        // The lowest position counts, whatever order the lanes come in.
+        if ((at[w] >= 0 && at[w] < p) || p + candidate.length > length) continue;
+        if (std::memcmp(line + p, candidate.text, static_cast<size_t>(candidate.length)) == 0) at[w] = p;
+    }
 }
 
 }  // namespace
@@ -75,13 +95,7 @@ int word_at(const unsigned char* at) {
 void find_statement_words(const unsigned char* line, int length, int* at) {
     for (int w = 0; w < statement_word_count; ++w) at[w] = -1;
     for (int i = 0; i <= length - shortest_word; i += lane_count) {
-        for (unsigned bits = lane_bits(word_starts(line + i)); bits != 0; bits &= bits - 1) {
-            const int p = i + lane_of_bit(__builtin_ctz(bits));
-            const statement_word& candidate = words[word_at(line + p)];
-            const int w = static_cast<int>(&candidate - words);
-            // The lowest position counts, whatever order the lanes come in.
-            if ((at[w] >= 0 && at[w] < p) || p + candidate.length > length) continue;
-            if (std::memcmp(line + p, candidate.text, static_cast<size_t>(candidate.length)) == 0) at[w] = p;
-        }
+        const lane_flags starts = word_starts(line + i);
+        if (any_lane(starts)) note_words(line, length, i, starts, at);
     }
 }
