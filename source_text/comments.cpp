@@ -36,25 +36,29 @@ int start_index(const unsigned char* line) {
 }
 
 // Index of the last byte of the text once the trailing framing is cut off
-// (below 7 when nothing is left).
+// (below 7 when nothing is left); the bytes cut off become zero bytes.
 int cut_trailing_frame(unsigned char* line, int length) {
-    int k = length - 1;
+    int k = length - 1;  // the byte looked at; those after it are cut off
+    int last = k;
     while (k >= text_index) {
-        unsigned char c = line[k];
+        const unsigned char c = line[k];
         // The indicator column is never taken as the first byte of a pair.
         const bool pair_before = k > text_index;
         if (is_trailing_frame(c)) {
-            if (pair_before && is_lead_byte(line[k - 1])) return k - 1;
-            line[k--] = 0;
+            if (pair_before && is_lead_byte(line[k - 1])) {
+                last = k - 1;  // the pair ends the text; its second byte stays
+                break;
+            }
+            --k;
         } else if (pair_before && c == wide_space_trail && line[k - 1] == wide_lead) {
-            line[k] = 0;
-            line[k - 1] = 0;
             k -= 2;
         } else {
-            return k;
+            break;
         }
+        last = k;
     }
-    return k;
+    std::memset(line + k + 1, 0, static_cast<size_t>(length - k - 1));
+    return last;
 }
 
 int end_text(unsigned char* line, int o) {

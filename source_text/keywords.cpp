@@ -44,29 +44,53 @@ int find_pattern_in(const unsigned char* line, int length, const text_pattern& p
     return find_anchored(line, length, pattern.text, pattern.length, pattern.anchor);
 }
 
+namespace {
+
+// The bytes a word is copied with as they stand: all but blank, LF, comma
+// and lead bytes.
+struct word_byte_table {
+    bool plain[256];
+};
+
+constexpr word_byte_table make_word_byte_table() {
+    word_byte_table t{};
+    for (int c = 0; c < 256; ++c) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        t.plain[c] = b != ' ' && b != '\n' && b != ',' && !is_lead_byte(b);
+    }
+    return t;
+}
+
+constexpr word_byte_table word_bytes = make_word_byte_table();
+
+}  // namespace
+
 int extract_word(unsigned char* word, const unsigned char* line, int length, int position) {
+    int p = position < 0 ? 0 : position;
+    while (p < length && (line[p] == ' ' || line[p] == '\n' || line[p] == '.')) ++p;
     int n = 0;
     // Whether the last stored unit is a single byte: a '.' that is the
     // partner of a lead byte is part of that character, not a full stop.
     bool last_single = false;
-    for (int p = position < 0 ? 0 : position; p < length;) {
-        unsigned char c = line[p];
-        if (n == 0 && (c == ' ' || c == '\n' || c == '.')) {
+    while (p < length) {
+        const unsigned char c = line[p];
+        if (word_bytes.plain[c]) {
+            word[n++] = c;
             ++p;
-            continue;
-        }
-        if (c == ' ' || c == '\n') break;
-        if (is_lead_byte(c)) {
-            // At p == length - 1 the partner is the line's terminator.
+            last_single = true;
+        } else if (c == ' ' || c == '\n') {
+            break;
+        } else if (c == ',') {
+            word[n++] = stored_comma;
+            ++p;
+            last_single = true;
+        } else {
+            // A lead byte; at p == length - 1 its partner is the terminator.
             word[n++] = c;
             word[n++] = line[p + 1];
             p += 2;
             last_single = false;
-            continue;
         }
-        word[n++] = c == ',' ? stored_comma : c;
-        ++p;
-        last_single = true;
     }
     if (last_single && word[n - 1] == '.') --n;
     word[n] = 0;

@@ -8,7 +8,7 @@
 // A byte 0x81-0x9F or 0xE0-0xFC begins a two-byte character; its partner is
 // taken along unexamined. Every other byte, half-width katakana included, is
 // a character of its own.
-inline bool is_lead_byte(unsigned char c) {
+constexpr bool is_lead_byte(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
