@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "host/paths.h"
+#include "source_text/byte_lanes.h"
 
 namespace {
 
@@ -75,10 +76,11 @@ bool line_end_within(const text_input& in, size_t room, size_t& run, size_t& kep
     const unsigned char* from = in.block + in.pos;
     const size_t avail = in.end - in.pos;
     const size_t window = avail < room + 1 ? avail : room + 1;
-    const unsigned char* lf = static_cast<const unsigned char*>(std::memchr(from, '\n', window));
-    if (lf == nullptr) return false;
-    run = static_cast<size_t>(lf - from);
-    kept = (run > 0 && lf[-1] == '\r') ? run - 1 : run;
+    // Lines are short: a search in lanes costs less than a library call.
+    const int lf = find_byte_in_lanes(from, static_cast<int>(window), '\n');
+    if (lf < 0) return false;
+    run = static_cast<size_t>(lf);
+    kept = (run > 0 && from[run - 1] == '\r') ? run - 1 : run;
     return kept + 1 <= room;
 }
 

@@ -10,6 +10,7 @@ constexpr size_t input_block_size = 128 * 1024;
 // Bytes behind the block that may be read (never written, never data): a
 // search reading a line in place a few lanes at a time stays within them.
 constexpr size_t input_block_room = 32;
+static_assert(input_block_room >= 15, "the LF search reads up to 15 bytes past the window");
 constexpr int text_read_max = 255;
 constexpr int watched_max = 6;
 
