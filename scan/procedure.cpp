@@ -19,8 +19,12 @@ constexpr int call_word_size = name_size - 2;
 const char* as_text(const unsigned char* bytes) { return reinterpret_cast<const char*>(bytes); }
 
 bool is_inline_perform(const char* word) {
-    return std::strcmp(word, "WITH") == 0 || std::strcmp(word, "UNTIL") == 0 ||
-           std::strcmp(word, "VARYING") == 0;
+    switch (word[0]) {
+    case 'W': return std::strcmp(word, "WITH") == 0;
+    case 'U': return std::strcmp(word, "UNTIL") == 0;
+    case 'V': return std::strcmp(word, "VARYING") == 0;
+    default: return false;
+    }
 }
 
 void section_header(const unsigned char* line, int length) {
