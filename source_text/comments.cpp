@@ -70,30 +70,27 @@ int end_text(unsigned char* line, int o) {
 }  // namespace
 
 int normalise_comment(unsigned char* line, int length) {
-    int last = cut_trailing_frame(line, length);
+    const int last = cut_trailing_frame(line, length);
+    int i = start_index(line);
+    while (i <= last) {
+        if (is_leading_frame(line[i]))
+            ++i;
+        else if (is_wide_separator(line + i))
+            i += 2;
+        else
+            break;
+    }
     int o = text_index;
-    bool begun = false;
-    for (int i = start_index(line); i <= last;) {
-        unsigned char c = line[i];
-        if (!begun) {
-            if (is_leading_frame(c)) {
-                ++i;
-                continue;
-            }
-            if (is_wide_separator(line + i)) {
-                i += 2;
-                continue;
-            }
-        }
-        begun = true;
+    while (i <= last) {
+        const unsigned char c = line[i];
         if (is_lead_byte(c)) {
             line[o++] = c;
             line[o++] = line[i + 1];
             i += 2;
-            continue;
+        } else {
+            line[o++] = c == ',' ? stored_comma : c;
+            ++i;
         }
-        line[o++] = c == ',' ? stored_comma : c;
-        ++i;
     }
     return end_text(line, o);
 }
