@@ -23,6 +23,7 @@ namespace {
 // clear) and two for each new pair. A slot of another generation is empty.
 constexpr int name_slots = 8192;  // a power of two, over twice name_capacity
 char name_texts[name_capacity][name_size];
+unsigned char name_lengths[name_capacity];
 unsigned name_hashes[name_capacity];
 unsigned name_generation = 1;
 unsigned name_slot_generation[name_slots];
@@ -39,6 +40,11 @@ unsigned pair_generation = 1;
 unsigned pair_slot_generation[pair_slots];
 int pair_slot_entry[pair_slots];
 
+// The caller of the last pair looked up (the scan's current section, as a
+// rule) and its number, or -1 after a clear.
+char last_caller[name_size];
+int last_caller_number = -1;
+
 void next_generation(unsigned& generation, unsigned* slot_generation, size_t size) {
     if (++generation == 0) {
         std::memset(slot_generation, 0, size);
@@ -46,27 +52,34 @@ void next_generation(unsigned& generation, unsigned* slot_generation, size_t siz
     }
 }
 
-// The number of name (as the tables hold it), given one when it has none.
-int number_of(const char* name) {
-    const unsigned h = hash_text(name);
+// The number of name (length bytes, as the tables hold it), given one when
+// it has none.
+int number_of(const char* name, size_t length) {
+    const unsigned h = hash_bytes(name, length);
     int slot = static_cast<int>(h & (name_slots - 1));
     for (; name_slot_generation[slot] == name_generation; slot = (slot + 1) & (name_slots - 1)) {
         const int k = name_slot_number[slot];
-        if (name_hashes[k] == h && std::strcmp(name_texts[k], name) == 0) return k;
+        if (name_hashes[k] == h && name_lengths[k] == length && std::memcmp(name_texts[k], name, length) == 0)
+            return k;
     }
     // Cannot happen (see above); a stop is better than a write past the end.
     if (name_count == name_capacity) table_overflow(TEXT_PERFORM_TABLE_OVER);
     const int k = name_count++;
-    copy_bounded(name_texts[k], name_size, name);
+    std::memcpy(name_texts[k], name, length);
+    name_texts[k][length] = 0;
+    name_lengths[k] = static_cast<unsigned char>(length);
     name_hashes[k] = h;
     name_slot_generation[slot] = name_generation;
     name_slot_number[slot] = k;
     return k;
 }
 
+int number_of(const char* name) { return number_of(name, std::strlen(name)); }
+
 void clear_names() {
     next_generation(name_generation, name_slot_generation, sizeof name_slot_generation);
     name_count = 0;
+    last_caller_number = -1;
     number_of("");  // empty_name
 }
 
@@ -147,14 +160,18 @@ void add_edge(const char* caller, const char* callee) {
     if (perform_count >= perform_capacity) table_overflow(TEXT_PERFORM_TABLE_OVER);
     char cut_caller[name_size];
     char cut_callee[name_size];
-    copy_bounded(cut_caller, sizeof cut_caller, caller);
-    copy_bounded(cut_callee, sizeof cut_callee, callee);
-    const int caller_number = number_of(cut_caller);
-    const int callee_number = number_of(cut_callee);
+    const size_t caller_length = copy_bounded(cut_caller, sizeof cut_caller, caller);
+    const size_t callee_length = copy_bounded(cut_callee, sizeof cut_callee, callee);
+    if (last_caller_number < 0 || std::strcmp(last_caller, cut_caller) != 0) {
+        std::memcpy(last_caller, cut_caller, caller_length + 1);
+        last_caller_number = number_of(cut_caller, caller_length);
+    }
+    const int caller_number = last_caller_number;
+    const int callee_number = number_of(cut_callee, callee_length);
     if (is_recorded(caller_number, callee_number)) return;
     perform_entry& e = perform_table[perform_count];
-    std::memcpy(e.caller, cut_caller, std::strlen(cut_caller) + 1);
-    std::memcpy(e.callee, cut_callee, std::strlen(cut_callee) + 1);
+    std::memcpy(e.caller, cut_caller, caller_length + 1);
+    std::memcpy(e.callee, cut_callee, callee_length + 1);
     e.used = '0';
     e.caller_number = caller_number;
     e.callee_number = callee_number;
