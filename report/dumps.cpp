@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "driver/doc_writer.h"
+#include "driver/settings.h"
 #include "report/report.h"
 #include "report/texts.h"
 #include "scan/tables.h"
@@ -22,11 +23,11 @@ void tidy_description(section_entry& s) {
 void write_table_dumps() {
     for (int i = 0; i <= perform_last; ++i) {
         const perform_entry& e = perform_table[i];
-        write_doc_format(FORMAT_DEBUG_PERFORM_ENTRY, i, e.caller, e.callee, e.used);
+        if (debug_flag != 0) write_doc_format(FORMAT_DEBUG_PERFORM_ENTRY, i, e.caller, e.callee, e.used);
     }
     for (int k = 0; k < section_count; ++k) {
         section_entry& s = section_table[k];
         tidy_description(s);
-        write_doc_format(FORMAT_DEBUG_SECTION_ENTRY, k, s.name, s.desc);
+        if (debug_flag != 0) write_doc_format(FORMAT_DEBUG_SECTION_ENTRY, k, s.name, s.desc);
     }
 }

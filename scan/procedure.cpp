@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/doc_writer.h"
+#include "driver/settings.h"
 #include "scan/scanner.h"
 #include "scan/statement_words.h"
 #include "scan/tables.h"
@@ -36,9 +37,10 @@ void section_header(const unsigned char* line, int length) {
     }
     extract_word(scan_word, line, length, text_index);
     copy_bounded(current_section, sizeof current_section, as_text(scan_word));
-    write_doc_format(FORMAT_DEBUG_SECTION, current_section);
+    if (debug_flag != 0) write_doc_format(FORMAT_DEBUG_SECTION, current_section);
     if (pending_comment[0] != 0) {
-        write_doc_format(FORMAT_DEBUG_HEADER_DESC, section_count, current_section, pending_comment);
+        if (debug_flag != 0)
+            write_doc_format(FORMAT_DEBUG_HEADER_DESC, section_count, current_section, pending_comment);
         add_section(current_section, pending_comment);
     }
     describe_flag = 1;
@@ -48,11 +50,11 @@ void perform_statement(const unsigned char* line, int length, int at) {
     extract_word(scan_word, line, length, at + 9);
     const char* word = as_text(scan_word);
     if (is_inline_perform(word)) {
-        write_doc_format(FORMAT_DEBUG_INLINE_PERFORM, current_section, word);
+        if (debug_flag != 0) write_doc_format(FORMAT_DEBUG_INLINE_PERFORM, current_section, word);
         return;
     }
     ++perform_ordinal;
-    write_doc_format(FORMAT_DEBUG_PERFORM, perform_ordinal, current_section, word);
+    if (debug_flag != 0) write_doc_format(FORMAT_DEBUG_PERFORM, perform_ordinal, current_section, word);
     char callee[name_size];
     copy_bounded(callee, sizeof callee, word);
     add_edge(current_section, callee);
@@ -61,7 +63,7 @@ void perform_statement(const unsigned char* line, int length, int at) {
 void call_statement(const unsigned char* line, int length, int at) {
     extract_word(scan_word, line, length, at + 6);
     const char* word = as_text(scan_word);
-    write_doc_format(FORMAT_DEBUG_CALL, current_section, word);
+    if (debug_flag != 0) write_doc_format(FORMAT_DEBUG_CALL, current_section, word);
     char callee[name_size];
     callee[0] = '[';
     size_t n = copy_bounded(callee + 1, call_word_size, word);
@@ -97,7 +99,8 @@ void procedure_steps(const unsigned char* line, int length, const int* words) {
 
 void describe_rule() {
     if (describe_flag != 1 || pending_comment[0] != 'G') return;
-    write_doc_format(FORMAT_DEBUG_G_DESC, section_count, current_section, pending_comment);
+    if (debug_flag != 0)
+        write_doc_format(FORMAT_DEBUG_G_DESC, section_count, current_section, pending_comment);
     add_section(current_section, pending_comment);
     describe_flag = 0;
 }

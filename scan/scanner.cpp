@@ -58,7 +58,7 @@ void comment_steps(unsigned char* line, int length) {
     }
     if (is_listing_directive(line + text_index)) return;
     copy_bounded(pending_comment, sizeof pending_comment, as_text(line + text_index));
-    write_doc_format(FORMAT_DEBUG_COMMENT, current_section, pending_comment);
+    if (debug_flag != 0) write_doc_format(FORMAT_DEBUG_COMMENT, current_section, pending_comment);
     describe_rule();
 }
 

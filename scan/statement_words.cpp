@@ -31,7 +31,9 @@ lane_flags word_starts(const unsigned char* at) {
     const byte_lanes b0 = load_lanes(at);
     const byte_lanes b1 = load_lanes(at + 1);
     const byte_lanes b2 = load_lanes(at + 2);
-    return (b0 == ' ') & (((b1 == 'C') & ((b2 == 'O') | (b2 == 'A'))) | (((b1 == 'S') | (b1 == 'P')) & (b2 == 'E')));
+    const lane_flags c_words = (b1 == 'C') & ((b2 == 'O') | (b2 == 'A'));
+    const lane_flags e_words = ((b1 == 'S') | (b1 == 'P')) & (b2 == 'E');
+    return (b0 == ' ') & (c_words | e_words);
 }
 
 // The word whose first three bytes stand at a flagged position.

@@ -119,7 +119,8 @@ int strip_paren_prefix(unsigned char* line, int length) {
 bool is_listing_directive(const unsigned char* text) {
     const char* t = reinterpret_cast<const char*>(text);
     switch (t[0]) {
-    case 'S': return std::strcmp(t, "SKIP1") == 0 || std::strcmp(t, "SKIP2") == 0 || std::strcmp(t, "SKIP3") == 0;
+    case 'S':
+        return std::strcmp(t, "SKIP1") == 0 || std::strcmp(t, "SKIP2") == 0 || std::strcmp(t, "SKIP3") == 0;
     case 'E': return std::strcmp(t, "EJECT") == 0;
     default: return false;
     }

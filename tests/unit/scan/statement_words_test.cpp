@@ -31,7 +31,8 @@ void expect_same_as_find_text_in(const std::string& line, unsigned char filler =
     int at[statement_word_count];
     find_statement_words(buf.get(), length, at);
     for (int w = 0; w < statement_word_count; ++w) {
-        ASSERT_EQ(at[w], find_text_in(buf.get(), length, word_texts[w], static_cast<int>(std::strlen(word_texts[w]))))
+        const int word_length = static_cast<int>(std::strlen(word_texts[w]));
+        ASSERT_EQ(at[w], find_text_in(buf.get(), length, word_texts[w], word_length))
             << "word " << escaped(word_texts[w]) << " line " << escaped(line);
     }
 }
