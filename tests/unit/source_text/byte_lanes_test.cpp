@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "source_text/byte_lanes.h"
 
@@ -27,6 +28,19 @@ TEST(byte_lanes, lane_bits_are_in_byte_order) {
         std::memset(bytes, 0, sizeof bytes);
         bytes[j] = 1;
         EXPECT_EQ(lane_bits(load_lanes(bytes) == 1), 1u << j) << j;
+    }
+}
+
+// Where the processor's own instruction makes the bits, the portable way
+// must give the same bits (it is the one used elsewhere).
+TEST(byte_lanes, both_ways_of_making_bits_agree) {
+    std::mt19937 random(20261220u);
+    unsigned char bytes[lane_count];
+    for (int round = 0; round < 10000; ++round) {
+        for (unsigned char& b : bytes) b = (random() % 4 == 0) ? 1 : 0;
+        const lane_flags flags = load_lanes(bytes) == 1;
+        ASSERT_EQ(lane_bits(flags), lane_bits_gathered(flags)) << round;
+        ASSERT_EQ(any_lane(flags), lane_bits_gathered(flags) != 0) << round;
     }
 }
 
