@@ -49,8 +49,8 @@ int take_line_in_place(text_input& in, const unsigned char** bytes);
 
 void close_text_input(text_input& in);
 
-// From now on read_text_line tells in line_holds which of these bytes (at
-// most watched_max, none of them CR or LF) each line holds, so that a
-// search for a word whose byte is not there can be left out. The bytes are
+// From now on read_text_line and take_line_in_place tell in line_holds
+// which of these bytes (at most watched_max, none of them CR or LF) each
+// line holds, so that a search for a byte that is not there can be left out. The bytes are
 // found a block at a time, each at most once, instead of once per line.
 void watch_bytes(text_input& in, const unsigned char* bytes, int count);
