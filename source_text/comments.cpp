@@ -14,14 +14,29 @@ constexpr unsigned char wide_space_trail = 0x40;  // 81 40: full-width space
 constexpr unsigned char wide_colon_trail = 0x46;  // 81 46: full-width colon
 
 // Framing removed from the end of a comment (the line feed included).
-bool is_trailing_frame(unsigned char c) {
-    switch (c) {
-    case ' ': case '*': case '-': case '/': case '<': case '=': case '>': case '\n':
-        return true;
-    default:
-        return false;
-    }
+constexpr bool is_frame_byte(unsigned char c) {
+    return c == ' ' || c == '*' || c == '-' || c == '/' || c == '<' || c == '=' || c == '>' || c == '\n';
 }
+
+// The bytes of the two kinds the framing cut tells apart, by table: comment
+// boxes are long runs of framing.
+struct frame_table {
+    bool frame[256];
+    bool lead[256];
+};
+
+constexpr frame_table make_frame_table() {
+    frame_table t{};
+    for (int c = 0; c < 256; ++c) {
+        t.frame[c] = is_frame_byte(static_cast<unsigned char>(c));
+        t.lead[c] = is_lead_byte(static_cast<unsigned char>(c));
+    }
+    return t;
+}
+
+constexpr frame_table frame_bytes = make_frame_table();
+
+bool is_trailing_frame(unsigned char c) { return frame_bytes.frame[c]; }
 
 // Framing skipped at the start of a comment.
 bool is_leading_frame(unsigned char c) { return c != '\n' && is_trailing_frame(c); }
@@ -45,7 +60,7 @@ int cut_trailing_frame(unsigned char* line, int length) {
         // The indicator column is never taken as the first byte of a pair.
         const bool pair_before = k > text_index;
         if (is_trailing_frame(c)) {
-            if (pair_before && is_lead_byte(line[k - 1])) {
+            if (pair_before && frame_bytes.lead[line[k - 1]]) {
                 last = k - 1;  // the pair ends the text; its second byte stays
                 break;
             }
