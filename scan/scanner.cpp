@@ -79,6 +79,7 @@ constexpr division_header division_headers[] = {
 
 // The header whose name begins with the byte in column 8, or nullptr.
 const division_header* header_begun_by(unsigned char c) {
+    if (c == ' ') return nullptr;  // most lines
     switch (c) {
     case 'I': return &division_headers[0];
     case 'E': return &division_headers[1];
@@ -166,6 +167,7 @@ void code_steps(const unsigned char* line, int length, const int* words, int hea
 enum line_kind { skipped_line, comment_line, code_line };
 
 line_kind kind_of(unsigned char indicator) {
+    if (indicator == ' ') return code_line;  // most lines
     switch (indicator) {
     case '#': case '/': case '@': case 'D': case 'd':
         return skipped_line;
