@@ -9,6 +9,8 @@ enum { word_copy, word_section, word_perform, word_call, statement_word_count };
 // the reader's block (input_block_room).
 constexpr int statement_words_overread = 18;
 
-// at[w] receives the index of the first occurrence of word w in line (of
-// its string length), or -1: what find_pattern_in gives for each word.
+// at[w] receives the index of the first occurrence of word w in
+// line[0, length), or -1: what find_pattern_in gives for each word. The
+// bytes may be a line buffer's or the line where it stands in the reader's
+// block.
 void find_statement_words(const unsigned char* line, int length, int* at);
