@@ -11,20 +11,19 @@ namespace {
 
 constexpr unsigned char end_of_file_mark = 0x1A;
 
-// Where the next watched byte k stands in block at or after from.
-size_t next_of(const text_input& in, int k, size_t from) {
-    const void* at = std::memchr(in.block + from, in.watched[k], in.end - from);
+// Where the next zero byte stands in block at or after from (end: none).
+size_t next_zero_from(const text_input& in, size_t from) {
+    const void* at = std::memchr(in.block + from, 0, in.end - from);
     return at ? static_cast<size_t>(static_cast<const unsigned char*>(at) - in.block) : in.end;
 }
 
-// Notes the watched bytes among block[in.pos, in.pos + count), which the
-// line takes, and moves in.pos past them.
+// Notes a zero byte among block[in.pos, in.pos + count), which the line
+// takes, and moves in.pos past them.
 void take_bytes(text_input& in, size_t count) {
-    size_t stop = in.pos + count;
-    for (int k = 0; k < in.watch_count; ++k) {
-        if (in.next_watched[k] >= stop) continue;
-        in.line_holds |= 1u << k;
-        in.next_watched[k] = next_of(in, k, stop);
+    const size_t stop = in.pos + count;
+    if (in.next_zero < stop) {
+        in.line_holds_zero = true;
+        in.next_zero = next_zero_from(in, stop);
     }
     in.pos = stop;
 }
@@ -65,7 +64,7 @@ bool fill_block(text_input& in) {
         }
         in.end = length;
     }
-    for (int k = 0; k < in.watch_count; ++k) in.next_watched[k] = next_of(in, k, 0);
+    in.next_zero = next_zero_from(in, 0);
     return in.end > 0;
 }
 
@@ -93,17 +92,9 @@ bool open_text_input(text_input& in, const char* name) {
     return true;
 }
 
-void watch_bytes(text_input& in, const unsigned char* bytes, int count) {
-    in.watch_count = count < watched_max ? count : watched_max;
-    for (int k = 0; k < in.watch_count; ++k) {
-        in.watched[k] = bytes[k];
-        in.next_watched[k] = in.pos < in.end ? next_of(in, k, in.pos) : in.end;
-    }
-}
-
 void attach_text_input(text_input& in, int fd) {
     in.fd = fd;
-    in.watch_count = 0;
+    in.next_zero = 0;
     in.pos = 0;
     in.end = 0;
     in.at_end = false;
@@ -114,7 +105,7 @@ void attach_text_input(text_input& in, int fd) {
 // while the line is copied, so every byte is touched once.
 int read_text_line(text_input& in, unsigned char* line) {
     int n = 0;
-    in.line_holds = 0;
+    in.line_holds_zero = false;
     while (n < text_read_max) {
         if (in.pos == in.end && (in.at_end || !fill_block(in))) break;
         const size_t avail = in.end - in.pos;
@@ -143,7 +134,7 @@ int take_line_in_place(text_input& in, const unsigned char** bytes) {
     size_t run, kept;
     if (in.pos >= in.end || !line_end_within(in, text_read_max, run, kept)) return 0;
     *bytes = in.block + in.pos;
-    in.line_holds = 0;
+    in.line_holds_zero = false;
     take_bytes(in, run + 1);
     return static_cast<int>(kept + 1);
 }

@@ -12,7 +12,6 @@ constexpr size_t input_block_size = 128 * 1024;
 constexpr size_t input_block_room = 32;
 static_assert(input_block_room >= 15, "the LF search reads up to 15 bytes past the window");
 constexpr int text_read_max = 255;
-constexpr int watched_max = 6;
 
 struct text_input {
     int fd = -1;
@@ -20,12 +19,11 @@ struct text_input {
     size_t end = 0;         // end of the valid bytes of block
     bool at_end = true;     // nothing more will come from fd
     bool held_cr = false;   // block ended in a CR whose follower is unknown
-    // Watched bytes: where each next stands in block (end: not in it), and
-    // which of them the last line read holds (bit k for watched[k]).
-    int watch_count = 0;
-    unsigned char watched[watched_max];
-    size_t next_watched[watched_max];
-    unsigned line_holds = 0;
+    // A line holding a zero byte is longer than its string: where the next
+    // zero byte stands in block (end: none), found once for each block, and
+    // whether the last line read holds one.
+    size_t next_zero = 0;
+    bool line_holds_zero = false;
     unsigned char block[input_block_size + input_block_room];
 };
 
@@ -38,6 +36,7 @@ void attach_text_input(text_input& in, int fd);
 
 // Reads one line into line (room for text_read_max + 1 bytes), terminated by
 // a zero byte. Returns the number of bytes stored; 0 at the end of the file.
+// Unless in.line_holds_zero, that is also the line's string length.
 int read_text_line(text_input& in, unsigned char* line);
 
 // Takes the next line without copying it when it stands whole in the block,
@@ -48,9 +47,3 @@ int read_text_line(text_input& in, unsigned char* line);
 int take_line_in_place(text_input& in, const unsigned char** bytes);
 
 void close_text_input(text_input& in);
-
-// From now on read_text_line and take_line_in_place tell in line_holds
-// which of these bytes (at most watched_max, none of them CR or LF) each
-// line holds, so that a search for a byte that is not there can be left out. The bytes are
-// found a block at a time, each at most once, instead of once per line.
-void watch_bytes(text_input& in, const unsigned char* bytes, int count);

@@ -69,9 +69,7 @@ int open_member_name(const char* bare, const char* extension, int* exact_error, 
 bool read_member_title(char* title) {
     unsigned char* line = member_line;
     while (int got = read_text_line(member_input, line)) {
-        const void* zero = std::memchr(line, 0, static_cast<size_t>(got) + 1);
-        int length = static_cast<int>(static_cast<const unsigned char*>(zero) - line);
-        length = trim_trailing(line, length);
+        int length = trim_trailing(line, string_length(line, got, member_input.line_holds_zero));
         if (length <= shortest_useful_length) continue;
         if (line[indicator_index] != '*' || line[text_index] == '#') continue;
         if (normalise_comment(line, length) <= text_index) continue;

@@ -28,10 +28,6 @@ namespace {
 
 unsigned char source_line[line_buffer_size];
 
-// The scan has the reader watch the zero byte: a line without one is its
-// own string length.
-const unsigned char watched_bytes[] = {0};
-constexpr int watched_count = sizeof watched_bytes;
 
 const char* as_text(const unsigned char* bytes) { return reinterpret_cast<const char*>(bytes); }
 
@@ -183,12 +179,7 @@ line_kind kind_of(unsigned char indicator) {
 void scan_line(unsigned char* line, int got, bool holds_zero, const int* words) {
     if (target == target_ibm) apply_ibm_columns(line);
     // Lengths are string lengths: a zero byte ends the line.
-    int length = got;
-    if (target == target_ibm || holds_zero) {
-        const void* zero = std::memchr(line, 0, static_cast<size_t>(got) + 1);
-        length = static_cast<int>(static_cast<const unsigned char*>(zero) - line);
-    }
-    length = trim_trailing(line, length);
+    int length = trim_trailing(line, string_length(line, got, holds_zero || target == target_ibm));
     if (length <= shortest_useful_length) return;
     switch (kind_of(line[indicator_index])) {
     case skipped_line:
@@ -266,12 +257,11 @@ void scan_source(text_input& in) {
     pending_comment[0] = 0;
     perform_ordinal = 0;
     begin_member_source();
-    watch_bytes(in, watched_bytes, watched_count);
 
     for (;;) {
         const unsigned char* bytes = nullptr;
         int got = target == target_ibm ? 0 : take_line_in_place(in, &bytes);
-        if (got > 0 && (in.line_holds & 1u) == 0) {
+        if (got > 0 && !in.line_holds_zero) {
             scan_line_in_place(bytes, got);
             continue;
         }
@@ -280,7 +270,7 @@ void scan_source(text_input& in) {
         } else if ((got = read_text_line(in, source_line)) == 0) {
             break;
         }
-        scan_line(source_line, got, (in.line_holds & 1u) != 0, nullptr);
+        scan_line(source_line, got, in.line_holds_zero, nullptr);
     }
     perform_last = perform_count - 1;
 }

@@ -7,7 +7,7 @@
 int find_text(const unsigned char* line, const char* pattern);
 
 // The same for a line of known length (its string length) and a pattern of
-// known length: what the scanner calls for every line.
+// known length.
 int find_text_in(const unsigned char* line, int length, const char* pattern, int pattern_length);
 
 // A pattern with the place of its rarest byte in COBOL text (blanks are

@@ -38,6 +38,12 @@ int mark_shifts(const unsigned char* line, unsigned char* marked) {
 
 }  // namespace
 
+int string_length(const unsigned char* line, int got, bool may_hold_zero) {
+    if (!may_hold_zero) return got;
+    const void* zero = std::memchr(line, 0, static_cast<size_t>(got) + 1);
+    return static_cast<int>(static_cast<const unsigned char*>(zero) - line);
+}
+
 int trim_trailing(unsigned char* line, int length) {
     if (length <= 0) return length;
     int k = length - 1;

@@ -18,6 +18,11 @@ constexpr int line_buffer_size = line_text_max + 1 + line_room;
 // A line of this length or less holds nothing after the indicator.
 constexpr int shortest_useful_length = 7;
 
+// The string length of a line of got stored bytes: got itself unless a zero
+// byte stands among them (may_hold_zero: the reader found one, or the line
+// was changed since).
+int string_length(const unsigned char* line, int got, bool may_hold_zero);
+
 // Removes trailing blanks and line feeds; returns the new length.
 int trim_trailing(unsigned char* line, int length);
 

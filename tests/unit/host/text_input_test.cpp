@@ -69,6 +69,7 @@ lines read_all(int fd) {
                 EXPECT_LE(got, text_read_max);
                 out.emplace_back(reinterpret_cast<const char*>(bytes), static_cast<size_t>(got - 1));
                 out.back() += '\n';
+                EXPECT_EQ(reader.line_holds_zero, out.back().find('\0') != std::string::npos) << out.size();
                 ++lines_in_place;
                 continue;
             }
@@ -81,6 +82,8 @@ lines read_all(int fd) {
         for (size_t k = static_cast<size_t>(n) + 1; k < sizeof line; ++k) EXPECT_EQ(line[k], 0x5A);
         if (n <= 0) break;
         out.emplace_back(reinterpret_cast<const char*>(line), static_cast<size_t>(n));
+        // A line without a zero byte is its own string length.
+        EXPECT_EQ(reader.line_holds_zero, out.back().find('\0') != std::string::npos) << out.size();
         if (out.size() > 1000000) break;  // a reader that never ends
     }
     // Once at the end, the reader stays there.
