@@ -86,11 +86,11 @@ void wordless_procedure_line(const unsigned char* line, int length) {
 }
 
 void procedure_steps(const unsigned char* line, int length, const int* words) {
-    if (header_state != 2 && words[word_section] >= 0) {
-        section_header(line, length);
-        return;
-    }
     if (header_state != 2) {
+        if (words[word_section] >= 0) {
+            section_header(line, length);
+            return;
+        }
         if (words[word_perform] >= 0) perform_statement(line, length, words[word_perform]);
         if (words[word_call] >= 0) call_statement(line, length, words[word_call]);
     }

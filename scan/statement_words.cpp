@@ -1,6 +1,5 @@
 #include "scan/statement_words.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "host/text_input.h"
