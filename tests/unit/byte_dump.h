@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <random>
 #include <string>
 
 // "8A BF 20" -> the bytes 8A BF 20. Pairs of hex digits, blanks between.
@@ -48,4 +49,13 @@ inline std::string escaped(const unsigned char* bytes, size_t n) {
 
 inline std::string escaped(const std::string& s) {
     return escaped(reinterpret_cast<const unsigned char*>(s.data()), s.size());
+}
+
+// A line of want bytes made of pieces picked at random, the last one cut.
+template <size_t count>
+std::string random_line(std::mt19937& random, const char* const (&pieces)[count], size_t want) {
+    std::string line;
+    while (line.size() < want) line += pieces[random() % count];
+    line.resize(want);
+    return line;
 }

@@ -88,11 +88,9 @@ TEST(statement_words, agree_with_find_text_in_on_random_lines) {
                                   "COPY", "CALL", "SECTION", "PERFORM", " COPY ", " CALL ", "\x81", ".", "X"};
     std::mt19937 random(20261220u);
     for (int round = 0; round < 20000; ++round) {
-        std::string line;
         size_t want = random() % (line_text_max + 1);
         if (round % 3 == 0) want = random() % 40;
-        while (line.size() < want) line += pieces[random() % (sizeof pieces / sizeof pieces[0])];
-        line.resize(want);
+        const std::string line = random_line(random, pieces, want);
         expect_same_as_find_text_in(line, static_cast<unsigned char>(random()));
     }
 }

@@ -65,11 +65,9 @@ TEST(text_pattern, agrees_with_find_text_in_on_random_lines) {
                                   "PERFORM", " COPY ", " CALL ", "\x81", ("\x83" "C"), ".", "A", "-ID"};
     std::mt19937 random(20260401u);
     for (int round = 0; round < 20000; ++round) {
-        std::string line;
         size_t want = random() % (line_text_max + 1);
         if (round % 3 == 0) want = random() % 16;
-        while (line.size() < want) line += pieces[random() % (sizeof pieces / sizeof pieces[0])];
-        line.resize(want);
+        const std::string line = random_line(random, pieces, want);
         expect_same_as_find_text_in(line);
     }
 }
