@@ -4,26 +4,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/doc_writer.h"
-#include "driver/settings.h"
-#include "driver/stops.h"
-#include "driver/texts.h"
-#include "host/directory_listings.h"
+#include <memory>
+
+#include "common/doc_writer.h"
+#include "common/settings.h"
+#include "common/stops.h"
+#include "common/texts.h"
 #include "host/paths.h"
 #include "host/system_error.h"
 #include "host/text_output.h"
 #include "report/report.h"
-#include "report/tree.h"
-#include "scan/copy_members.h"
-#include "scan/member_memo.h"
 #include "scan/scanner.h"
 #include "scan/tables.h"
 
-const char* source_name = "";
-text_input source_input;
-
 namespace {
-
 constexpr char doc_extension[] = ".TXT";
 
 [[noreturn]] void stop_on_document_open_failure(const char* head, const char* tail) {
@@ -42,10 +36,12 @@ constexpr char doc_extension[] = ".TXT";
 }
 
 // doc_name := out_spec + base name + ".TXT".
-void name_per_source_document() {
+void name_per_source_document(run_state& run) {
+    const char* out_spec = run.run_settings.out_spec;
+    char (&doc_name)[path_max] = run.doc.doc_name;
     const char* base;
     size_t base_length;
-    find_base_name(source_name, &base, &base_length);
+    find_base_name(run.source_name, &base, &base_length);
     size_t prefix_length = std::strlen(out_spec);
     size_t total = prefix_length + base_length + sizeof doc_extension - 1;
     if (total >= sizeof doc_name) {
@@ -60,11 +56,8 @@ void name_per_source_document() {
     std::memcpy(doc_name + prefix_length + base_length, doc_extension, sizeof doc_extension);
 }
 
-void close_document() {
-    bool stored = close_text_output(document_stream);
-    document_stream = nullptr;
-    document_open = 0;
-    if (!stored) stop_on_write_failure();
+void close_document(document& doc) {
+    if (!close_document_stream(doc)) stop_on_write_failure(doc);
 }
 
 void usage_and_stop() {
@@ -75,22 +68,6 @@ void usage_and_stop() {
 
 }  // namespace
 
-void reset_program_state() {
-    reset_settings();
-    reset_table_counts();
-    reset_scanner_run_state();
-    reset_tree_state();
-    forget_directory_listings();
-    forget_member_titles();
-    close_text_input(source_input);
-    if (document_stream != nullptr) std::fclose(document_stream);
-    document_stream = nullptr;
-    document_open = 0;
-    std::memcpy(doc_name, default_doc_name, sizeof default_doc_name);
-    doc_line_count = 0;
-    source_name = "";
-}
-
 void find_base_name(const char* name, const char** start, size_t* length) {
     const char* component = name + last_component_start(name);
     const char* dot = std::strchr(component, '.');
@@ -98,57 +75,64 @@ void find_base_name(const char* name, const char** start, size_t* length) {
     *length = dot ? static_cast<size_t>(dot - component) : std::strlen(component);
 }
 
-void open_document() {
-    if (single_document == 0) {
-        name_per_source_document();
-    } else if (document_open == 0 && out_spec[0] != 0) {
-        size_t length = std::strlen(out_spec);
-        if (length >= sizeof doc_name) stop_on_document_name_too_long(out_spec, "");
-        std::memcpy(doc_name, out_spec, length + 1);
+void open_document(run_state& run) {
+    const settings& set = run.run_settings;
+    document& doc = run.doc;
+    if (!set.single_document) {
+        name_per_source_document(run);
+    } else if (!doc.document_open && set.out_spec[0] != 0) {
+        size_t length = std::strlen(set.out_spec);
+        if (length >= sizeof doc.doc_name) stop_on_document_name_too_long(set.out_spec, "");
+        std::memcpy(doc.doc_name, set.out_spec, length + 1);
     }
-    if (document_open == 0) {
+    if (!doc.document_open) {
         // A document named like its own source would empty the source.
-        if (names_open_file(doc_name, source_input.fd)) stop_on_document_open_failure(doc_name, "");
-        document_stream = open_for_writing(doc_name);
-        if (document_stream == nullptr) stop_on_document_open_failure(doc_name, "");
-        document_open = 1;
+        if (names_open_file(doc.doc_name, run.source_input.fd)) stop_on_document_open_failure(doc.doc_name, "");
+        if (!open_document_stream(doc)) stop_on_document_open_failure(doc.doc_name, "");
     }
-    doc_line_count = 0;
-    std::printf(FORMAT_PROGRESS, TEXT_SOURCE_LABEL, source_name, TEXT_DOCUMENT_LABEL, doc_name);
-    if (no_title_flag == 0) {
-        size_t end = add_doc_text(0, TEXT_TITLE_OPEN);
-        end = add_doc_text(end, source_name);
-        write_doc_bytes(doc_text, add_doc_text(end, "\n"));
+    doc.doc_line_count = 0;
+    std::printf(FORMAT_PROGRESS, TEXT_SOURCE_LABEL, run.source_name, TEXT_DOCUMENT_LABEL, doc.doc_name);
+    if (!set.no_title_flag) {
+        size_t end = add_doc_text(doc, 0, TEXT_TITLE_OPEN);
+        end = add_doc_text(doc, end, run.source_name);
+        write_doc_bytes(doc, doc.doc_text, add_doc_text(doc, end, "\n"));
     }
 }
 
-void process_source() {
-    open_document();
-    reset_tables();
-    scan_source(source_input);
-    write_report();
+void process_source(run_state& run) {
+    open_document(run);
+    reset_tables(run.tables, entries_before_root(run.carried));
+    begin_program_model(run.model, run.source_name, run.tables);
+    scanner s{run.run_settings, run.doc, run.tables, run.model, run.carried, run.copies};
+    scan_source(s, run.source_input);
+    write_report(run.doc, run.model, run.drawing);
+    run.carried.report_written = true;
 }
 
-int vantrel_main(int argc, char** argv) {
-    copy_dir = "";
-    out_spec = "";
+int vantrel_main(int argc, char** argv, bool keep_lookups) {
+    // One allocation for the whole run, whose parts are touched only as
+    // they are used.
+    std::unique_ptr<run_state> state(new run_state);
+    run_state& run = *state;
     std::fputs(TEXT_BANNER, stdout);
-    if (parse_options(argc, argv) < 0) usage_and_stop();
+    if (parse_options(run.run_settings, argc, argv) < 0) usage_and_stop();
+    run.run_settings.keep_lookups = keep_lookups;
+    run.doc.debug_lines = run.run_settings.debug_flag;
 
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] == '-') continue;
-        source_name = argv[i];
-        if (!open_text_input(source_input, source_name)) {
+        run.source_name = argv[i];
+        if (!open_text_input(run.source_input, run.source_name)) {
             int error = errno;  // the message must not disturb the reason
             std::fprintf(stderr, FORMAT_OPEN_FAILED, TEXT_SOURCE_LABEL);
             errno = error;
-            report_system_error(source_name);
+            report_system_error(run.source_name);
             stop_run(status_open_failed);
         }
-        process_source();
-        close_text_input(source_input);
-        if (single_document == 0) close_document();
+        process_source(run);
+        close_text_input(run.source_input);
+        if (!run.run_settings.single_document) close_document(run.doc);
     }
-    if (document_open != 0) close_document();
+    if (run.doc.document_open) close_document(run.doc);
     return status_ok;
 }

@@ -1,22 +1,41 @@
 // The run over the named sources: banner, options, then for each source the
 // document, the table reset, the scan and the report, in command-line order.
+// Everything a run uses lives in one run_state, made new by each call of
+// vantrel_main, so the program can run again in the same process (the
+// tests and the fuzz target do) without a reset of any kind.
 #pragma once
 
-#include "host/text_input.h"
+#include <cstddef>
 
-extern const char* source_name;   // the current source, exactly as typed
-extern text_input source_input;   // the current source's stream
+#include "common/doc_writer.h"
+#include "common/settings.h"
+#include "host/text_input.h"
+#include "report/drawing.h"
+#include "scan/carried_state.h"
+#include "scan/copy_members.h"
+#include "scan/program_model.h"
+#include "scan/tables.h"
+
+struct run_state {
+    settings run_settings;  // read-only once the options are parsed
+    document doc;           // the document in use; one for all sources with -O<name>
+    carried_state carried;  // what one source leaves to the next
+    copy_lookup copies;     // the member stream and the kept lookups
+    const char* source_name = "";  // the current source, exactly as typed
+    text_input source_input;       // the current source's stream
+    // Filled for each source afresh.
+    reference_tables tables;
+    program_model model;
+    report_drawing drawing;
+};
 
 // The whole program; returns the exit status of a run that was not stopped.
-int vantrel_main(int argc, char** argv);
+// keep_lookups: the speed paths of the copy member lookup (settings.h).
+int vantrel_main(int argc, char** argv, bool keep_lookups = true);
 
-// Puts every process-wide setting and state back to its program-start value
-// and closes what a stopped run left open, so that the program can run
-// again in the same process (the fuzz target does).
-void reset_program_state();
-
-void process_source();
-void open_document();
+// One source, opened as run.source_input: its document, tables, scan and report.
+void process_source(run_state& run);
+void open_document(run_state& run);
 
 // Where the base name of a source name starts and how long it is: the last
 // path component up to its first ".".

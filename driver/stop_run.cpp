@@ -1,5 +1,5 @@
 #include <cstdlib>
 
-#include "driver/stops.h"
+#include "common/stops.h"
 
 void stop_run(int status) { std::exit(status); }

@@ -36,8 +36,8 @@
 #include <cstring>
 
 #include "driver/run.h"
-#include "driver/stops.h"
-#include "driver/texts.h"
+#include "common/stops.h"
+#include "common/texts.h"
 #include "fuzz/fuzz_stop_run.h"
 
 namespace {
@@ -314,14 +314,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stderr = null_stream;
     int status = 0;
     bool stopped = false;
-    reset_program_state();
+    // Every run makes its own state, so nothing is carried from one input
+    // to the next; a stopped run's state is released as the stop unwinds.
     try {
         status = vantrel_main(argc, argv);
     } catch (const fuzz_run_stopped& stop) {
         stopped = true;
         status = stop.status;
     }
-    reset_program_state();
     std::fflush(null_stream);
     std::fflush(console_stream);
     long console_size = std::ftell(console_stream);

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
-#include "source_text/shift_jis.h"
+#include "text/shift_jis.h"
 
 namespace {
 
@@ -43,29 +43,7 @@ bool same_name_case_blind(const char* a, const char* b) {
 // the clock's granularity cannot go unseen. A directory too large for a
 // listing is scanned in full every time, as are names in any directory that
 // has just changed.
-constexpr int listing_slots = 4;
-constexpr int listing_names_max = 2048;
-constexpr size_t listing_pool_size = 64 * 1024;
 constexpr time_t listing_settle_seconds = 2;
-
-enum listing_state { listing_empty, listing_kept, listing_too_big };
-
-struct directory_listing {
-    listing_state state;
-    char dir[path_max];
-    dev_t dev;
-    ino_t ino;
-    struct timespec mtime;
-    struct timespec ctime;
-    int count;
-    // Offsets into pool, each of an entry's name followed by its folded
-    // form (both zero-terminated), in the order of folded form, then name.
-    unsigned entry_at[listing_names_max];
-    char pool[listing_pool_size];
-};
-
-directory_listing listings[listing_slots];
-int next_listing_slot = 0;
 
 // The name with every single-byte a-z as A-Z (a double-byte character
 // kept): two names match without regard to case exactly when these agree.
@@ -133,11 +111,11 @@ bool read_listing(directory_listing& l, const char* dir) {
 
 // The kept listing of dir, read now if need be; nullptr when the directory
 // is to be scanned in full instead.
-const directory_listing* current_listing(const char* dir) {
+const directory_listing* current_listing(listing_cache& cache, const char* dir) {
     struct stat st;
     if (std::strlen(dir) >= path_max || stat(dir, &st) != 0) return nullptr;
     directory_listing* l = nullptr;
-    for (directory_listing& slot : listings)
+    for (directory_listing& slot : cache.listings)
         if (slot.state != listing_empty && std::strcmp(slot.dir, dir) == 0) l = &slot;
     if (l != nullptr && same_state(*l, st)) return l->state == listing_kept ? l : nullptr;
 
@@ -147,8 +125,8 @@ const directory_listing* current_listing(const char* dir) {
         st.st_ctim.tv_sec > now.tv_sec - listing_settle_seconds)
         return nullptr;
     if (l == nullptr) {
-        l = &listings[next_listing_slot];
-        next_listing_slot = (next_listing_slot + 1) % listing_slots;
+        l = &cache.listings[cache.next_slot];
+        cache.next_slot = (cache.next_slot + 1) % listing_slots;
     }
     l->state = listing_empty;
     copy_bounded(l->dir, sizeof l->dir, dir);
@@ -172,7 +150,7 @@ const directory_listing* current_listing(const char* dir) {
 }
 
 // The first name in byte order among l's entries that match leaf.
-bool find_in_listing(char (&best)[256], const directory_listing& l, const char* leaf) {
+bool find_in_listing(char (&best)[entry_name_size], const directory_listing& l, const char* leaf) {
     char key[path_max];
     if (std::strlen(leaf) >= sizeof key) return false;
     fold_name(key, leaf);
@@ -191,7 +169,7 @@ bool find_in_listing(char (&best)[256], const directory_listing& l, const char* 
 }
 
 // The same by reading the whole directory.
-bool scan_directory(char (&best)[256], const char* dir, const char* leaf) {
+bool scan_directory(char (&best)[entry_name_size], const char* dir, const char* leaf) {
     DIR* d = opendir(dir);
     if (d == nullptr) return false;
     best[0] = 0;
@@ -255,8 +233,8 @@ void directory_part(char (&dir)[path_max], const char* host_name) {
     }
 }
 
-bool kept_listing_stamp(const char* dir, file_stamp& stamp) {
-    const directory_listing* l = current_listing(dir);
+bool kept_listing_stamp(listing_cache& cache, const char* dir, file_stamp& stamp) {
+    const directory_listing* l = current_listing(cache, dir);
     if (l == nullptr) return false;
     stamp.dev = l->dev;
     stamp.ino = l->ino;
@@ -266,12 +244,7 @@ bool kept_listing_stamp(const char* dir, file_stamp& stamp) {
     return true;
 }
 
-void forget_directory_listings() {
-    for (directory_listing& l : listings) l.state = listing_empty;
-    next_listing_slot = 0;
-}
-
-bool find_case_blind(char (&dest)[path_max], const char* name) {
+bool find_case_blind(listing_cache* cache, char (&dest)[path_max], const char* name) {
     const char* slash = std::strrchr(name, '/');
     const char* leaf = slash ? slash + 1 : name;
     size_t dir_length = static_cast<size_t>(leaf - name);
@@ -279,8 +252,8 @@ bool find_case_blind(char (&dest)[path_max], const char* name) {
 
     char dir[path_max];
     directory_part(dir, name);
-    char best[256] = "";
-    const directory_listing* listing = current_listing(dir);
+    char best[entry_name_size] = "";
+    const directory_listing* listing = cache != nullptr ? current_listing(*cache, dir) : nullptr;
     bool found = listing != nullptr ? find_in_listing(best, *listing, leaf) : scan_directory(best, dir, leaf);
     if (!found) return false;
 

@@ -9,17 +9,45 @@
 
 #include "host/paths.h"
 
+// Room for one directory entry's name, terminator included.
+constexpr size_t entry_name_size = 256;
+
+// The listings of the directories searched last (see directory_listings.cpp).
+constexpr int listing_slots = 4;
+constexpr int listing_names_max = 2048;
+constexpr size_t listing_pool_size = 64 * 1024;
+
+enum listing_state { listing_empty, listing_kept, listing_too_big };
+
+struct directory_listing {
+    listing_state state = listing_empty;
+    char dir[path_max];
+    dev_t dev;
+    ino_t ino;
+    struct timespec mtime;
+    struct timespec ctime;
+    int count;
+    // Offsets into pool, each of an entry's name followed by its folded
+    // form (both zero-terminated), in the order of folded form, then name.
+    unsigned entry_at[listing_names_max];
+    char pool[listing_pool_size];
+};
+
+// Kept for the whole run by its owner; a new one keeps nothing.
+struct listing_cache {
+    directory_listing listings[listing_slots];
+    int next_slot = 0;
+};
+
 // For a name that does not exist with exactly its spelling: looks in the
 // name's directory for an entry whose last component matches it without
 // regard to ASCII case (the second byte of a double-byte character compared
 // exactly); the first such entry in byte order wins. On success dest holds
 // the directory and that entry. `name` is a host path (already with "/").
-// Directory listings are kept between calls while the directory stays
-// unchanged (see directory_listings.cpp).
-bool find_case_blind(char (&dest)[path_max], const char* name);
-
-// Drops every kept directory listing (for a fresh run in the same process).
-void forget_directory_listings();
+// With a cache, directory listings are kept between calls while the
+// directory stays unchanged; without one (nullptr) the directory is read
+// every time.
+bool find_case_blind(listing_cache* cache, char (&dest)[path_max], const char* name);
 
 // What identifies a file's state: a change of its content, its entries (a
 // directory), its permissions or a replacement changes one of these.
@@ -45,6 +73,6 @@ bool is_settled(const file_stamp& stamp);
 // The directory part of a host path ("." when it has none).
 void directory_part(char (&dir)[path_max], const char* host_name);
 
-// Whether the directory has a kept listing now (reading it if need be), the
-// one find_case_blind answers from; its stamp in stamp.
-bool kept_listing_stamp(const char* dir, file_stamp& stamp);
+// Whether the directory has a kept listing in the cache now (reading it if
+// need be), the one find_case_blind answers from; its stamp in stamp.
+bool kept_listing_stamp(listing_cache& cache, const char* dir, file_stamp& stamp);

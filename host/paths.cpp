@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "source_text/shift_jis.h"
+#include "text/shift_jis.h"
 
 namespace {
 
@@ -74,14 +74,6 @@ int open_host_file(const char* host_name) {
     return fd;
 }
 
-namespace {
-
-// One document is open at a time; its stream writes through this buffer, so
-// that a large document takes few system calls.
-char output_buffer[64 * 1024];
-
-}  // namespace
-
 bool join_names(char (&dest)[path_max], const char* a, const char* b, const char* c) {
     size_t n = 0;
     for (const char* part : {a, b, c}) {
@@ -94,11 +86,11 @@ bool join_names(char (&dest)[path_max], const char* a, const char* b, const char
     return true;
 }
 
-FILE* open_for_writing(const char* name) {
+FILE* open_for_writing(const char* name, char* buffer, size_t buffer_size) {
     char path[path_max];
     if (!host_path(path, name)) return nullptr;
     FILE* stream = std::fopen(path, "wb");
-    if (stream != nullptr) std::setvbuf(stream, output_buffer, _IOFBF, sizeof output_buffer);
+    if (stream != nullptr) std::setvbuf(stream, buffer, _IOFBF, buffer_size);
     return stream;
 }
 

@@ -40,9 +40,10 @@ int open_for_reading(const char* name);
 // The same for a name that is already a host path (no "\" turned).
 int open_host_file(const char* host_name);
 
-// Opens (and empties) a file for writing. Returns nullptr with errno set.
-// All streams it opens share one buffer: close one before opening the next.
-FILE* open_for_writing(const char* name);
+// Opens (and empties) a file for writing, its stream writing through
+// buffer, so that a large file takes few system calls; the buffer must
+// outlive the stream. Returns nullptr with errno set.
+FILE* open_for_writing(const char* name, char* buffer, size_t buffer_size);
 
 // Whether the file that name (as held, "\" still in it) opens is the open
 // file fd, so that opening name for writing would empty it.

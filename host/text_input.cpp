@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "host/paths.h"
-#include "source_text/byte_lanes.h"
+#include "text/byte_lanes.h"
 
 namespace {
 
@@ -17,12 +17,12 @@ size_t next_zero_from(const text_input& in, size_t from) {
     return at ? static_cast<size_t>(static_cast<const unsigned char*>(at) - in.block) : in.end;
 }
 
-// Notes a zero byte among block[in.pos, in.pos + count), which the line
-// takes, and moves in.pos past them.
-void take_bytes(text_input& in, size_t count) {
+// Moves in.pos past block[in.pos, in.pos + count), which the line takes;
+// notes in holds_zero whether a zero byte stands among them.
+void take_bytes(text_input& in, size_t count, bool& holds_zero) {
     const size_t stop = in.pos + count;
     if (in.next_zero < stop) {
-        in.line_holds_zero = true;
+        holds_zero = true;
         in.next_zero = next_zero_from(in, stop);
     }
     in.pos = stop;
@@ -64,6 +64,8 @@ bool fill_block(text_input& in) {
         }
         in.end = length;
     }
+    // The LF search reads a few bytes past the valid ones: they are defined.
+    std::memset(in.block + in.end, 0, input_block_room);
     in.next_zero = next_zero_from(in, 0);
     return in.end > 0;
 }
@@ -103,9 +105,9 @@ void attach_text_input(text_input& in, int fd) {
 
 // The block holds the bytes as read; a CR directly before a LF is left out
 // while the line is copied, so every byte is touched once.
-int read_text_line(text_input& in, unsigned char* line) {
+text_line read_text_line(text_input& in, unsigned char* line) {
     int n = 0;
-    in.line_holds_zero = false;
+    bool holds_zero = false;
     while (n < text_read_max) {
         if (in.pos == in.end && (in.at_end || !fill_block(in))) break;
         const size_t avail = in.end - in.pos;
@@ -116,7 +118,7 @@ int read_text_line(text_input& in, unsigned char* line) {
             std::memcpy(line + n, from, kept);
             n += static_cast<int>(kept);
             line[n++] = '\n';
-            take_bytes(in, run + 1);
+            take_bytes(in, run + 1, holds_zero);
             break;
         }
         // No LF fits: as many bytes as there is room for. None of them is a
@@ -124,20 +126,13 @@ int read_text_line(text_input& in, unsigned char* line) {
         size_t take = avail < room ? avail : room;
         std::memcpy(line + n, from, take);
         n += static_cast<int>(take);
-        take_bytes(in, take);
+        take_bytes(in, take, holds_zero);
     }
     line[n] = 0;
-    return n;
+    return text_line{n, holds_zero};
 }
 
-int take_line_in_place(text_input& in, const unsigned char** bytes) {
-    size_t run, kept;
-    if (in.pos >= in.end || !line_end_within(in, text_read_max, run, kept)) return 0;
-    *bytes = in.block + in.pos;
-    in.line_holds_zero = false;
-    take_bytes(in, run + 1);
-    return static_cast<int>(kept + 1);
-}
+text_input::~text_input() { close_text_input(*this); }
 
 void close_text_input(text_input& in) {
     if (in.fd >= 0) close(in.fd);

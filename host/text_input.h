@@ -6,12 +6,15 @@
 
 #include <cstddef>
 
+#include "text/line_reader.h"
+
 constexpr size_t input_block_size = 128 * 1024;
-// Bytes behind the block that may be read (never written, never data): a
-// search reading a line in place a few lanes at a time stays within them.
+// Bytes behind the block that may be read (never written, never data): the
+// search for a line's LF reads a few lanes at a time and stays within them.
 constexpr size_t input_block_room = 32;
 static_assert(input_block_room >= 15, "the LF search reads up to 15 bytes past the window");
-constexpr int text_read_max = 255;
+// One read delivers at most a line buffer's text.
+constexpr int text_read_max = line_text_max;
 
 struct text_input {
     int fd = -1;
@@ -20,11 +23,23 @@ struct text_input {
     bool at_end = true;     // nothing more will come from fd
     bool held_cr = false;   // block ended in a CR whose follower is unknown
     // A line holding a zero byte is longer than its string: where the next
-    // zero byte stands in block (end: none), found once for each block, and
-    // whether the last line read holds one.
+    // zero byte stands in block (end: none), found once for each block.
     size_t next_zero = 0;
-    bool line_holds_zero = false;
     unsigned char block[input_block_size + input_block_room];
+
+    text_input() = default;
+    text_input(const text_input&) = delete;
+    text_input& operator=(const text_input&) = delete;
+    ~text_input();
+};
+
+// One line as the reader hands it on: the bytes stored (the last a LF
+// unless the line was cut at text_read_max bytes or by the end of the
+// file), their count, and whether a zero byte stands among them, so that
+// the line's string is shorter than its bytes.
+struct text_line {
+    int length;  // 0: the end of the file
+    bool holds_zero;
 };
 
 // Opens name for reading (host path rules, directories refused).
@@ -35,15 +50,8 @@ bool open_text_input(text_input& in, const char* name);
 void attach_text_input(text_input& in, int fd);
 
 // Reads one line into line (room for text_read_max + 1 bytes), terminated by
-// a zero byte. Returns the number of bytes stored; 0 at the end of the file.
-// Unless in.line_holds_zero, that is also the line's string length.
-int read_text_line(text_input& in, unsigned char* line);
+// a zero byte.
+text_line read_text_line(text_input& in, unsigned char* line);
 
-// Takes the next line without copying it when it stands whole in the block,
-// its LF included, and fits in one read: *bytes points at it there, and the
-// return is what read_text_line would return. Of those bytes the last is a
-// LF in the stored line; in the block it may be the CR before the LF. Valid
-// until the next read. Returns 0 (nothing taken) for any other line.
-int take_line_in_place(text_input& in, const unsigned char** bytes);
-
+// Closes the file, if one is open; the text_input can then be opened again.
 void close_text_input(text_input& in);

@@ -1,13 +1,77 @@
 #include "report/report.h"
 
-#include "report/tree.h"
+#include <cstdio>
 
-void write_report() {
-    write_table_dumps();
-    // The names do not change while the chapters are written (the tree only
-    // empties callers, and the unused chapter renames the root, which is
-    // not indexed), so one index serves both.
-    index_tables();
-    write_module_tree();
-    write_unused_sections();
+#include "report/texts.h"
+
+namespace {
+
+// One text for the line: the indentation, the name (held back like a debug
+// line when it begins with "?", unless -M), the description and the line
+// feed. No name or description holds a line feed (lines are cut at it), so
+// the line counts once.
+void write_drawn_line(document& doc, const report_drawing& d, const drawn_line& l) {
+    if (l.kind == drawn_blank) {
+        write_doc_text(doc, "\n");
+        return;
+    }
+    size_t end = add_doc_blanks(doc, 0, static_cast<size_t>(l.depth));
+    if (doc.debug_lines || l.name[0] != '?') end = add_doc_text(doc, end, l.name);
+    if (l.description >= 0) {
+        end = add_doc_text(doc, end, TEXT_TREE_DESC_OPEN);
+        end = add_doc_text(doc, end, tidied_description(d, l.description));
+        end = add_doc_text(doc, end, TEXT_TREE_DESC_CLOSE);
+    }
+    end = add_doc_text(doc, end, "\n");
+    write_doc_bytes(doc, doc.doc_text, end);
+}
+
+void write_unperformed_section(document& doc, const report_drawing& d, int k) {
+    size_t end = add_doc_text(doc, 0, d.tables->section_table[k].name);
+    end = add_doc_text(doc, end, TEXT_UNUSED_ENTRY_OPEN);
+    end = add_doc_text(doc, end, tidied_description(d, k));
+    end = add_doc_text(doc, end, TEXT_UNUSED_ENTRY_CLOSE);
+    write_doc_bytes(doc, doc.doc_text, end);
+}
+
+}  // namespace
+
+void write_table_dumps(document& doc, const report_drawing& d) {
+    const reference_tables& t = *d.tables;
+    // The dump comes before the tree: no entry is expanded yet.
+    const char not_expanded = '0';
+    for (int i = 0; i <= t.perform_last; ++i) {
+        const perform_entry& e = t.perform_table[i];
+        write_doc_format(doc, FORMAT_DEBUG_PERFORM_ENTRY, i, e.caller, e.callee, not_expanded);
+    }
+    for (int k = 0; k < t.section_count; ++k)
+        write_doc_format(doc, FORMAT_DEBUG_SECTION_ENTRY, k, t.section_table[k].name, tidied_description(d, k));
+}
+
+void write_module_tree(document& doc, const report_drawing& d) {
+    std::printf(FORMAT_PARTS_COUNT, doc.doc_line_count);
+    std::fputs(TEXT_TREE_LABEL, stdout);
+    doc.doc_line_count = 0;
+    write_doc_text(doc, TEXT_TREE_HEADING);
+    for (int i = 0; i < d.tree_end; ++i) write_drawn_line(doc, d, d.lines[i]);
+    std::printf(FORMAT_CHAPTER_COUNT, doc.doc_line_count);
+}
+
+void write_unused_sections(document& doc, const report_drawing& d) {
+    std::fputs(TEXT_UNUSED_LABEL, stdout);
+    doc.doc_line_count = 0;
+    if (d.unused_written) {
+        write_doc_text(doc, "\n\n\n");
+        write_doc_text(doc, TEXT_UNUSED_HEADING);
+        for (int i = d.tree_end; i < d.line_count; ++i) write_drawn_line(doc, d, d.lines[i]);
+        for (int j = 0; j < d.unperformed_count; ++j) write_unperformed_section(doc, d, d.unperformed[j]);
+    }
+    std::printf(FORMAT_CHAPTER_COUNT, doc.doc_line_count);
+}
+
+void write_report(document& doc, const program_model& model, report_drawing& drawing) {
+    draw_report(drawing, model);
+    write_table_dumps(doc, drawing);
+    write_module_tree(doc, drawing);
+    write_unused_sections(doc, drawing);
 }

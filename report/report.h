@@ -1,16 +1,18 @@
-// The report chapters written from the reference tables after the scan: the
-// table dumps and the description tidy, the module tree and the
-// unused-section chapter, with the three count lines on the console.
+// The report chapters written after the scan: the table dumps, the module
+// tree and the unused-section chapter, with the three count lines on the
+// console. The report draws from the program model (report/drawing.h) and
+// then renders the drawing; the tables stay as the scan left them.
 #pragma once
 
-void write_report();
+#include "common/doc_writer.h"
+#include "report/drawing.h"
+#include "scan/program_model.h"
 
-// Dumps the PERFORM table as debug lines; tidies every description that
-// repeats its section's name and dumps the SECTION table.
-void write_table_dumps();
+// Draws the model into drawing and writes the chapters.
+void write_report(document& doc, const program_model& model, report_drawing& drawing);
 
-// The module tree chapter. Leaves its marks in the PERFORM table.
-void write_module_tree();
-
-// The chapter of what the module tree did not reach.
-void write_unused_sections();
+// The chapters of a finished drawing, in the order write_report writes them.
+// The dumps are debug lines: they show both tables, the descriptions tidied.
+void write_table_dumps(document& doc, const report_drawing& d);
+void write_module_tree(document& doc, const report_drawing& d);
+void write_unused_sections(document& doc, const report_drawing& d);

@@ -17,10 +17,8 @@
 
 #define FORMAT_DEBUG_PERFORM_ENTRY "?***(%3d)**'%s','%s',%c\n"
 #define FORMAT_DEBUG_SECTION_ENTRY "?==(%3d)=='%s','%s'\n"
-// A tree line's description, and the line of an unperformed section; they
-// are written piece by piece from the texts below.
-#define FORMAT_TREE_DESC "     (%s)"
-#define FORMAT_UNUSED_ENTRY "%s      (%s)\n"
+// A tree line's description is "     (" + the description + ")"; the line
+// of an unperformed section is its name + "      (" + its description + ")\n".
 #define TEXT_TREE_DESC_OPEN "     ("
 #define TEXT_TREE_DESC_CLOSE ")"
 #define TEXT_UNUSED_ENTRY_OPEN "      ("

@@ -4,24 +4,25 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/doc_writer.h"
-#include "driver/settings.h"
-#include "driver/stops.h"
+#include "common/doc_writer.h"
+#include "common/stops.h"
 #include "host/directory_listings.h"
 #include "host/paths.h"
 #include "host/system_error.h"
 #include "host/text_input.h"
+#include "scan/statement_words.h"
 #include "scan/member_memo.h"
 #include "scan/scanner.h"
 #include "scan/texts.h"
-#include "source_text/comments.h"
-#include "source_text/keywords.h"
-#include "source_text/line_reader.h"
-#include "source_text/shift_jis.h"
+#include "text/comments.h"
+#include "text/keywords.h"
+#include "text/line_reader.h"
+#include "text/bytes.h"
+#include "text/shift_jis.h"
 
 const char* const member_extensions[member_extension_count] = {"", ".CPY", ".CBL"};
 
-bool member_host_name(char (&host_name)[path_max], const char* bare, const char* extension) {
+bool member_host_name(char (&host_name)[path_max], const char* copy_dir, const char* bare, const char* extension) {
     char name[path_max];
     if (!join_names(name, copy_dir, bare, extension)) {
         errno = ENAMETOOLONG;
@@ -31,11 +32,6 @@ bool member_host_name(char (&host_name)[path_max], const char* bare, const char*
 }
 
 namespace {
-
-text_input member_input;
-unsigned char member_line[line_buffer_size];
-
-const char* as_text(const unsigned char* bytes) { return reinterpret_cast<const char*>(bytes); }
 
 // The member name with its quotes left out, wherever they stand.
 void unquoted_name(char (&bare)[word_size], const char* member) {
@@ -49,8 +45,9 @@ void unquoted_name(char (&bare)[word_size], const char* member) {
 // spelling does not exist, an entry of its directory that matches it without
 // regard to case. Returns the descriptor (opened: the host path it was
 // opened by) or -1; exact_error receives the error of the exact attempt.
-int open_member_name(const char* bare, const char* extension, int* exact_error, char (&opened)[path_max]) {
-    if (!member_host_name(opened, bare, extension)) {
+int open_member_name(listing_cache* listings, const char* copy_dir, const char* bare, const char* extension,
+                     int* exact_error, char (&opened)[path_max]) {
+    if (!member_host_name(opened, copy_dir, bare, extension)) {
         *exact_error = ENAMETOOLONG;
         return -1;
     }
@@ -59,20 +56,20 @@ int open_member_name(const char* bare, const char* extension, int* exact_error, 
     *exact_error = errno;
     if (errno != ENOENT) return -1;
     char found[path_max];
-    if (!find_case_blind(found, opened)) return -1;
+    if (!find_case_blind(listings, found, opened)) return -1;
     std::memcpy(opened, found, sizeof opened);
     return open_host_file(opened);
 }
 
 // Reads the member to its first comment line that carries text. Returns
 // whether it found one.
-bool read_member_title(char* title) {
-    unsigned char* line = member_line;
-    while (int got = read_text_line(member_input, line)) {
-        int length = trim_trailing(line, string_length(line, got, member_input.line_holds_zero));
+bool read_member_title(copy_lookup& copies, bool hit_columns, char* title) {
+    unsigned char* line = copies.member_line;
+    for (text_line got; (got = read_text_line(copies.member_input, line)).length > 0;) {
+        int length = trim_trailing(line, string_length(line, got.length, got.holds_zero));
         if (length <= shortest_useful_length) continue;
         if (line[indicator_index] != '*' || line[text_index] == '#') continue;
-        if (normalise_comment(line, length) <= text_index) continue;
+        if (normalise_comment(line, length, hit_columns) <= text_index) continue;
         if (is_listing_directive(line + text_index)) continue;
         std::snprintf(title, pending_size, "[%.*s]", pending_size - 3, as_text(line + text_index));
         return true;
@@ -82,55 +79,65 @@ bool read_member_title(char* title) {
 
 [[noreturn]] void missing_member_stop() { stop_run(status_copy_missing); }
 
-void report_missing_member(const char* bare, int error) {
+void report_missing_member(const settings& run, const char* bare, int error) {
     std::fprintf(stderr, FORMAT_OPEN_MEMBER_FAILED, TEXT_COPY_MEMBER_LABEL);
     errno = error;
-    report_system_error(copy_dir, bare);
-    if (copy_stop_flag == 1) missing_member_stop();
+    report_system_error(run.copy_dir, bare);
+    if (run.copy_stop_flag) missing_member_stop();
 }
 
 }  // namespace
 
-void lookup_copy_title(char* title, const char* member) {
+member_resolution lookup_copy_title(copy_lookup& copies, const settings& run, char* title, const char* member,
+                                    char (&opened)[path_max]) {
     char bare[word_size];
     unquoted_name(bare, member);
-    if (const member_memo* m = recall_member(bare)) {
+    member_memos* memos = run.keep_lookups ? &copies.memos : nullptr;
+    if (const member_memo* m = memos != nullptr ? recall_member(*memos, run.copy_dir, bare) : nullptr) {
         if (!m->found) {
-            report_missing_member(bare, ENOENT);
-        } else if (m->title != nullptr) {
-            copy_bounded(title, pending_size, m->title);
+            report_missing_member(run, bare, ENOENT);
+            return member_resolution{false, "", ENOENT};
         }
-        return;
+        if (m->title != nullptr) copy_bounded(title, pending_size, m->title);
+        return member_resolution{true, m->opened, 0};
     }
     int errors[member_extension_count] = {};
-    char opened[path_max];
     int fd = -1;
     size_t tried = 0;
+    listing_cache* listings = memos != nullptr ? &memos->listings : nullptr;
     for (; tried < member_extension_count; ++tried) {
-        fd = open_member_name(bare, member_extensions[tried], &errors[tried], opened);
+        fd = open_member_name(listings, run.copy_dir, bare, member_extensions[tried], &errors[tried], opened);
         if (fd >= 0) break;
     }
-    member_memo* m = remember_member(bare, tried, errors, fd, opened);
+    member_memo* m = memos != nullptr ? remember_member(*memos, run.copy_dir, bare, tried, errors, fd, opened) : nullptr;
     if (fd < 0) {
-        report_missing_member(bare, errors[member_extension_count - 1]);
-        return;
+        const int error = errors[member_extension_count - 1];
+        report_missing_member(run, bare, error);
+        return member_resolution{false, "", error};
     }
-    attach_text_input(member_input, fd);
-    bool has_title = read_member_title(title);
-    remember_title(m, has_title ? title : nullptr);
-    close_text_input(member_input);
+    attach_text_input(copies.member_input, fd);
+    bool has_title = read_member_title(copies, run.target == target_hit, title);
+    if (memos != nullptr) remember_title(*memos, m, has_title ? title : nullptr);
+    close_text_input(copies.member_input);
+    return member_resolution{true, opened, 0};
 }
 
-void copy_step(const unsigned char* line, int length, int copy_at) {
-    extract_word(scan_word, line, length, copy_at + 6);
-    const char* member = as_text(scan_word);
-    lookup_copy_title(pending_comment, member);
-    size_t end = add_doc_text(0, TEXT_PARTS_LINE_OPEN);
-    end = add_doc_text(end, member);
+void write_parts_line(document& doc, const char* member, const char* title) {
+    size_t end = add_doc_text(doc, 0, TEXT_PARTS_LINE_OPEN);
+    end = add_doc_text(doc, end, member);
     size_t name_length = std::strlen(member);
-    if (name_length < parts_name_width) end = add_doc_blanks(end, parts_name_width - name_length);
-    end = add_doc_text(end, TEXT_PARTS_LINE_MIDDLE);
-    end = add_doc_text(end, pending_comment);
-    write_doc_bytes(doc_text, add_doc_text(end, "\n"));
-    pending_comment[0] = 0;
+    if (name_length < parts_name_width) end = add_doc_blanks(doc, end, parts_name_width - name_length);
+    end = add_doc_text(doc, end, TEXT_PARTS_LINE_MIDDLE);
+    end = add_doc_text(doc, end, title);
+    write_doc_bytes(doc, doc.doc_text, add_doc_text(doc, end, "\n"));
+}
+
+void copy_step(scanner& s, const unsigned char* line, int length, int copy_at) {
+    extract_word(s.word, line, length, copy_at + keyword_length(copy_word));
+    const char* member = as_text(s.word);
+    char opened[path_max];
+    const member_resolution how = lookup_copy_title(s.copies, s.run_settings, s.pending_comment, member, opened);
+    add_part(s.model, member, s.pending_comment, how);
+    write_parts_line(s.doc, member, s.pending_comment);
+    s.pending_comment[0] = 0;
 }

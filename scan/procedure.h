@@ -2,15 +2,17 @@
 // their descriptions, PERFORM and CALL edges, and the "G" describe rule.
 #pragma once
 
-// For one code line while the PROCEDURE DIVISION is being read; words are
-// where the statement words stand in it.
-void procedure_steps(const unsigned char* line, int length, const int* words);
+#include "scan/scanner.h"
 
-// The same for a line without SECTION, PERFORM or CALL: it ends the header
-// sentence when that is open and the line ends in ".", or else it ends what
-// the pending comment describes. Reads no byte past the line.
-void wordless_procedure_line(const unsigned char* line, int length);
+// For one code line while the PROCEDURE DIVISION is being read; words are
+// where the statement words stand in it (find_statement_words).
+void procedure_steps(scanner& s, const unsigned char* line, int length, const int* words);
+
+// What every such line does after its statements, or instead of them while
+// the header sentence is open: a line ending in "." ends the open header
+// sentence; any other line ends what the pending comment describes.
+void finish_procedure_line(scanner& s, const unsigned char* line, int length);
 
 // For one accepted comment line, once it is the pending comment: a comment
 // beginning with "G" right after a section header describes that section.
-void describe_rule();
+void describe_rule(scanner& s);

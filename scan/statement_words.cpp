@@ -2,12 +2,11 @@
 
 #include <cstring>
 
-#include "host/text_input.h"
-#include "source_text/byte_lanes.h"
-#include "source_text/line_reader.h"
+#include "text/byte_lanes.h"
+#include "text/bytes.h"
+#include "text/line_reader.h"
 
 static_assert(line_room >= statement_words_overread, "line buffers must carry the search's read-ahead");
-static_assert(input_block_room >= statement_words_overread, "the block must carry the search's read-ahead");
 
 namespace {
 
@@ -17,12 +16,15 @@ struct statement_word {
 };
 
 constexpr statement_word words[statement_word_count] = {
-    {" COPY ", 6},
-    {" SECTION", 8},
-    {" PERFORM ", 9},
-    {" CALL ", 6},
+    {copy_word, keyword_length(copy_word)},
+    {section_word, keyword_length(section_word)},
+    {perform_word, keyword_length(perform_word)},
+    {call_word, keyword_length(call_word)},
 };
-constexpr int shortest_word = 6;
+constexpr int shortest_word = keyword_length(copy_word);
+static_assert(shortest_word == keyword_length(call_word) && shortest_word < keyword_length(section_word) &&
+                  shortest_word < keyword_length(perform_word),
+              "the pass stops where the shortest word no longer fits");
 
 // Flags the positions where " CO", " CA", " SE" or " PE" begins, as every
 // statement word does: few other words of a line begin so.

@@ -10,9 +10,7 @@
     "\n\n--<< \x95\x94\x95i\x95\\ >>----------------------------------------\n"
 #define TEXT_DATA_HEADING " DATA-DIVISION\n"
 #define TEXT_PROCEDURE_HEADING " PROCEDURE-DIVISION\n"
-#define FORMAT_DATA_SECTION "  %s-SECTION\n"
-#define FORMAT_VERBATIM "%s\n"
-// FORMAT_DATA_SECTION in the pieces it is written from.
+// A data section's line: "  " + its name + "-SECTION\n".
 #define TEXT_DATA_SECTION_OPEN "  "
 #define TEXT_DATA_SECTION_CLOSE "-SECTION\n"
 
@@ -26,9 +24,8 @@
 #define FORMAT_DEBUG_CALL "?CALL============>%s,%s\n"
 
 #define FORMAT_OPEN_MEMBER_FAILED "%s(OPEN):"
-#define FORMAT_PARTS_LINE "      [%-8s]          | %s\n"
-// FORMAT_PARTS_LINE in the pieces it is written from: the name is padded
-// with blanks to parts_name_width bytes.
+// A parts line: "      [" + the member's name padded with blanks to
+// parts_name_width bytes + "]          | " + its title + "\n".
 #define TEXT_PARTS_LINE_OPEN "      ["
 #define TEXT_PARTS_LINE_MIDDLE "]          | "
 constexpr unsigned parts_name_width = 8;

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "driver/stops.h"
+#include "common/stops.h"
 
 void stop_run(int status) {
     std::fflush(nullptr);

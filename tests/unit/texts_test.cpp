@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/texts.h"
+#include "common/doc_writer.h"
+#include "common/texts.h"
 #include "report/texts.h"
 #include "scan/texts.h"
+#include "scan/copy_members.h"
 #include "tests/unit/byte_dump.h"
+#include "tests/unit/run_pieces.h"
 
 namespace {
 
@@ -63,7 +66,7 @@ TEST(texts, are_cp932_forms_of_their_readable_text) {
         {"FORMAT_CANNOT_OPEN", FORMAT_CANNOT_OPEN, "%s('%s%s')がオープン出来ません。\n"},
         {"FORMAT_OPEN_FAILED", FORMAT_OPEN_FAILED, "%s(OPEN):"},
         {"FORMAT_WRITE_FAILED", FORMAT_WRITE_FAILED, "%s(WRITE):"},
-        {"FORMAT_TITLE", FORMAT_TITLE, "@TITLE=%s\n"},
+        {"TEXT_TITLE_OPEN", TEXT_TITLE_OPEN, "@TITLE="},
         {"FORMAT_BAD_OPTION", FORMAT_BAD_OPTION, "Undefine option %s\n\n"},
         {"FORMAT_BAD_DIR_LETTER", FORMAT_BAD_DIR_LETTER, "Undefine option %c\n"},
         {"FORMAT_BAD_DIR_OPTION", FORMAT_BAD_DIR_OPTION, "Undefine option %s\n"},
@@ -76,8 +79,8 @@ TEST(texts, are_cp932_forms_of_their_readable_text) {
          "\n\n--<< 部品表 >>----------------------------------------\n"},
         {"TEXT_DATA_HEADING", TEXT_DATA_HEADING, " DATA-DIVISION\n"},
         {"TEXT_PROCEDURE_HEADING", TEXT_PROCEDURE_HEADING, " PROCEDURE-DIVISION\n"},
-        {"FORMAT_DATA_SECTION", FORMAT_DATA_SECTION, "  %s-SECTION\n"},
-        {"FORMAT_VERBATIM", FORMAT_VERBATIM, "%s\n"},
+        {"TEXT_DATA_SECTION_OPEN", TEXT_DATA_SECTION_OPEN, "  "},
+        {"TEXT_DATA_SECTION_CLOSE", TEXT_DATA_SECTION_CLOSE, "-SECTION\n"},
         {"FORMAT_DEBUG_COMMENT", FORMAT_DEBUG_COMMENT, "?COMMENT=========>%s,%s\n"},
         {"FORMAT_DEBUG_SECTION", FORMAT_DEBUG_SECTION, "?SECTION=========>%s\n"},
         {"FORMAT_DEBUG_HEADER_DESC", FORMAT_DEBUG_HEADER_DESC, "?SECTION_TABLE(%d)==>%s,%s\n"},
@@ -86,7 +89,8 @@ TEST(texts, are_cp932_forms_of_their_readable_text) {
         {"FORMAT_DEBUG_INLINE_PERFORM", FORMAT_DEBUG_INLINE_PERFORM, "?内PERFORM=======>%s,%s\n"},
         {"FORMAT_DEBUG_CALL", FORMAT_DEBUG_CALL, "?CALL============>%s,%s\n"},
         {"FORMAT_OPEN_MEMBER_FAILED", FORMAT_OPEN_MEMBER_FAILED, "%s(OPEN):"},
-        {"FORMAT_PARTS_LINE", FORMAT_PARTS_LINE, "      [%-8s]          | %s\n"},
+        {"TEXT_PARTS_LINE_OPEN", TEXT_PARTS_LINE_OPEN, "      ["},
+        {"TEXT_PARTS_LINE_MIDDLE", TEXT_PARTS_LINE_MIDDLE, "]          | "},
         {"TEXT_COPY_MEMBER_LABEL", TEXT_COPY_MEMBER_LABEL, "コピー句ファイル"},
         // report
         {"FORMAT_PARTS_COUNT", FORMAT_PARTS_COUNT, "部品表 (%d lines)\n"},
@@ -99,14 +103,27 @@ TEST(texts, are_cp932_forms_of_their_readable_text) {
         {"FORMAT_CHAPTER_COUNT", FORMAT_CHAPTER_COUNT, " (%d lines)\n"},
         {"FORMAT_DEBUG_PERFORM_ENTRY", FORMAT_DEBUG_PERFORM_ENTRY, "?***(%3d)**'%s','%s',%c\n"},
         {"FORMAT_DEBUG_SECTION_ENTRY", FORMAT_DEBUG_SECTION_ENTRY, "?==(%3d)=='%s','%s'\n"},
-        {"FORMAT_TREE_DESC", FORMAT_TREE_DESC, "     (%s)"},
-        {"FORMAT_UNUSED_ENTRY", FORMAT_UNUSED_ENTRY, "%s      (%s)\n"},
+        {"TEXT_TREE_DESC_OPEN", TEXT_TREE_DESC_OPEN, "     ("},
+        {"TEXT_TREE_DESC_CLOSE", TEXT_TREE_DESC_CLOSE, ")"},
+        {"TEXT_UNUSED_ENTRY_OPEN", TEXT_UNUSED_ENTRY_OPEN, "      ("},
+        {"TEXT_UNUSED_ENTRY_CLOSE", TEXT_UNUSED_ENTRY_CLOSE, ")\n"},
     };
     for (const text_case& c : cases) {
         std::string expected = cp932(c.readable);
         EXPECT_EQ(c.bytes, expected) << c.name << "\n  bytes    " << escaped(c.bytes) << "\n  expected "
                                      << escaped(expected);
     }
+}
+
+// The parts line as the program writes it from its pieces: the name padded
+// to eight bytes, a longer one as it is.
+TEST(texts, parts_lines_as_written) {
+    run_pieces run;
+    write_parts_line(*run.doc, "TOKUI", "[\x93\xBE\x88\xD3\x90\xE6]");
+    write_parts_line(*run.doc, "'LONGMEMBER'", "");
+    EXPECT_EQ(run.document_bytes(), cp932("      [TOKUI   ]          | [得意先]\r\n"
+                                          "      ['LONGMEMBER']          | \r\n"))
+        << escaped(run.document_bytes());
 }
 
 TEST(texts, usage_has_its_columns) {

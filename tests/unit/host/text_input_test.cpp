@@ -23,7 +23,6 @@ namespace {
 using lines = std::vector<std::string>;
 
 text_input reader;  // large: one for the whole test binary
-int lines_in_place = 0;  // lines that read_all took in place
 
 std::string shown(const lines& l) {
     std::string out;
@@ -60,22 +59,9 @@ lines read_all(int fd) {
     lines out;
     unsigned char line[text_read_max + 1 + 8];
     for (;;) {
-        // Every other line is taken in place where it can be, as the scan
-        // does: the two ways of reading must deliver the same lines.
-        if (out.size() % 2 == 1) {
-            const unsigned char* bytes = nullptr;
-            if (int got = take_line_in_place(reader, &bytes)) {
-                EXPECT_GE(got, 1);
-                EXPECT_LE(got, text_read_max);
-                out.emplace_back(reinterpret_cast<const char*>(bytes), static_cast<size_t>(got - 1));
-                out.back() += '\n';
-                EXPECT_EQ(reader.line_holds_zero, out.back().find('\0') != std::string::npos) << out.size();
-                ++lines_in_place;
-                continue;
-            }
-        }
         std::memset(line, 0x5A, sizeof line);
-        int n = read_text_line(reader, line);
+        const text_line got = read_text_line(reader, line);
+        const int n = got.length;
         EXPECT_GE(n, 0);
         EXPECT_LE(n, text_read_max);
         EXPECT_EQ(line[n], 0) << "no terminator after " << n << " bytes";
@@ -83,11 +69,11 @@ lines read_all(int fd) {
         if (n <= 0) break;
         out.emplace_back(reinterpret_cast<const char*>(line), static_cast<size_t>(n));
         // A line without a zero byte is its own string length.
-        EXPECT_EQ(reader.line_holds_zero, out.back().find('\0') != std::string::npos) << out.size();
+        EXPECT_EQ(got.holds_zero, out.back().find('\0') != std::string::npos) << out.size();
         if (out.size() > 1000000) break;  // a reader that never ends
     }
     // Once at the end, the reader stays there.
-    EXPECT_EQ(read_text_line(reader, line), 0);
+    EXPECT_EQ(read_text_line(reader, line).length, 0);
     close_text_input(reader);
     return out;
 }
@@ -168,29 +154,6 @@ TEST(read_text_line, reads_text_mode_lines) {
         lines got = read_file(c.file);
         EXPECT_EQ(got, c.expected) << c.what << ": got " << shown(got) << " expected " << shown(c.expected);
         EXPECT_EQ(got, model(c.file)) << c.what << ": the model disagrees";
-    }
-}
-
-// Only a line that stands whole in the block with its LF, and fits in one
-// read, is taken in place; every other one is left to read_text_line.
-// read_all tries it for lines 1, 3, 5 ...
-TEST(read_text_line, lines_taken_in_place) {
-    struct in_place_case {
-        const char* what;
-        std::string file;
-        int in_place;
-    };
-    const in_place_case cases[] = {
-        {"CR LF and LF lines", "000100 AB\r\n000200 CD\n000300 EF\r\n000400 GH\n", 2},
-        {"254 bytes and CR LF", "A\n" + std::string(254, 'Q') + "\r\n", 1},
-        {"255 bytes then the LF", "A\n" + x255 + "\n", 0},
-        {"the last line without LF", "A\nBC", 0},
-    };
-    for (const in_place_case& c : cases) {
-        lines_in_place = 0;
-        lines got = read_file(c.file);
-        EXPECT_EQ(got, model(c.file)) << c.what;
-        EXPECT_EQ(lines_in_place, c.in_place) << c.what;
     }
 }
 

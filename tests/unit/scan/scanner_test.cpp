@@ -4,51 +4,26 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
-#include "driver/doc_writer.h"
-#include "driver/settings.h"
 #include "host/text_input.h"
 #include "scan/scanner.h"
 #include "scan/tables.h"
 #include "tests/unit/byte_dump.h"
+#include "tests/unit/run_pieces.h"
 #include "tests/unit/test_stop_run.h"
 
 namespace {
 
-text_input source;  // large block buffer: static
-
 class scanner_stop : public ::testing::Test {
 protected:
-    char doc_path[64] = "/tmp/vantrel_scan_doc_XXXXXX";
+    run_pieces run{true};
+    std::unique_ptr<text_input> source{new text_input};
     char src_path[64] = "/tmp/vantrel_scan_src_XXXXXX";
 
-    void SetUp() override {
-        reset_settings();
-        reset_table_counts();
-        reset_tables();
-        reset_scanner_run_state();
-        int fd = mkstemp(doc_path);
-        ASSERT_GE(fd, 0);
-        document_stream = fdopen(fd, "wb");
-        ASSERT_NE(document_stream, nullptr);
-        document_open = 1;
-        debug_flag = 1;
-    }
-
-    void TearDown() override {
-        close_text_input(source);
-        std::fclose(document_stream);
-        document_stream = nullptr;
-        document_open = 0;
-        std::remove(doc_path);
-        std::remove(src_path);
-        reset_settings();
-        reset_table_counts();
-        reset_tables();
-        reset_scanner_run_state();
-    }
+    void TearDown() override { std::remove(src_path); }
 
     // Scans the lines (LF added) and returns the stop's status, -1 if none.
     int scan(const std::string& lines) {
@@ -56,11 +31,12 @@ protected:
         EXPECT_GE(fd, 0);
         EXPECT_EQ(write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
         lseek(fd, 0, SEEK_SET);
-        attach_text_input(source, fd);
+        attach_text_input(*source, fd);
         int status = -1;
         ::testing::internal::CaptureStderr();
         try {
-            scan_source(source);
+            scanner s = run.make_scanner();
+            scan_source(s, *source);
         } catch (const run_stopped& stop) {
             status = stop.status;
         }
@@ -68,21 +44,12 @@ protected:
         return status;
     }
 
-    std::string document() {
-        std::fflush(document_stream);
-        std::FILE* f = std::fopen(doc_path, "rb");
-        std::string bytes;
-        for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
-        std::fclose(f);
-        return bytes;
+    void fill_sections() {
+        for (int k = 0; k < section_capacity; ++k) add_section(*run.tables, "S", "D");
     }
 
     std::string stopped_with;
 };
-
-void fill_sections() {
-    for (int k = 0; k < section_capacity; ++k) add_section("S", "D");
-}
 
 TEST_F(scanner_stop, header_description_that_does_not_fit) {
     fill_sections();
@@ -98,8 +65,8 @@ TEST_F(scanner_stop, header_description_that_does_not_fit) {
                        "?COMMENT=========>P,D\r\n"
                        "?SECTION=========>P\r\n"
                        "?SECTION_TABLE(500)==>P,D\r\n";
-    EXPECT_EQ(document(), want) << escaped(document());
-    EXPECT_EQ(section_count, 500);
+    EXPECT_EQ(run.document_bytes(), want) << escaped(run.document_bytes());
+    EXPECT_EQ(run.tables->section_count, 500);
 }
 
 TEST_F(scanner_stop, g_description_that_does_not_fit) {
@@ -116,7 +83,7 @@ TEST_F(scanner_stop, g_description_that_does_not_fit) {
                        "?SECTION=========>P\r\n"
                        "?COMMENT=========>P,G D\r\n"
                        "?SECTION-TABLE(500)==>P,G D\r\n";
-    EXPECT_EQ(document(), want) << escaped(document());
+    EXPECT_EQ(run.document_bytes(), want) << escaped(run.document_bytes());
 }
 
 // A PERFORM that finds the table full: its debug line is written first.
@@ -131,11 +98,50 @@ TEST_F(scanner_stop, perform_that_does_not_fit) {
     int status = scan(lines);
     EXPECT_EQ(status, 255);
     EXPECT_EQ(stopped_with, "\nOver Pointer ( PERFORM TABLE OVER ):");
-    std::string doc = document();
+    std::string doc = run.document_bytes();
     const std::string last = "?PERFORM===(899)==>P,Q899\r\n?PERFORM===(900)==>P,Q7\r\n";
     ASSERT_GE(doc.size(), last.size());
     EXPECT_EQ(doc.substr(doc.size() - last.size()), last) << escaped(doc.substr(doc.size() - 80));
-    EXPECT_EQ(perform_count, 900);
+    EXPECT_EQ(run.tables->perform_count, 900);
+}
+
+// The model holds what the scan met: the parts with their resolution, the
+// data sections, the program name.
+TEST_F(scanner_stop, the_model_holds_parts_and_data_sections) {
+    char lib[] = "/tmp/vantrel_scan_lib_XXXXXX";
+    ASSERT_NE(mkdtemp(lib), nullptr);
+    const std::string lib_dir = std::string(lib) + "/";
+    const std::string member = lib_dir + "TOKUI.CPY";
+    FILE* f = std::fopen(member.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("      * CUSTOMER RECORD\n", f);
+    std::fclose(f);
+    run.set.copy_dir = lib_dir.c_str();
+    int status = scan("       PROGRAM-ID. P.\n"
+                      "       ENVIRONMENT DIVISION.\n"
+                      "           COPY TOKUI.\n"
+                      "           COPY 'NONE'.\n"
+                      "       DATA DIVISION.\n"
+                      "       WORKING-STORAGE SECTION.\n"
+                      "       LINKAGE SECTION.\n");
+    std::remove(member.c_str());
+    rmdir(lib);
+    EXPECT_EQ(status, -1);
+    const program_model& m = *run.model;
+    EXPECT_STREQ(m.program_name, "P");
+    ASSERT_EQ(m.part_count, 2);
+    EXPECT_STREQ(part_text(m, m.parts[0].member_at), "TOKUI");
+    EXPECT_TRUE(m.parts[0].found);
+    EXPECT_EQ(std::string(part_text(m, m.parts[0].file_at)), member);
+    EXPECT_STREQ(part_text(m, m.parts[0].title_at), "[CUSTOMER RECORD]");
+    EXPECT_STREQ(part_text(m, m.parts[1].member_at), "'NONE'");
+    EXPECT_FALSE(m.parts[1].found);
+    EXPECT_EQ(m.parts[1].error, ENOENT);
+    EXPECT_STREQ(part_text(m, m.parts[1].title_at), "");
+    ASSERT_EQ(m.data_section_count, 2);
+    EXPECT_STREQ(m.data_sections[0], "WORKING-STORAGE");
+    EXPECT_STREQ(m.data_sections[1], "LINKAGE");
+    EXPECT_NE(stopped_with.find("NONE"), std::string::npos) << stopped_with;
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "scan/statement_words.h"
-#include "source_text/keywords.h"
-#include "source_text/line_reader.h"
+#include "text/keywords.h"
+#include "text/line_reader.h"
 #include "tests/unit/byte_dump.h"
 
 namespace {

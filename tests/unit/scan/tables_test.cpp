@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,22 +15,24 @@ namespace {
 
 using pair_list = std::vector<std::pair<std::string, std::string>>;
 
-// Every test starts from empty tables and the program-start counts, and
-// leaves them so for the other tests of the binary.
+// The tables of the test: new for every test, emptied as for the first
+// source of a run.
+std::unique_ptr<reference_tables> table_store;
+
 class tables : public ::testing::Test {
 protected:
     void SetUp() override { fresh(); }
-    void TearDown() override { fresh(); }
+    void TearDown() override { table_store.reset(); }
     static void fresh() {
-        reset_table_counts();
-        reset_tables();
+        table_store.reset(new reference_tables);
+        reset_tables(*table_store, 1);
     }
 };
 
 pair_list recorded_pairs() {
     pair_list out;
-    for (int i = 0; i < perform_count; ++i)
-        out.emplace_back(perform_table[i].caller, perform_table[i].callee);
+    for (int i = 0; i < table_store->perform_count; ++i)
+        out.emplace_back(table_store->perform_table[i].caller, table_store->perform_table[i].callee);
     return out;
 }
 
@@ -55,7 +58,7 @@ std::pair<int, std::string> stop_of(F fn) {
 
 struct edge_case {
     const char* what;
-    pair_list added;     // after set_root("PROG")
+    pair_list added;     // after set_root(*table_store, "PROG")
     pair_list expected;  // the whole table afterwards, root first
 };
 
@@ -75,25 +78,27 @@ TEST_F(tables, add_edge_keeps_one_entry_per_pair) {
     };
     for (const edge_case& c : cases) {
         fresh();
-        set_root("PROG");
-        for (const auto& p : c.added) add_edge(p.first.c_str(), p.second.c_str());
+        set_root(*table_store, "PROG");
+        for (const auto& p : c.added) add_edge(*table_store, p.first.c_str(), p.second.c_str(), entry_perform);
         pair_list got = recorded_pairs();
         EXPECT_EQ(got, c.expected) << c.what << ": got " << show(got);
-        for (int i = 0; i < perform_count; ++i) EXPECT_EQ(perform_table[i].used, '0') << c.what;
+        EXPECT_EQ(table_store->perform_table[0].kind, entry_root) << c.what;
+        for (int i = 1; i < table_store->perform_count; ++i)
+            EXPECT_EQ(table_store->perform_table[i].kind, entry_perform) << c.what;
     }
 }
 
 TEST_F(tables, set_root_starts_the_table_over) {
-    std::strcpy(perform_table[0].caller, "LEFT");
-    set_root("FIRST");
-    add_edge("FIRST", "A");
-    add_edge("A", "B");
-    set_root("SECOND");
-    EXPECT_EQ(perform_count, 1);
-    EXPECT_STREQ(perform_table[0].caller, "");
-    EXPECT_STREQ(perform_table[0].callee, "SECOND");
+    std::strcpy(table_store->perform_table[0].caller, "LEFT");
+    set_root(*table_store, "FIRST");
+    add_edge(*table_store, "FIRST", "A", entry_perform);
+    add_edge(*table_store, "A", "B", entry_perform);
+    set_root(*table_store, "SECOND");
+    EXPECT_EQ(table_store->perform_count, 1);
+    EXPECT_STREQ(table_store->perform_table[0].caller, "");
+    EXPECT_STREQ(table_store->perform_table[0].callee, "SECOND");
     // The earlier pairs no longer count: the same pair is recorded again.
-    add_edge("A", "B");
+    add_edge(*table_store, "A", "B", entry_perform);
     EXPECT_EQ(recorded_pairs(), (pair_list{{"", "SECOND"}, {"A", "B"}}));
 }
 
@@ -102,20 +107,20 @@ TEST_F(tables, set_root_starts_the_table_over) {
 TEST_F(tables, names_are_numbered_as_stored) {
     const std::string long_a = std::string(31, 'L') + "A";  // stored as 31 L
     const std::string long_b = std::string(31, 'L') + "B";
-    add_section("S1", "DESC");
-    set_root("PROG");
-    add_section("S2", "DESC");
-    add_edge("PROG", "S1");
-    add_edge("S1", "S2");
-    add_edge("S2", long_a.c_str());
-    add_edge("S2", long_b.c_str());  // the same pair once cut
-    ASSERT_EQ(perform_count, 4);
-    const perform_entry* e = perform_table;
+    add_section(*table_store, "S1", "DESC");
+    set_root(*table_store, "PROG");
+    add_section(*table_store, "S2", "DESC");
+    add_edge(*table_store, "PROG", "S1", entry_perform);
+    add_edge(*table_store, "S1", "S2", entry_perform);
+    add_edge(*table_store, "S2", long_a.c_str(), entry_perform);
+    add_edge(*table_store, "S2", long_b.c_str(), entry_perform);  // the same pair once cut
+    ASSERT_EQ(table_store->perform_count, 4);
+    const perform_entry* e = table_store->perform_table;
     EXPECT_EQ(e[0].caller_number, empty_name);
     EXPECT_EQ(e[1].caller_number, e[0].callee_number);                // PROG
-    EXPECT_EQ(e[1].callee_number, section_table[0].name_number);      // S1, renumbered by set_root
+    EXPECT_EQ(e[1].callee_number, table_store->section_table[0].name_number);      // S1, renumbered by set_root
     EXPECT_EQ(e[2].caller_number, e[1].callee_number);                // S1
-    EXPECT_EQ(e[2].callee_number, section_table[1].name_number);      // S2
+    EXPECT_EQ(e[2].callee_number, table_store->section_table[1].name_number);      // S2
     EXPECT_EQ(e[3].caller_number, e[2].callee_number);                // S2
     EXPECT_STREQ(e[3].callee, std::string(31, 'L').c_str());
     const int numbers[] = {e[0].callee_number, e[1].callee_number, e[2].callee_number, e[3].callee_number,
@@ -130,96 +135,112 @@ TEST_F(tables, numbers_suffice_for_full_tables) {
     char name[name_size];
     for (int k = 0; k < 500; ++k) {
         std::snprintf(name, sizeof name, "SEC%d", k);
-        add_section(name, "D");
+        add_section(*table_store, name, "D");
     }
-    set_root("PROG");
+    set_root(*table_store, "PROG");
     char callee[name_size];
     for (int n = 1; n <= 899; ++n) {
         std::snprintf(name, sizeof name, "CALLER%d", n);
         std::snprintf(callee, sizeof callee, "CALLEE%d", n);
-        add_edge(name, callee);
+        add_edge(*table_store, name, callee, entry_perform);
     }
-    ASSERT_EQ(perform_count, 900);
-    EXPECT_EQ(name_count, 2 + 500 + 2 * 899);
+    ASSERT_EQ(table_store->perform_count, 900);
+    EXPECT_EQ(table_store->name_count, 2 + 500 + 2 * 899);
     std::vector<bool> seen(name_capacity, false);
-    for (int k = 0; k < 500; ++k) seen[section_table[k].name_number] = true;
-    for (int i = 1; i < perform_count; ++i) {
-        EXPECT_FALSE(seen[perform_table[i].caller_number]) << i;
-        seen[perform_table[i].caller_number] = true;
-        EXPECT_FALSE(seen[perform_table[i].callee_number]) << i;
-        seen[perform_table[i].callee_number] = true;
+    for (int k = 0; k < 500; ++k) seen[table_store->section_table[k].name_number] = true;
+    for (int i = 1; i < table_store->perform_count; ++i) {
+        EXPECT_FALSE(seen[table_store->perform_table[i].caller_number]) << i;
+        seen[table_store->perform_table[i].caller_number] = true;
+        EXPECT_FALSE(seen[table_store->perform_table[i].callee_number]) << i;
+        seen[table_store->perform_table[i].callee_number] = true;
     }
 }
 
 TEST_F(tables, perform_table_holds_the_root_and_899_pairs) {
-    set_root("PROG");
+    set_root(*table_store, "PROG");
     char callee[name_size];
     for (int n = 1; n <= 899; ++n) {
         std::snprintf(callee, sizeof callee, "P%d", n);
-        add_edge("PROG", callee);
+        add_edge(*table_store, "PROG", callee, entry_perform);
     }
-    EXPECT_EQ(perform_count, 900);
-    EXPECT_STREQ(perform_table[899].callee, "P899");
-    EXPECT_EQ(perform_table[900].callee[0], 0);
+    EXPECT_EQ(table_store->perform_count, 900);
+    EXPECT_STREQ(table_store->perform_table[899].callee, "P899");
+    EXPECT_EQ(table_store->perform_table[900].callee[0], 0);
 
     // Full: a new pair, a repeated pair and the root's pair all stop the run;
     // the test comes before the search for a repeat.
     const pair_list next = {{"PROG", "P900"}, {"PROG", "P1"}, {"PROG", "P899"}, {"", "PROG"}};
     for (const auto& p : next) {
-        auto stop = stop_of([&] { add_edge(p.first.c_str(), p.second.c_str()); });
+        auto stop = stop_of([&] { add_edge(*table_store, p.first.c_str(), p.second.c_str(), entry_perform); });
         EXPECT_EQ(stop.first, 255) << p.second;
         EXPECT_EQ(stop.second, "\nOver Pointer ( PERFORM TABLE OVER ):") << escaped(stop.second);
-        EXPECT_EQ(perform_count, 900);
-        EXPECT_EQ(perform_table[900].caller[0], 0);
-        EXPECT_EQ(perform_table[900].callee[0], 0);
+        EXPECT_EQ(table_store->perform_count, 900);
+        EXPECT_EQ(table_store->perform_table[900].caller[0], 0);
+        EXPECT_EQ(table_store->perform_table[900].callee[0], 0);
     }
 }
 
 TEST_F(tables, add_section_records_repeats_and_holds_500) {
-    add_section("A", "FIRST");
-    add_section("A", "FIRST");
-    add_section("A", "SECOND");
-    EXPECT_EQ(section_count, 3);
-    EXPECT_STREQ(section_table[1].name, "A");
-    EXPECT_STREQ(section_table[1].desc, "FIRST");
-    EXPECT_STREQ(section_table[2].desc, "SECOND");
+    add_section(*table_store, "A", "FIRST");
+    add_section(*table_store, "A", "FIRST");
+    add_section(*table_store, "A", "SECOND");
+    EXPECT_EQ(table_store->section_count, 3);
+    EXPECT_STREQ(table_store->section_table[1].name, "A");
+    EXPECT_STREQ(table_store->section_table[1].desc, "FIRST");
+    EXPECT_STREQ(table_store->section_table[2].desc, "SECOND");
 
-    for (int k = 3; k < 500; ++k) add_section("S", "D");
-    EXPECT_EQ(section_count, 500);
-    auto stop = stop_of([] { add_section("A", "FIRST"); });
+    for (int k = 3; k < 500; ++k) add_section(*table_store, "S", "D");
+    EXPECT_EQ(table_store->section_count, 500);
+    auto stop = stop_of([] { add_section(*table_store, "A", "FIRST"); });
     EXPECT_EQ(stop.first, 255);
     EXPECT_EQ(stop.second, "\nOver Pointer ( SECTION TABLE OVER ):") << escaped(stop.second);
-    EXPECT_EQ(section_count, 500);
-    EXPECT_EQ(section_table[500].name[0], 0);
-    EXPECT_EQ(section_table[500].desc[0], 0);
+    EXPECT_EQ(table_store->section_count, 500);
+    EXPECT_EQ(table_store->section_table[500].name[0], 0);
+    EXPECT_EQ(table_store->section_table[500].desc[0], 0);
 }
 
-TEST_F(tables, reset_tables_empties_every_slot_but_keeps_the_counts) {
-    for (perform_entry& e : perform_table) {
+TEST_F(tables, reset_tables_empties_every_slot) {
+    for (perform_entry& e : table_store->perform_table) {
         std::strcpy(e.caller, "CALLER");
         std::strcpy(e.callee, "CALLEE");
-        e.used = '1';
+        e.kind = entry_call;
     }
-    for (section_entry& s : section_table) {
+    for (section_entry& s : table_store->section_table) {
         std::strcpy(s.name, "NAME");
         std::strcpy(s.desc, "DESC");
     }
-    perform_count = 37;
-    perform_last = 12;
-    section_count = 501;
-    reset_tables();
+    table_store->perform_count = 37;
+    table_store->perform_last = 12;
+    table_store->section_count = 501;
+    reset_tables(*table_store, 0);
     for (int i = 0; i < perform_slots; ++i) {
-        EXPECT_EQ(perform_table[i].caller[0], 0) << i;
-        EXPECT_EQ(perform_table[i].callee[0], 0) << i;
-        EXPECT_EQ(perform_table[i].used, '0') << i;
+        EXPECT_EQ(table_store->perform_table[i].caller[0], 0) << i;
+        EXPECT_EQ(table_store->perform_table[i].callee[0], 0) << i;
+        EXPECT_EQ(table_store->perform_table[i].kind, entry_root) << i;
     }
     for (int k = 0; k < section_slots; ++k) {
-        EXPECT_EQ(section_table[k].name[0], 0) << k;
-        EXPECT_EQ(section_table[k].desc[0], 0) << k;
+        EXPECT_EQ(table_store->section_table[k].name[0], 0) << k;
+        EXPECT_EQ(table_store->section_table[k].desc[0], 0) << k;
     }
-    EXPECT_EQ(section_count, 0);
-    EXPECT_EQ(perform_count, 37);
-    EXPECT_EQ(perform_last, 12);
+    EXPECT_EQ(table_store->section_count, 0);
+    // A later source of a run: no entries until its root is made.
+    EXPECT_EQ(table_store->perform_count, 0);
+    EXPECT_EQ(table_store->perform_last, -1);
+    // The first source: entry 0, emptied, stands as the root.
+    reset_tables(*table_store, 1);
+    EXPECT_EQ(table_store->perform_count, 1);
+    EXPECT_EQ(table_store->perform_last, 0);
+}
+
+TEST_F(tables, entries_keep_their_kind) {
+    set_root(*table_store, "PROG");
+    add_edge(*table_store, "PROG", "A", entry_perform);
+    add_edge(*table_store, "PROG", "[A]", entry_call);
+    end_tables(*table_store);
+    EXPECT_EQ(table_store->perform_last, 2);
+    EXPECT_EQ(table_store->perform_table[0].kind, entry_root);
+    EXPECT_EQ(table_store->perform_table[1].kind, entry_perform);
+    EXPECT_EQ(table_store->perform_table[2].kind, entry_call);
 }
 
 std::string repeat(const std::string& unit, int times) {
@@ -249,13 +270,13 @@ TEST_F(tables, long_names_and_descriptions_are_cut_to_their_fields) {
     };
     for (const cut_case& c : names) {
         fresh();
-        set_root(c.given.c_str());
-        add_edge(c.given.c_str(), c.given.c_str());
-        add_section(c.given.c_str(), "D");
-        EXPECT_EQ(std::string(perform_table[0].callee), c.stored) << escaped(perform_table[0].callee);
-        EXPECT_EQ(std::string(perform_table[1].caller), c.stored) << escaped(perform_table[1].caller);
-        EXPECT_EQ(std::string(perform_table[1].callee), c.stored) << escaped(perform_table[1].callee);
-        EXPECT_EQ(std::string(section_table[0].name), c.stored) << escaped(section_table[0].name);
+        set_root(*table_store, c.given.c_str());
+        add_edge(*table_store, c.given.c_str(), c.given.c_str(), entry_perform);
+        add_section(*table_store, c.given.c_str(), "D");
+        EXPECT_EQ(std::string(table_store->perform_table[0].callee), c.stored) << escaped(table_store->perform_table[0].callee);
+        EXPECT_EQ(std::string(table_store->perform_table[1].caller), c.stored) << escaped(table_store->perform_table[1].caller);
+        EXPECT_EQ(std::string(table_store->perform_table[1].callee), c.stored) << escaped(table_store->perform_table[1].callee);
+        EXPECT_EQ(std::string(table_store->section_table[0].name), c.stored) << escaped(table_store->section_table[0].name);
     }
     const cut_case descs[] = {
         {std::string(63, 'D'), std::string(63, 'D')},
@@ -266,8 +287,8 @@ TEST_F(tables, long_names_and_descriptions_are_cut_to_their_fields) {
     };
     for (const cut_case& c : descs) {
         fresh();
-        add_section("S", c.given.c_str());
-        EXPECT_EQ(std::string(section_table[0].desc), c.stored) << escaped(section_table[0].desc);
+        add_section(*table_store, "S", c.given.c_str());
+        EXPECT_EQ(std::string(table_store->section_table[0].desc), c.stored) << escaped(table_store->section_table[0].desc);
     }
 }
 

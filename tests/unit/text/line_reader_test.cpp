@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "source_text/line_reader.h"
-#include "source_text/shift_jis.h"
+#include "text/line_reader.h"
+#include "text/shift_jis.h"
 #include "tests/unit/byte_dump.h"
 
 namespace {

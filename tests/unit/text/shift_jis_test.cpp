@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tests/unit/byte_dump.h"
-#include "source_text/shift_jis.h"
+#include "text/shift_jis.h"
 
 namespace {
 

@@ -5,9 +5,8 @@
 #include <string>
 
 #include "tests/unit/byte_dump.h"
-#include "driver/settings.h"
-#include "source_text/comments.h"
-#include "source_text/line_reader.h"
+#include "text/comments.h"
+#include "text/line_reader.h"
 
 namespace {
 
@@ -50,9 +49,7 @@ void expect_cleaned(const char* what, const comment_line& line, int result, int 
 
 class comment_text : public testing::Test {
 protected:
-    void SetUp() override { saved_target = target; }
-    void TearDown() override { target = saved_target; }
-    int saved_target = target_mf_cobol2;
+    bool hit = false;  // the HIT dialect's columns
 };
 
 struct normalise_case {
@@ -93,9 +90,9 @@ TEST_F(comment_text, normalise_comment_cuts_the_framing) {
          hex("A9 8F 6F 82 B5"), 12},
     };
     for (const normalise_case& c : cases) {
-        target = c.hit ? target_hit : target_mf_cobol2;
+        hit = c.hit;
         comment_line line(c.text);
-        const int result = normalise_comment(line.bytes.get(), line.length);
+        const int result = normalise_comment(line.bytes.get(), line.length, hit);
         expect_cleaned(c.name, line, result, c.result, c.expected);
     }
 }
@@ -121,12 +118,12 @@ TEST_F(comment_text, strip_paren_prefix_drops_the_tag) {
         {"empty tag and nothing after it", "()", "", 7},
     };
     // With the text beginning "(" the HIT start index gives the same result.
-    for (int dialect : {target_mf_cobol2, target_hit}) {
-        target = dialect;
+    for (bool dialect : {false, true}) {
+        hit = dialect;
         for (const strip_case& c : cases) {
             comment_line line(c.text);
-            const int result = strip_paren_prefix(line.bytes.get(), line.length);
-            expect_cleaned((std::string(c.name) + (dialect == target_hit ? " (HIT)" : "")).c_str(),
+            const int result = strip_paren_prefix(line.bytes.get(), line.length, hit);
+            expect_cleaned((std::string(c.name) + (dialect ? " (HIT)" : "")).c_str(),
                            line, result, c.result, c.expected);
         }
     }
@@ -169,12 +166,12 @@ TEST_F(comment_text, full_line_ending_in_a_lead_byte_stays_in_bounds) {
          std::string(full_text - 5, 'D') + hex("81 00"), 252},
     };
     for (const bound_case& c : cases) {
-        target = c.hit ? target_hit : target_mf_cobol2;
+        hit = c.hit;
         ASSERT_EQ(c.text.size(), full_text);
         comment_line line(c.text);
         ASSERT_EQ(line.length, line_text_max);
-        const int normalised = normalise_comment(line.bytes.get(), line.length);
-        const int result = c.strip ? strip_paren_prefix(line.bytes.get(), normalised) : normalised;
+        const int normalised = normalise_comment(line.bytes.get(), line.length, hit);
+        const int result = c.strip ? strip_paren_prefix(line.bytes.get(), normalised, hit) : normalised;
         expect_cleaned(c.name, line, result, c.result, c.expected);
         // Behind the terminator, nothing is written past the second closing
         // zero byte of the normaliser.
@@ -187,7 +184,7 @@ TEST_F(comment_text, full_line_ending_in_a_lead_byte_stays_in_bounds) {
 
     // strip_paren_prefix on a full normalised line: a tag left open by a lead
     // byte in the last position, and a lead byte that begins the text there.
-    target = target_mf_cobol2;
+    hit = false;
     const strip_case strips[] = {
         {"open tag ending in a lead byte", "(" + std::string(full_text - 2, 'E') + hex("81"), "", 7},
         {"text of one lead byte at the end", "(A)" + std::string(full_text - 4, ' ') + hex("81"),
@@ -196,7 +193,7 @@ TEST_F(comment_text, full_line_ending_in_a_lead_byte_stays_in_bounds) {
     for (const strip_case& c : strips) {
         comment_line line(c.text);
         ASSERT_EQ(line.length, line_text_max);
-        const int result = strip_paren_prefix(line.bytes.get(), line.length);
+        const int result = strip_paren_prefix(line.bytes.get(), line.length, hit);
         expect_cleaned(c.name, line, result, c.result, c.expected);
         for (int j = line_text_max + 1; j < line_buffer_size; ++j)
             EXPECT_EQ(line.bytes[static_cast<size_t>(j)], untouched)

@@ -1,11 +1,10 @@
-#include "source_text/comments.h"
+#include "text/comments.h"
 
 #include <cstring>
 
-#include "driver/settings.h"
-#include "source_text/keywords.h"
-#include "source_text/line_reader.h"
-#include "source_text/shift_jis.h"
+#include "text/keywords.h"
+#include "text/line_reader.h"
+#include "text/shift_jis.h"
 
 namespace {
 
@@ -46,8 +45,8 @@ bool is_wide_separator(const unsigned char* at) {
 }
 
 // Under HIT the text begins one column later, unless column 8 holds "@".
-int start_index(const unsigned char* line) {
-    return (target == target_hit && line[text_index] != '@') ? text_index + 1 : text_index;
+int start_index(const unsigned char* line, bool hit_columns) {
+    return (hit_columns && line[text_index] != '@') ? text_index + 1 : text_index;
 }
 
 // Index of the last byte of the text once the trailing framing is cut off
@@ -84,9 +83,9 @@ int end_text(unsigned char* line, int o) {
 
 }  // namespace
 
-int normalise_comment(unsigned char* line, int length) {
+int normalise_comment(unsigned char* line, int length, bool hit_columns) {
     const int last = cut_trailing_frame(line, length);
-    int i = start_index(line);
+    int i = start_index(line, hit_columns);
     while (i <= last) {
         if (is_leading_frame(line[i]))
             ++i;
@@ -110,10 +109,10 @@ int normalise_comment(unsigned char* line, int length) {
     return end_text(line, o);
 }
 
-int strip_paren_prefix(unsigned char* line, int length) {
+int strip_paren_prefix(unsigned char* line, int length, bool hit_columns) {
     enum { in_tag, after_tag, in_text } state = in_tag;
     int o = text_index;
-    for (int i = start_index(line); i < length;) {
+    for (int i = start_index(line, hit_columns); i < length;) {
         unsigned char c = line[i];
         if (state == in_tag) {
             if (c == ')') state = after_tag;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "driver/run.h"
-#include "driver/settings.h"
+#include "common/settings.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(parse_options, sets_the_run_settings) {
         {{"-"}, -1, 0, 0, 0, target_mf_cobol2, 0, "", ""},
     };
     for (const option_case& c : cases) {
-        reset_settings();
+        settings set;
         std::vector<std::string> storage = c.args;
         storage.insert(storage.begin(), "vantrel");
         std::vector<char*> argv;
@@ -54,21 +54,20 @@ TEST(parse_options, sets_the_run_settings) {
         std::string line;
         for (const std::string& a : c.args) line += a + " ";
         testing::internal::CaptureStderr();
-        int result = parse_options(static_cast<int>(storage.size()), argv.data());
+        int result = parse_options(set, static_cast<int>(storage.size()), argv.data());
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(result < 0 ? -1 : 0, c.result) << line;
         if (c.result == 0) {
             EXPECT_GE(result, 0) << line;
         }
-        EXPECT_EQ(debug_flag, c.debug) << line;
-        EXPECT_EQ(copy_stop_flag, c.copy_stop) << line;
-        EXPECT_EQ(no_title_flag, c.no_title) << line;
-        EXPECT_EQ(target, c.target) << line;
-        EXPECT_EQ(single_document, c.single) << line;
-        EXPECT_STREQ(copy_dir, c.copy_dir) << line;
-        EXPECT_STREQ(out_spec, c.out_spec) << line;
+        EXPECT_EQ(static_cast<int>(set.debug_flag), c.debug) << line;
+        EXPECT_EQ(static_cast<int>(set.copy_stop_flag), c.copy_stop) << line;
+        EXPECT_EQ(static_cast<int>(set.no_title_flag), c.no_title) << line;
+        EXPECT_EQ(static_cast<int>(set.target), c.target) << line;
+        EXPECT_EQ(static_cast<int>(set.single_document), c.single) << line;
+        EXPECT_STREQ(set.copy_dir, c.copy_dir) << line;
+        EXPECT_STREQ(set.out_spec, c.out_spec) << line;
     }
-    reset_settings();
 }
 
 struct base_case {

@@ -1,4 +1,4 @@
-#include "source_text/shift_jis.h"
+#include "text/shift_jis.h"
 
 #include <cstring>
 

@@ -44,10 +44,8 @@
 
 #define FORMAT_OPEN_FAILED "%s(OPEN):"
 #define FORMAT_WRITE_FAILED "%s(WRITE):"
-#define FORMAT_TITLE "@TITLE=%s\n"
-#define TEXT_TITLE_OPEN "@TITLE="  // FORMAT_TITLE in its pieces
+// The title line is "@TITLE=" + the source name + "\n".
+#define TEXT_TITLE_OPEN "@TITLE="
 #define FORMAT_BAD_OPTION "Undefine option %s\n\n"
 #define FORMAT_BAD_DIR_LETTER "Undefine option %c\n"
 #define FORMAT_BAD_DIR_OPTION "Undefine option %s\n"
-
-constexpr char default_doc_name[] = "VANTREL$.TXT";

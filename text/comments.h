@@ -6,11 +6,13 @@
 #pragma once
 
 // line has room for length + 3 bytes (line_buffer_size); length > 7.
-int normalise_comment(unsigned char* line, int length);
+// hit_columns: the HIT dialect, whose text begins in column 9 unless
+// column 8 holds "@".
+int normalise_comment(unsigned char* line, int length, bool hit_columns);
 
 // For a normalised text that begins with "(": drops the tag up to ")" and
 // the blanks and colons after it.
-int strip_paren_prefix(unsigned char* line, int length);
+int strip_paren_prefix(unsigned char* line, int length, bool hit_columns);
 
 // True for the listing directives SKIP1, SKIP2, SKIP3 and EJECT, which are
 // never a description or a title.

@@ -6,10 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "driver/doc_writer.h"
-#include "driver/settings.h"
-#include "driver/stops.h"
-#include "driver/texts.h"
+#include "common/doc_writer.h"
+#include "common/stops.h"
+#include "common/texts.h"
 #include "tests/unit/test_stop_run.h"
 #include "tests/unit/byte_dump.h"
 
@@ -19,27 +18,26 @@ namespace {
 class doc_writer_test : public ::testing::Test {
 protected:
     char name[64] = "/tmp/vantrel_doc_writer_XXXXXX";
+    document doc;
 
     void SetUp() override {
-        reset_settings();
         int fd = mkstemp(name);
         ASSERT_GE(fd, 0);
-        document_stream = fdopen(fd, "wb");
-        ASSERT_NE(document_stream, nullptr);
-        document_open = 1;
-        doc_line_count = 0;
+        doc.document_stream = fdopen(fd, "wb");
+        ASSERT_NE(doc.document_stream, nullptr);
+        doc.document_open = true;
+        doc.doc_line_count = 0;
     }
 
     void TearDown() override {
-        if (document_stream != nullptr) std::fclose(document_stream);
-        document_stream = nullptr;
-        document_open = 0;
+        if (doc.document_stream != nullptr) std::fclose(doc.document_stream);
+        doc.document_stream = nullptr;
+        doc.document_open = false;
         std::remove(name);
-        reset_settings();
     }
 
     std::string document_bytes() {
-        std::fflush(document_stream);
+        std::fflush(doc.document_stream);
         std::FILE* f = std::fopen(name, "rb");
         std::string bytes;
         int c;
@@ -49,9 +47,9 @@ protected:
     }
 
     void write(const std::string& text) {
-        ASSERT_LT(text.size(), sizeof doc_text);
-        std::memcpy(doc_text, text.c_str(), text.size() + 1);
-        write_doc_line();
+        ASSERT_LT(text.size(), sizeof doc.doc_text);
+        std::memcpy(doc.doc_text, text.c_str(), text.size() + 1);
+        write_doc_line(doc);
     }
 };
 
@@ -83,34 +81,34 @@ TEST_F(doc_writer_test, writes_counts_and_holds_back) {
     };
     for (const writer_case& c : cases) {
         std::string before = document_bytes();
-        int count_before = doc_line_count;
-        debug_flag = c.debug;
+        int count_before = doc.doc_line_count;
+        doc.debug_lines = c.debug != 0;
         write(c.text);
         std::string added = document_bytes().substr(before.size());
         EXPECT_EQ(added, c.bytes) << c.what << ": wrote " << escaped(added);
-        EXPECT_EQ(doc_line_count - count_before, c.counted) << c.what;
+        EXPECT_EQ(doc.doc_line_count - count_before, c.counted) << c.what;
     }
 }
 
 TEST_F(doc_writer_test, formatted_texts_are_written_whole) {
-    write_doc_format(FORMAT_TITLE, "%s%d");
-    write_doc_format("%s", "?held back");
-    debug_flag = 1;
-    write_doc_format("?%s\n", "shown");
+    write_doc_format(doc, "@TITLE=%s\n", "%s%d");
+    write_doc_format(doc, "%s", "?held back");
+    doc.debug_lines = true;
+    write_doc_format(doc, "?%s\n", "shown");
     // The longest title: a source name of 4095 bytes.
     std::string long_name(4095, 'N');
-    write_doc_format(FORMAT_TITLE, long_name.c_str());
+    write_doc_format(doc, "@TITLE=%s\n", long_name.c_str());
     std::string expected = "@TITLE=%s%d\r\n?shown\r\n@TITLE=" + long_name + "\r\n";
     EXPECT_EQ(document_bytes(), expected);
-    EXPECT_EQ(doc_line_count, 3);
+    EXPECT_EQ(doc.doc_line_count, 3);
 }
 
 TEST_F(doc_writer_test, a_held_back_line_is_not_tested_but_the_next_write_is) {
-    std::fclose(document_stream);
-    document_stream = std::fopen("/dev/full", "wb");
-    ASSERT_NE(document_stream, nullptr);
-    std::setvbuf(document_stream, nullptr, _IONBF, 0);  // every write reaches the device
-    std::strcpy(doc_name, "/dev/full");
+    std::fclose(doc.document_stream);
+    doc.document_stream = std::fopen("/dev/full", "wb");
+    ASSERT_NE(doc.document_stream, nullptr);
+    std::setvbuf(doc.document_stream, nullptr, _IONBF, 0);  // every write reaches the device
+    std::strcpy(doc.doc_name, "/dev/full");
     write("?debug\n");  // held back: no write, no test
     int status = -1;
     try {
@@ -119,16 +117,15 @@ TEST_F(doc_writer_test, a_held_back_line_is_not_tested_but_the_next_write_is) {
         status = stop.status;
     }
     EXPECT_EQ(status, status_write_failed);
-    std::strcpy(doc_name, default_doc_name);
 }
 
 TEST_F(doc_writer_test, a_buffered_failure_stops_at_the_write_that_hands_data_over) {
-    std::fclose(document_stream);
-    document_stream = std::fopen("/dev/full", "wb");
-    ASSERT_NE(document_stream, nullptr);
+    std::fclose(doc.document_stream);
+    doc.document_stream = std::fopen("/dev/full", "wb");
+    ASSERT_NE(doc.document_stream, nullptr);
     static char buffer[4096];
-    std::setvbuf(document_stream, buffer, _IOFBF, sizeof buffer);
-    std::strcpy(doc_name, "/dev/full");
+    std::setvbuf(doc.document_stream, buffer, _IOFBF, sizeof buffer);
+    std::strcpy(doc.doc_name, "/dev/full");
     int status = -1;
     size_t written = 0;
     try {
@@ -142,7 +139,6 @@ TEST_F(doc_writer_test, a_buffered_failure_stops_at_the_write_that_hands_data_ov
     EXPECT_EQ(status, status_write_failed);
     EXPECT_GE(written, sizeof buffer - 42);  // not before the buffer was full
     EXPECT_LE(written, sizeof buffer);       // and at the first write that overflowed it
-    std::strcpy(doc_name, default_doc_name);
 }
 
 }  // namespace

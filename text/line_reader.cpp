@@ -1,8 +1,8 @@
-#include "source_text/line_reader.h"
+#include "text/line_reader.h"
 
 #include <cstring>
 
-#include "source_text/shift_jis.h"
+#include "text/shift_jis.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "source_text/keywords.h"
+#include "text/keywords.h"
 
 #include <cstring>
 
-#include "source_text/shift_jis.h"
+#include "text/shift_jis.h"
 
 int find_text(const unsigned char* line, const char* pattern) {
     return find_text_in(line, static_cast<int>(std::strlen(reinterpret_cast<const char*>(line))),

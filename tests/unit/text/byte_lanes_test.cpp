@@ -5,7 +5,7 @@
 #include <cstring>
 #include <random>
 
-#include "source_text/byte_lanes.h"
+#include "text/byte_lanes.h"
 
 namespace {
 
