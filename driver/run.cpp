@@ -93,6 +93,8 @@ void reset_program_state() {
 
 void find_base_name(const char* name, const char** start, size_t* length) {
     const char* component = name + last_component_start(name);
+    // A "." always stands alone in a file name (forms_name_character), so
+    // the first "." byte is the first "." character.
     const char* dot = std::strchr(component, '.');
     *start = component;
     *length = dot ? static_cast<size_t>(dot - component) : std::strlen(component);
