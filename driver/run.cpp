@@ -8,6 +8,7 @@
 #include "driver/settings.h"
 #include "driver/stops.h"
 #include "driver/texts.h"
+#include "host/console.h"
 #include "host/directory_listings.h"
 #include "host/paths.h"
 #include "host/system_error.h"
@@ -142,7 +143,7 @@ int vantrel_main(int argc, char** argv) {
         source_name = argv[i];
         if (!open_text_input(source_input, source_name)) {
             int error = errno;  // the message must not disturb the reason
-            std::fprintf(stderr, FORMAT_OPEN_FAILED, TEXT_SOURCE_LABEL);
+            std::fprintf(error_stream(), FORMAT_OPEN_FAILED, TEXT_SOURCE_LABEL);
             errno = error;
             report_system_error(source_name);
             stop_run(status_open_failed);
