@@ -16,6 +16,17 @@ struct path_case {
     bool directory_prefix;   // last character is a separator
 };
 
+template <size_t n>
+void check_cases(const path_case (&cases)[n]) {
+    for (const path_case& c : cases) {
+        char host[path_max];
+        ASSERT_TRUE(host_path(host, c.name)) << c.name;
+        EXPECT_EQ(std::string(host), c.host) << c.name;
+        EXPECT_EQ(last_component_start(c.name), c.component_start) << c.name;
+        EXPECT_EQ(ends_in_separator(c.name), c.directory_prefix) << c.name;
+    }
+}
+
 TEST(paths, separators_are_characters_of_their_own) {
     const path_case cases[] = {
         {"A.CBL", "A.CBL", 0, false},
@@ -31,13 +42,7 @@ TEST(paths, separators_are_characters_of_their_own) {
         {"A\x81\\", "A\x81\\", 0, false},
         {"", "", 0, false},
     };
-    for (const path_case& c : cases) {
-        char host[path_max];
-        ASSERT_TRUE(host_path(host, c.name)) << c.name;
-        EXPECT_EQ(std::string(host), c.host) << c.name;
-        EXPECT_EQ(last_component_start(c.name), c.component_start) << c.name;
-        EXPECT_EQ(ends_in_separator(c.name), c.directory_prefix) << c.name;
-    }
+    check_cases(cases);
 }
 
 // A lead byte forms a character only with a byte that can be a second byte
@@ -65,13 +70,7 @@ TEST(paths, a_lead_byte_pairs_only_with_a_second_byte) {
         {"A\x81", "A\x81", 0, false},               // at the end
         {"A/\x81", "A/\x81", 2, false},
     };
-    for (const path_case& c : cases) {
-        char host[path_max];
-        ASSERT_TRUE(host_path(host, c.name)) << c.name;
-        EXPECT_EQ(std::string(host), c.host) << c.name;
-        EXPECT_EQ(last_component_start(c.name), c.component_start) << c.name;
-        EXPECT_EQ(ends_in_separator(c.name), c.directory_prefix) << c.name;
-    }
+    check_cases(cases);
 }
 
 TEST(paths, names_longer_than_the_host_allows_are_refused) {
