@@ -6,6 +6,7 @@
 
 #include "common/stops.h"
 #include "common/texts.h"
+#include "host/console.h"
 #include "host/system_error.h"
 #include "host/text_output.h"
 
@@ -32,7 +33,7 @@ bool close_document_stream(document& doc) {
 
 void stop_on_write_failure(const document& doc) {
     int error = errno;  // the message must not disturb the reason
-    std::fprintf(stderr, FORMAT_WRITE_FAILED, TEXT_DOCUMENT_LABEL);
+    std::fprintf(error_stream(), FORMAT_WRITE_FAILED, TEXT_DOCUMENT_LABEL);
     errno = error;
     report_system_error(doc.doc_name);
     stop_run(status_write_failed);

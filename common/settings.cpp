@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/texts.h"
+#include "host/console.h"
 #include "host/paths.h"
 
 namespace {
@@ -23,8 +24,8 @@ bool apply_option(settings& s, const char* arg) {
     case 'c':
         s.copy_dir = value;
         if (ends_in_separator(value)) return true;
-        std::fprintf(stderr, FORMAT_BAD_DIR_LETTER, arg[1]);
-        std::fprintf(stderr, FORMAT_BAD_DIR_OPTION, arg);
+        std::fprintf(error_stream(), FORMAT_BAD_DIR_LETTER, arg[1]);
+        std::fprintf(error_stream(), FORMAT_BAD_DIR_OPTION, arg);
         return false;
     case 'G':
     case 'g':
@@ -53,7 +54,7 @@ bool apply_option(settings& s, const char* arg) {
     default:
         break;
     }
-    std::fprintf(stderr, FORMAT_BAD_OPTION, arg);
+    std::fprintf(error_stream(), FORMAT_BAD_OPTION, arg);
     return false;
 }
 

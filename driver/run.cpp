@@ -10,6 +10,7 @@
 #include "common/settings.h"
 #include "common/stops.h"
 #include "common/texts.h"
+#include "host/console.h"
 #include "host/paths.h"
 #include "host/system_error.h"
 #include "host/text_output.h"
@@ -70,6 +71,8 @@ void usage_and_stop() {
 
 void find_base_name(const char* name, const char** start, size_t* length) {
     const char* component = name + last_component_start(name);
+    // A "." always stands alone in a file name (forms_name_character), so
+    // the first "." byte is the first "." character.
     const char* dot = std::strchr(component, '.');
     *start = component;
     *length = dot ? static_cast<size_t>(dot - component) : std::strlen(component);
@@ -124,7 +127,7 @@ int vantrel_main(int argc, char** argv, bool keep_lookups) {
         run.source_name = argv[i];
         if (!open_text_input(run.source_input, run.source_name)) {
             int error = errno;  // the message must not disturb the reason
-            std::fprintf(stderr, FORMAT_OPEN_FAILED, TEXT_SOURCE_LABEL);
+            std::fprintf(error_stream(), FORMAT_OPEN_FAILED, TEXT_SOURCE_LABEL);
             errno = error;
             report_system_error(run.source_name);
             stop_run(status_open_failed);

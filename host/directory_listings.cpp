@@ -16,13 +16,13 @@ unsigned char fold_ascii(unsigned char c) {
 }
 
 // Whole-string comparison without regard to ASCII case; a double-byte
-// character must match byte for byte.
+// character (as file names form them) must match byte for byte.
 bool same_name_case_blind(const char* a, const char* b) {
     const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
     const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
     size_t i = 0;
     while (x[i] != 0) {
-        if (is_lead_byte(x[i]) && x[i + 1] != 0) {
+        if (forms_name_character(x[i], x[i + 1])) {
             if (x[i] != y[i] || x[i + 1] != y[i + 1]) return false;
             i += 2;
             continue;
@@ -51,7 +51,7 @@ void fold_name(char* dest, const char* name) {
     const unsigned char* x = reinterpret_cast<const unsigned char*>(name);
     size_t i = 0;
     while (x[i] != 0) {
-        if (is_lead_byte(x[i]) && x[i + 1] != 0) {
+        if (forms_name_character(x[i], x[i + 1])) {
             dest[i] = name[i];
             dest[i + 1] = name[i + 1];
             i += 2;
@@ -222,6 +222,8 @@ bool is_settled(const file_stamp& stamp) {
            stamp.ctime.tv_sec <= now.tv_sec - listing_settle_seconds;
 }
 
+// A "/" is never part of a double-byte character of a file name
+// (forms_name_character), so the last "/" byte is the last separator.
 void directory_part(char (&dir)[path_max], const char* host_name) {
     const char* slash = std::strrchr(host_name, '/');
     size_t dir_length = slash ? static_cast<size_t>(slash - host_name) + 1 : 0;

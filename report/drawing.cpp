@@ -82,10 +82,11 @@ void print_tree(tree_walk& walk, int entry, int depth_limit) {
 void draw_module_tree(report_drawing& d) {
     const reference_tables& t = *d.tables;
     const int last = t.perform_last;
-    if (last < 0) {
-        // No PROCEDURE DIVISION in a later source of the run: no entries,
-        // not even a root, so the chapter is the heading alone.
-    } else if (last + 1 <= single_tree_max) {
+    // The root line is drawn even when perform_last is -1 (a later source
+    // of the run without a PROCEDURE DIVISION header): entry 0 then holds
+    // the empty name, as it does for such a source when it comes first, so
+    // the chapter does not depend on the source's place in the run.
+    if (last + 1 <= single_tree_max) {
         tree_walk walk{d, 0, nullptr, 0};
         print_tree(walk, 0, unlimited_depth);
     } else {

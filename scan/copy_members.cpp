@@ -6,6 +6,7 @@
 
 #include "common/doc_writer.h"
 #include "common/stops.h"
+#include "host/console.h"
 #include "host/directory_listings.h"
 #include "host/paths.h"
 #include "host/system_error.h"
@@ -80,7 +81,7 @@ bool read_member_title(copy_lookup& copies, bool hit_columns, char* title) {
 [[noreturn]] void missing_member_stop() { stop_run(status_copy_missing); }
 
 void report_missing_member(const settings& run, const char* bare, int error) {
-    std::fprintf(stderr, FORMAT_OPEN_MEMBER_FAILED, TEXT_COPY_MEMBER_LABEL);
+    std::fprintf(error_stream(), FORMAT_OPEN_MEMBER_FAILED, TEXT_COPY_MEMBER_LABEL);
     errno = error;
     report_system_error(run.copy_dir, bare);
     if (run.copy_stop_flag) missing_member_stop();

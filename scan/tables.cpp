@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/stops.h"
+#include "host/console.h"
 #include "scan/texts.h"
 #include "text/shift_jis.h"
 #include "text/text_hash.h"
@@ -158,6 +159,6 @@ void add_section(reference_tables& t, const char* name, const char* desc) {
 void end_tables(reference_tables& t) { t.perform_last = t.perform_count - 1; }
 
 void table_overflow(const char* message) {
-    std::fprintf(stderr, FORMAT_TABLE_OVERFLOW, message);
+    std::fprintf(error_stream(), FORMAT_TABLE_OVERFLOW, message);
     stop_run(status_table_full);
 }
