@@ -12,10 +12,12 @@
 
 static_assert(sizeof default_doc_name <= path_max, "the default name fits the name buffer");
 
-document::document() { std::memcpy(doc_name, default_doc_name, sizeof default_doc_name); }
+document::document() noexcept { std::memcpy(doc_name, default_doc_name, sizeof default_doc_name); }
 
-document::~document() {
-    if (document_stream != nullptr) std::fclose(document_stream);
+void release_document(document& doc) {
+    if (doc.document_stream != nullptr) std::fclose(doc.document_stream);
+    doc.document_stream = nullptr;
+    doc.document_open = false;
 }
 
 bool open_document_stream(document& doc) {

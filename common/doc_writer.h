@@ -28,11 +28,9 @@ struct document {
     char doc_text[doc_text_size];
     char stream_buffer[document_buffer_size];  // the stream writes through it
 
-    document();
+    document() noexcept;
     document(const document&) = delete;
     document& operator=(const document&) = delete;
-    // A run that was stopped in process leaves its document open.
-    ~document();
 };
 
 // Opens the document under doc.doc_name. Returns false with errno set.
@@ -40,6 +38,9 @@ bool open_document_stream(document& doc);
 
 // Closes the document; false when its last data could not be stored.
 bool close_document_stream(document& doc);
+
+// Closes the document if it is still open (a run stopped in process).
+void release_document(document& doc);
 
 // Writes doc_text. Debug lines are held back unless -M. A failed write ends
 // the run with status 3.

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <memory>
+#include <cstdlib>
+#include <new>
 
 #include "common/doc_writer.h"
 #include "common/settings.h"
@@ -112,11 +113,35 @@ void process_source(run_state& run) {
     run.carried.report_written = true;
 }
 
+run_state* new_run_state() {
+    // calloc: fresh pages of a large allocation come zeroed without being
+    // touched, so the state costs memory only where it is used.
+    void* storage = std::calloc(1, sizeof(run_state));
+    if (storage == nullptr) {
+        std::perror("vantrel");
+        std::exit(status_open_failed);
+    }
+    return new (storage) run_state;
+}
+
+void delete_run_state(run_state* run) {
+    release_document(run->doc);
+    close_text_input(run->source_input);
+    close_text_input(run->copies.member_input);
+    run->~run_state();
+    std::free(run);
+}
+
 int vantrel_main(int argc, char** argv, bool keep_lookups) {
-    // One allocation for the whole run, whose parts are touched only as
-    // they are used.
-    std::unique_ptr<run_state> state(new run_state);
-    run_state& run = *state;
+    // No object with a destructor lives in this frame: the binary needs no
+    // unwinding support, and its stops end the process anyway.
+    run_state* run = new_run_state();
+    const int status = run_program(*run, argc, argv, keep_lookups);
+    delete_run_state(run);
+    return status;
+}
+
+int run_program(run_state& run, int argc, char** argv, bool keep_lookups) {
     std::fputs(TEXT_BANNER, stdout);
     if (parse_options(run.run_settings, argc, argv) < 0) usage_and_stop();
     run.run_settings.keep_lookups = keep_lookups;

@@ -29,9 +29,19 @@ struct run_state {
     report_drawing drawing;
 };
 
-// The whole program; returns the exit status of a run that was not stopped.
-// keep_lookups: the speed paths of the copy member lookup (settings.h).
+// The whole program: a new run_state, run_program, the state released.
+// Returns the exit status of a run that was not stopped. keep_lookups: the
+// speed paths of the copy member lookup (settings.h).
 int vantrel_main(int argc, char** argv, bool keep_lookups = true);
+
+// One allocation for the whole run, whose parts are touched only as they
+// are used; delete_run_state closes what the state still holds open.
+run_state* new_run_state();
+void delete_run_state(run_state* run);
+
+// The program on a state made by new_run_state. A caller that turns a stop
+// into an exception (the fuzz target) releases the state itself.
+int run_program(run_state& run, int argc, char** argv, bool keep_lookups);
 
 // One source, opened as run.source_input: its document, tables, scan and report.
 void process_source(run_state& run);

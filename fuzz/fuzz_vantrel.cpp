@@ -1,6 +1,6 @@
 // Coverage-guided fuzz target over the whole program, in process: the input
 // is decoded into options, a source and a copy member, the files are written
-// into a private directory and vantrel_main runs on them exactly as the
+// into a private directory and run_program runs on them exactly as the
 // binary does. A fatal stop comes back here as fuzz_run_stopped (see
 // fuzz_stop_run.cpp); its status must be one that the run can end with.
 // Checked besides: the console begins with the banner and has one progress
@@ -315,13 +315,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int status = 0;
     bool stopped = false;
     // Every run makes its own state, so nothing is carried from one input
-    // to the next; a stopped run's state is released as the stop unwinds.
+    // to the next; a stopped run's state is released here.
+    run_state* run = new_run_state();
     try {
-        status = vantrel_main(argc, argv);
+        status = run_program(*run, argc, argv, true);
     } catch (const fuzz_run_stopped& stop) {
         stopped = true;
         status = stop.status;
     }
+    delete_run_state(run);
     std::fflush(null_stream);
     std::fflush(console_stream);
     long console_size = std::ftell(console_stream);

@@ -5,28 +5,19 @@
 #include <unistd.h>
 
 #include "host/paths.h"
-#include "text/byte_lanes.h"
 
-namespace {
+using text_reading::line_end_within;
+using text_reading::next_zero_from;
+using text_reading::take_bytes;
 
-constexpr unsigned char end_of_file_mark = 0x1A;
-
-// Where the next zero byte stands in block at or after from (end: none).
-size_t next_zero_from(const text_input& in, size_t from) {
+size_t text_reading::next_zero_from(const text_input& in, size_t from) {
     const void* at = std::memchr(in.block + from, 0, in.end - from);
     return at ? static_cast<size_t>(static_cast<const unsigned char*>(at) - in.block) : in.end;
 }
 
-// Moves in.pos past block[in.pos, in.pos + count), which the line takes;
-// notes in holds_zero whether a zero byte stands among them.
-void take_bytes(text_input& in, size_t count, bool& holds_zero) {
-    const size_t stop = in.pos + count;
-    if (in.next_zero < stop) {
-        holds_zero = true;
-        in.next_zero = next_zero_from(in, stop);
-    }
-    in.pos = stop;
-}
+namespace {
+
+constexpr unsigned char end_of_file_mark = 0x1A;
 
 // Refills the block. Returns false when nothing more can be read. A read
 // that brings only a CR held for its follower yields no byte yet, so reading
@@ -70,21 +61,6 @@ bool fill_block(text_input& in) {
     return in.end > 0;
 }
 
-// Whether the LF that ends the line at in.pos lies within the block and
-// within room stored bytes (a CR directly before it takes no room). run is
-// set to the bytes before the LF, kept to those of them that are stored.
-bool line_end_within(const text_input& in, size_t room, size_t& run, size_t& kept) {
-    const unsigned char* from = in.block + in.pos;
-    const size_t avail = in.end - in.pos;
-    const size_t window = avail < room + 1 ? avail : room + 1;
-    // Lines are short: a search in lanes costs less than a library call.
-    const int lf = find_byte_in_lanes(from, static_cast<int>(window), '\n');
-    if (lf < 0) return false;
-    run = static_cast<size_t>(lf);
-    kept = (run > 0 && from[run - 1] == '\r') ? run - 1 : run;
-    return kept + 1 <= room;
-}
-
 }  // namespace
 
 bool open_text_input(text_input& in, const char* name) {
@@ -105,7 +81,7 @@ void attach_text_input(text_input& in, int fd) {
 
 // The block holds the bytes as read; a CR directly before a LF is left out
 // while the line is copied, so every byte is touched once.
-text_line read_text_line(text_input& in, unsigned char* line) {
+text_line text_reading::read_line_in_steps(text_input& in, unsigned char* line) {
     int n = 0;
     bool holds_zero = false;
     while (n < text_read_max) {
@@ -131,8 +107,6 @@ text_line read_text_line(text_input& in, unsigned char* line) {
     line[n] = 0;
     return text_line{n, holds_zero};
 }
-
-text_input::~text_input() { close_text_input(*this); }
 
 void close_text_input(text_input& in) {
     if (in.fd >= 0) close(in.fd);

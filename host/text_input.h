@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
+#include "text/byte_lanes.h"
 #include "text/line_reader.h"
 
 constexpr size_t input_block_size = 128 * 1024;
@@ -30,7 +32,6 @@ struct text_input {
     text_input() = default;
     text_input(const text_input&) = delete;
     text_input& operator=(const text_input&) = delete;
-    ~text_input();
 };
 
 // One line as the reader hands it on: the bytes stored (the last a LF
@@ -50,8 +51,61 @@ bool open_text_input(text_input& in, const char* name);
 void attach_text_input(text_input& in, int fd);
 
 // Reads one line into line (room for text_read_max + 1 bytes), terminated by
-// a zero byte.
-text_line read_text_line(text_input& in, unsigned char* line);
+// a zero byte. Defined below: its common case is inlined into the scan.
+inline text_line read_text_line(text_input& in, unsigned char* line);
 
 // Closes the file, if one is open; the text_input can then be opened again.
 void close_text_input(text_input& in);
+
+// The steps of read_text_line (text_input.cpp).
+namespace text_reading {
+
+// Where the next zero byte stands in block at or after from (end: none).
+size_t next_zero_from(const text_input& in, size_t from);
+
+// Moves in.pos past block[in.pos, in.pos + count), which the line takes;
+// notes in holds_zero whether a zero byte stands among them.
+inline void take_bytes(text_input& in, size_t count, bool& holds_zero) {
+    const size_t stop = in.pos + count;
+    if (in.next_zero < stop) {
+        holds_zero = true;
+        in.next_zero = next_zero_from(in, stop);
+    }
+    in.pos = stop;
+}
+
+// Whether the LF that ends the line at in.pos lies within the block and
+// within room stored bytes (a CR directly before it takes no room). run is
+// set to the bytes before the LF, kept to those of them that are stored.
+inline bool line_end_within(const text_input& in, size_t room, size_t& run, size_t& kept) {
+    const unsigned char* from = in.block + in.pos;
+    const size_t avail = in.end - in.pos;
+    const size_t window = avail < room + 1 ? avail : room + 1;
+    // Lines are short: a search in lanes costs less than a library call.
+    const int lf = find_byte_in_lanes(from, static_cast<int>(window), '\n');
+    if (lf < 0) return false;
+    run = static_cast<size_t>(lf);
+    kept = (run > 0 && from[run - 1] == '\r') ? run - 1 : run;
+    return kept + 1 <= room;
+}
+
+// A line in as many steps as it takes: refills, lines cut at
+// text_read_max bytes, the end of the file.
+text_line read_line_in_steps(text_input& in, unsigned char* line);
+
+}  // namespace text_reading
+
+inline text_line read_text_line(text_input& in, unsigned char* line) {
+    // Most lines stand whole in the block, their LF included: the first step
+    // of read_line_in_steps, taken here.
+    size_t run, kept;
+    if (in.pos < in.end && text_reading::line_end_within(in, text_read_max, run, kept)) {
+        std::memcpy(line, in.block + in.pos, kept);
+        line[kept] = '\n';
+        line[kept + 1] = 0;
+        bool holds_zero = false;
+        text_reading::take_bytes(in, run + 1, holds_zero);
+        return text_line{static_cast<int>(kept) + 1, holds_zero};
+    }
+    return text_reading::read_line_in_steps(in, line);
+}

@@ -37,6 +37,7 @@ void write_unperformed_section(document& doc, const report_drawing& d, int k) {
 }  // namespace
 
 void write_table_dumps(document& doc, const report_drawing& d) {
+    if (!doc.debug_lines) return;  // debug lines only
     const reference_tables& t = *d.tables;
     // The dump comes before the tree: no entry is expanded yet.
     const char not_expanded = '0';

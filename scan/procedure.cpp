@@ -34,10 +34,11 @@ void section_header(scanner& s, const unsigned char* line, int length) {
     }
     extract_word(s.word, line, length, text_index);
     copy_bounded(s.current_section, sizeof s.current_section, as_text(s.word));
-    write_doc_format(s.doc, FORMAT_DEBUG_SECTION, s.current_section);
+    if (s.doc.debug_lines) write_doc_format(s.doc, FORMAT_DEBUG_SECTION, s.current_section);
     if (s.pending_comment[0] != 0) {
-        write_doc_format(s.doc, FORMAT_DEBUG_HEADER_DESC, s.tables.section_count, s.current_section,
-                         s.pending_comment);
+        if (s.doc.debug_lines)
+            write_doc_format(s.doc, FORMAT_DEBUG_HEADER_DESC, s.tables.section_count, s.current_section,
+                             s.pending_comment);
         add_section(s.tables, s.current_section, s.pending_comment);
     }
     s.carried.describe_flag = true;
@@ -47,11 +48,11 @@ void perform_statement(scanner& s, const unsigned char* line, int length, int at
     extract_word(s.word, line, length, at + keyword_length(perform_word));
     const char* word = as_text(s.word);
     if (is_inline_perform(word)) {
-        write_doc_format(s.doc, FORMAT_DEBUG_INLINE_PERFORM, s.current_section, word);
+        if (s.doc.debug_lines) write_doc_format(s.doc, FORMAT_DEBUG_INLINE_PERFORM, s.current_section, word);
         return;
     }
     ++s.perform_ordinal;
-    write_doc_format(s.doc, FORMAT_DEBUG_PERFORM, s.perform_ordinal, s.current_section, word);
+    if (s.doc.debug_lines) write_doc_format(s.doc, FORMAT_DEBUG_PERFORM, s.perform_ordinal, s.current_section, word);
     char callee[name_size];
     copy_bounded(callee, sizeof callee, word);
     add_edge(s.tables, s.current_section, callee, entry_perform);
@@ -60,7 +61,7 @@ void perform_statement(scanner& s, const unsigned char* line, int length, int at
 void call_statement(scanner& s, const unsigned char* line, int length, int at) {
     extract_word(s.word, line, length, at + keyword_length(call_word));
     const char* word = as_text(s.word);
-    write_doc_format(s.doc, FORMAT_DEBUG_CALL, s.current_section, word);
+    if (s.doc.debug_lines) write_doc_format(s.doc, FORMAT_DEBUG_CALL, s.current_section, word);
     char callee[name_size];
     callee[0] = '[';
     size_t n = copy_bounded(callee + 1, call_word_size, word);
@@ -96,7 +97,8 @@ void procedure_steps(scanner& s, const unsigned char* line, int length, const in
 
 void describe_rule(scanner& s) {
     if (!s.carried.describe_flag || s.pending_comment[0] != 'G') return;
-    write_doc_format(s.doc, FORMAT_DEBUG_G_DESC, s.tables.section_count, s.current_section, s.pending_comment);
+    if (s.doc.debug_lines)
+        write_doc_format(s.doc, FORMAT_DEBUG_G_DESC, s.tables.section_count, s.current_section, s.pending_comment);
     add_section(s.tables, s.current_section, s.pending_comment);
     s.carried.describe_flag = false;
 }

@@ -39,7 +39,7 @@ void comment_steps(scanner& s, unsigned char* line, int length) {
     }
     if (is_listing_directive(line + text_index)) return;
     copy_bounded(s.pending_comment, sizeof s.pending_comment, as_text(line + text_index));
-    write_doc_format(s.doc, FORMAT_DEBUG_COMMENT, s.current_section, s.pending_comment);
+    if (s.doc.debug_lines) write_doc_format(s.doc, FORMAT_DEBUG_COMMENT, s.current_section, s.pending_comment);
     describe_rule(s);
 }
 

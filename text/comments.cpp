@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "text/bytes.h"
 #include "text/keywords.h"
 #include "text/line_reader.h"
 #include "text/shift_jis.h"
@@ -131,7 +132,7 @@ int strip_paren_prefix(unsigned char* line, int length, bool hit_columns) {
 }
 
 bool is_listing_directive(const unsigned char* text) {
-    const char* t = reinterpret_cast<const char*>(text);
+    const char* t = as_text(text);
     switch (t[0]) {
     case 'S':
         return std::strcmp(t, "SKIP1") == 0 || std::strcmp(t, "SKIP2") == 0 || std::strcmp(t, "SKIP3") == 0;

@@ -2,10 +2,11 @@
 
 #include <cstring>
 
+#include "text/bytes.h"
 #include "text/shift_jis.h"
 
 int find_text(const unsigned char* line, const char* pattern) {
-    return find_text_in(line, static_cast<int>(std::strlen(reinterpret_cast<const char*>(line))),
+    return find_text_in(line, static_cast<int>(std::strlen(as_text(line))),
                         pattern, static_cast<int>(std::strlen(pattern)));
 }
 

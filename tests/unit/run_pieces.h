@@ -39,7 +39,11 @@ struct run_pieces {
         reset_tables(*tables, entries_before_root(carried));
         begin_program_model(*model, "TEST.CBL", *tables);
     }
-    ~run_pieces() { std::remove(doc_path); }
+    ~run_pieces() {
+        release_document(*doc);
+        close_text_input(copies->member_input);
+        std::remove(doc_path);
+    }
 
     scanner make_scanner() { return scanner{set, *doc, *tables, *model, carried, *copies}; }
 

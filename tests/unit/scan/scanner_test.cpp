@@ -23,7 +23,10 @@ protected:
     std::unique_ptr<text_input> source{new text_input};
     char src_path[64] = "/tmp/vantrel_scan_src_XXXXXX";
 
-    void TearDown() override { std::remove(src_path); }
+    void TearDown() override {
+        close_text_input(*source);
+        std::remove(src_path);
+    }
 
     // Scans the lines (LF added) and returns the stop's status, -1 if none.
     int scan(const std::string& lines) {
