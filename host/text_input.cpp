@@ -55,7 +55,8 @@ bool fill_block(text_input& in) {
         }
         in.end = length;
     }
-    // The LF search reads a few bytes past the valid ones: they are defined.
+    // The LF search and the copy of a line read past the valid bytes: the
+    // bytes there are defined.
     std::memset(in.block + in.end, 0, input_block_room);
     in.next_zero = next_zero_from(in, 0);
     return in.end > 0;

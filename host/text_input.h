@@ -10,13 +10,15 @@
 #include "text/byte_lanes.h"
 #include "text/line_reader.h"
 
-constexpr size_t input_block_size = 128 * 1024;
-// Bytes behind the block that may be read (never written, never data): the
-// search for a line's LF reads a few lanes at a time and stays within them.
-constexpr size_t input_block_room = 32;
-static_assert(input_block_room >= 15, "the LF search reads up to 15 bytes past the window");
 // One read delivers at most a line buffer's text.
 constexpr int text_read_max = line_text_max;
+
+constexpr size_t input_block_size = 128 * 1024;
+// Bytes behind the block that may be read (never written, never data): the
+// search for a line's LF reads a few lanes at a time, and a line is copied
+// as text_read_max + 1 bytes from where it begins; both stay within them.
+constexpr size_t input_block_room = text_read_max + 1;
+static_assert(input_block_room >= 15, "the LF search reads up to 15 bytes past the window");
 
 struct text_input {
     int fd = -1;
@@ -51,7 +53,8 @@ bool open_text_input(text_input& in, const char* name);
 void attach_text_input(text_input& in, int fd);
 
 // Reads one line into line (room for text_read_max + 1 bytes), terminated by
-// a zero byte. Defined below: its common case is inlined into the scan.
+// a zero byte; the bytes after the terminator may be changed. Defined below:
+// its common case is inlined into the scan.
 inline text_line read_text_line(text_input& in, unsigned char* line);
 
 // Closes the file, if one is open; the text_input can then be opened again.
@@ -95,12 +98,20 @@ text_line read_line_in_steps(text_input& in, unsigned char* line);
 
 }  // namespace text_reading
 
+// Fixed-form lines hold 80 columns; 128 bytes take them with their LF.
+constexpr size_t short_line_copy = 128;
+
 inline text_line read_text_line(text_input& in, unsigned char* line) {
     // Most lines stand whole in the block, their LF included: the first step
     // of read_line_in_steps, taken here.
     size_t run, kept;
     if (in.pos < in.end && text_reading::line_end_within(in, text_read_max, run, kept)) {
-        std::memcpy(line, in.block + in.pos, kept);
+        // Copies of fixed sizes take no branch on the line's length; nearly
+        // every line fits the shorter one.
+        if (kept < short_line_copy)
+            std::memcpy(line, in.block + in.pos, short_line_copy);
+        else
+            std::memcpy(line, in.block + in.pos, text_read_max + 1);
         line[kept] = '\n';
         line[kept + 1] = 0;
         bool holds_zero = false;

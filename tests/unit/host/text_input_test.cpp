@@ -65,7 +65,8 @@ lines read_all(int fd) {
         EXPECT_GE(n, 0);
         EXPECT_LE(n, text_read_max);
         EXPECT_EQ(line[n], 0) << "no terminator after " << n << " bytes";
-        for (size_t k = static_cast<size_t>(n) + 1; k < sizeof line; ++k) EXPECT_EQ(line[k], 0x5A);
+        // Nothing is written past the room of text_read_max + 1 bytes.
+        for (size_t k = text_read_max + 1; k < sizeof line; ++k) EXPECT_EQ(line[k], 0x5A);
         if (n <= 0) break;
         out.emplace_back(reinterpret_cast<const char*>(line), static_cast<size_t>(n));
         // A line without a zero byte is its own string length.
