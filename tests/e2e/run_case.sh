@@ -197,12 +197,16 @@ bless_file() {  # expected actual
     cp "$out/blessed.tmp" "$1"
 }
 
-# Rewrites the status column of this row in the table.
+# Rewrites one column of this row in the table, keeping its width where the
+# new value fits.
 bless_row_field() {  # column-number value
     ROW="$row" COLUMN="$1" VALUE="$2" perl -i -pe '
         my @f = split /\|/, $_, 7;
-        if (@f == 7 && $f[0] !~ /^#/ && $f[0] =~ /^\s*\Q$ENV{ROW}\E\s*$/) {
-            $f[$ENV{COLUMN}] =~ s/^(\s*)\S+/$1$ENV{VALUE}/;
+        if (@f == 7 && $f[0] !~ /^\s*#/ && $f[0] =~ /^\s*\Q$ENV{ROW}\E\s*$/) {
+            my ($lead) = $f[$ENV{COLUMN}] =~ /^(\s*)/;
+            my $text = $lead . $ENV{VALUE} . " ";
+            $text .= " " x (length($f[$ENV{COLUMN}]) - length($text));
+            $f[$ENV{COLUMN}] = $text;
             $_ = join "|", @f;
         }' "$case_dir/cases"
 }
@@ -246,6 +250,7 @@ if [ "$mode" = bless ]; then
     elif [ -s "$out/stderr" ]; then
         if [ -n "$row" ]; then
             bless_file "$case_dir/$row.stderr" "$out/stderr"
+            echo "blessed: the stderr column of row $row names $row.stderr"
             bless_row_field 3 "$row.stderr"
         else
             bless_file "$case_dir/stderr" "$out/stderr"
