@@ -33,8 +33,9 @@
 # why        the rest of the line: what the row guards
 # Next to `cases` the table folder may hold input/, absent (both for every
 # row), setup.sh (run as for a folder case, with the row's name as $1) and
-# vars (shell assignments of upper-case names, read before the arguments are
-# expanded and exported to setup.sh; for long or repeated arguments).
+# vars (bash lines read before the arguments are expanded, for long or
+# repeated arguments; their variables, in upper case so as not to meet the
+# runner's own, are exported to setup.sh).
 #
 # In stdout, stderr and the expected documents, @WORK@ also stands for the
 # temporary directory's path.
