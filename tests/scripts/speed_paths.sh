@@ -18,13 +18,23 @@ work=$6
 failures=0
 ran=0
 
-for case_dir in "$cases"/*/*/; do
-    [ -d "$case_dir" ] || continue
+# One case: a folder, or a row of a table folder (see run_case.sh).
+run_one() {
     ran=$((ran + 1))
-    if ! out=$(bash "$run_case" "$fresh" "$case_dir" 2>&1); then
-        echo "FAIL: case ${case_dir#"$cases"/} with the speed paths off:"
+    if ! out=$(bash "$run_case" "$fresh" "$@" 2>&1); then
+        echo "FAIL: case ${1#"$cases"/} ${2-} with the speed paths off:"
         echo "$out" | head -n 20
         failures=$((failures + 1))
+    fi
+}
+for case_dir in "$cases"/*/*/; do
+    [ -d "$case_dir" ] || continue
+    if [ -f "$case_dir/cases" ]; then
+        while read -r row; do
+            run_one "$case_dir" "$row"
+        done < <(sed -n 's/^[ \t]*\([A-Za-z0-9_-]*\)[ \t]*|.*/\1/p' "$case_dir/cases")
+    else
+        run_one "$case_dir"
     fi
 done
 echo "speed_paths: $ran end-to-end cases with the speed paths off, $failures failed"
