@@ -15,7 +15,8 @@
 #include "scan/tables.h"
 #include "text/line_reader.h"
 
-constexpr int pending_size = 256;
+// The last accepted comment text, or a member title: a line's text at most.
+constexpr int pending_size = line_text_max + 1;
 // A word cut from a line needs length - position + 2 bytes.
 constexpr int word_size = line_buffer_size;
 
