@@ -6,6 +6,7 @@
 #include "driver/texts.h"
 #include "report/texts.h"
 #include "scan/texts.h"
+#include "source_text/shift_jis.h"
 
 namespace {
 
@@ -78,6 +79,24 @@ bool is_unused_entry(byte_view line) {
     return false;
 }
 
+bool is_lead_byte_at_end(byte_view line, size_t end) {
+    // Walks the characters up to end: whether the last one is a lone lead byte
+    // or a pair whose second byte is a blank.
+    size_t i = 0;
+    bool ambiguous = false;
+    while (i < end) {
+        unsigned char c = static_cast<unsigned char>(line.data[i]);
+        if (is_lead_byte(c)) {
+            ambiguous = i + 1 >= end || line.data[i + 1] == ' ';
+            i += 2;
+        } else {
+            ambiguous = false;
+            ++i;
+        }
+    }
+    return ambiguous;
+}
+
 bool read_count(byte_view line, const char* head, int* count) {
     if (!begins_with(line, head)) return false;
     size_t n = std::strlen(head);
@@ -138,6 +157,91 @@ const char* check_debug_document(byte_view with_debug, byte_view without, bool c
         have_other = plain.next(other);
     }
     if (have_other) return "-M: the plain document has chapter lines the -M one lacks";
+    return nullptr;
+}
+
+namespace {
+
+size_t leading_blanks(byte_view line) {
+    size_t n = 0;
+    while (n < line.size && line.data[n] == ' ') ++n;
+    return n;
+}
+
+// The end of the name part of a chapter line that begins at from: the first
+// two blanks in a row (a name holds a blank only as the second byte of a
+// double-byte character), or the end of the line.
+size_t name_end(byte_view line, size_t from) {
+    for (size_t i = from; i + 1 < line.size; ++i)
+        if (line.data[i] == ' ' && line.data[i + 1] == ' ') return i;
+    return line.size;
+}
+
+// Whether the line shows a description (its name part followed by blanks
+// and "("), and where the description begins.
+bool description_at(byte_view line, size_t* at) {
+    size_t i = name_end(line, leading_blanks(line));
+    while (i < line.size && line.data[i] == ' ') ++i;
+    if (i >= line.size || line.data[i] != '(' || i == leading_blanks(line)) return false;
+    *at = i + 1;
+    return true;
+}
+
+// Lines whose depth cannot be told (a line of blanks, a line whose name is
+// empty or held back and which shows only its description) end a group of
+// sibling lines.
+bool ends_siblings(byte_view line) {
+    size_t n = leading_blanks(line);
+    return n == line.size || line.data[n] == '(';
+}
+
+constexpr const char unused_heading[] = TEXT_UNUSED_HEADING;
+const byte_view unused_heading_line = {unused_heading, sizeof unused_heading - 2};
+
+}  // namespace
+
+const char* check_chapters(byte_view document) {
+    size_t start = chapters_start(document);
+    if (start == document.size) return nullptr;
+    byte_view chapters = {document.data + start, document.size - start};
+    constexpr size_t line_max = 4096;
+    static byte_view lines[line_max];
+    size_t count = 0;
+    line_walk walk{chapters, 0, true};
+    byte_view line;
+    while (count < line_max && walk.next(line)) lines[count++] = line;
+    if (count == 0) return nullptr;
+
+    for (size_t i = 0; i < count; ++i) {
+        size_t at;
+        if (description_at(lines[i], &at) && at < lines[i].size && lines[i].data[at] == ' ')
+            return "chapters: a description begins with a blank";
+    }
+    for (size_t i = 0; i < count; ++i) {
+        size_t depth = leading_blanks(lines[i]);
+        if (depth == 0 || ends_siblings(lines[i])) continue;
+        for (size_t j = i; j-- > 0;) {
+            if (ends_siblings(lines[j]) || leading_blanks(lines[j]) < depth) break;
+            if (leading_blanks(lines[j]) == depth && same(lines[j], lines[i]))
+                return "chapters: the same line twice under one tree line";
+        }
+    }
+    // The root line names the program, unless its name is empty or held
+    // back; a name that ends in a lead byte may have a blank as its partner,
+    // so its end cannot be told.
+    byte_view root = lines[0];
+    size_t root_end = name_end(root, 0);
+    if (root.size == 0 || root.data[0] == ' ' || is_lead_byte_at_end(root, root_end)) return nullptr;
+    bool in_unused = false;
+    for (size_t i = 1; i < count; ++i) {
+        if (same(lines[i], unused_heading_line)) in_unused = true;
+        if (!in_unused || lines[i].size < root_end || std::memcmp(lines[i].data, root.data, root_end) != 0) continue;
+        // A tree's first line: the name alone, or with five blanks and its
+        // description (an unperformed section's line has six).
+        byte_view rest = {lines[i].data + root_end, lines[i].size - root_end};
+        if (rest.size == 0 || (begins_with(rest, TEXT_TREE_DESC_OPEN)))
+            return "chapters: an unused-section tree starts with the program's name";
+    }
     return nullptr;
 }
 

@@ -20,6 +20,16 @@ struct byte_view {
 const char* check_debug_document(byte_view with_debug, byte_view without, bool completed, int* dropped_before_tree,
                                  int* dropped_in_chapters);
 
+// What every finished document's chapters hold, whatever the input:
+//   - no description begins with a blank (comment texts lose their leading
+//     framing, and a description that begins with its section's name loses
+//     the blanks after the name too);
+//   - no two lines under the same tree line are the same (a PERFORM or CALL
+//     pair is recorded once);
+//   - no tree of the unused-section chapter starts with the program's name
+//     (the module tree expands everything the program performs).
+const char* check_chapters(byte_view document);
+
 // The console of a run with -M against the same run without it: the same
 // lines but for the counts of the parts list and of the unused-section
 // chapter, which may only grow; their growth is returned.

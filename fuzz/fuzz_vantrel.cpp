@@ -473,6 +473,15 @@ int finished_sources(const run_output& r) {
     return count;
 }
 
+// Whether the document of kind k has its chapters: the source that wrote
+// it last was finished (SRC.TXT is written again when the source is named
+// twice; M.TXT and the one -O document of two sources end with the second).
+bool is_finished(const fuzz_input& in, int k, int finished) {
+    bool second = (in.flags & 0x20) != 0;
+    int writer = k == 1 || (second && (k >= 2 || (in.flags2 & 0x08) != 0)) ? 1 : 0;
+    return finished > writer;
+}
+
 int source_count(const fuzz_input& in) { return ((in.flags & 0x20) ? 2 : 1) + (end_of(in) == end_missing_source); }
 
 // The checks of a single run against what its input must give. Returns
@@ -537,20 +546,26 @@ bool check_run(const fuzz_input& in, const run_output& r) {
     return true;
 }
 
-void check_same_run(const run_output& a, const run_output& b, bool other_library) {
-    if (a.stopped != b.stopped || a.status != b.status) finding("the run again: another status", b.status);
+// The same outputs; what (a run again, switched line ends) names the run.
+void check_same_run(const char* what, const run_output& a, const run_output& b, bool other_library) {
+    char message[128];
+    auto differs = [&](const char* part) {
+        std::snprintf(message, sizeof message, "%s: another %s", what, part);
+        finding(message, b.status);
+    };
+    if (a.stopped != b.stopped || a.status != b.status) differs("status");
     if (!std::equal(a.console, a.console + a.console_size, b.console, b.console + b.console_size))
-        finding("the run again: another console", b.status);
+        differs("console");
     if (a.errors_complete && b.errors_complete) {
         bool same = other_library ? equal_but_for(errors_of(a), errors_of(b), "/LIB", '1', '2')
                                   : equal_but_for(errors_of(a), errors_of(b), "", 0, 0);
-        if (!same) finding("the run again: another standard error", b.status);
+        if (!same) differs("standard error");
     }
     for (int k = 0; k < document_kinds; ++k) {
         const captured_file& x = a.documents[k];
         const captured_file& y = b.documents[k];
         if (x.exists != y.exists || !std::equal(x.bytes, x.bytes + x.size, y.bytes, y.bytes + y.size))
-            finding("the run again: another document", b.status);
+            differs("document");
     }
 }
 
@@ -574,11 +589,8 @@ void check_debug_switch(const fuzz_input& in, const run_output& a, const run_out
         const captured_file& y = without.documents[k];
         if (x.exists != y.exists) finding("-M: a document is made in one run only", b.status);
         if (!x.exists || two_in_one) continue;
-        // The source that wrote the document last: SRC.TXT is written again
-        // when the source is named twice; M.TXT is the second source's.
-        int writer = (k == 1 || (k == 0 && (in.flags & 0x20) != 0 && (in.flags2 & 0x08) != 0)) ? 1 : 0;
         int before, after;
-        if (const char* broken = check_debug_document(view(x), view(y), finished > writer, &before, &after))
+        if (const char* broken = check_debug_document(view(x), view(y), is_finished(in, k, finished), &before, &after))
             finding(broken, b.status);
         dropped_before += before;
         dropped_after += after;
@@ -685,9 +697,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     run_once(in, run_switches{false, false, false}, first_run);
     if (check_run(in, first_run)) {
+        int finished = finished_sources(first_run);
+        for (int k = 0; k < document_kinds; ++k) {
+            if (!first_run.documents[k].exists || !is_finished(in, k, finished)) continue;
+            if (const char* broken = check_chapters(view(first_run.documents[k]))) finding(broken, first_run.status);
+        }
         bool library = (in.flags2 & 0x80) != 0;
         run_once(in, run_switches{false, false, library}, other_run);
-        check_same_run(first_run, other_run, library);
+        check_same_run(library ? "the run again with a fresh library" : "the run again", first_run, other_run,
+                       library);
 
         // A document that cannot be written fails where its buffer is
         // handed on, which depends on what was written before.
@@ -708,7 +726,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         write_inputs(in, true);
         run_once(in, run_switches{false, false, false}, other_run);
-        check_same_run(first_run, other_run, false);
+        check_same_run("line ends switched", first_run, other_run, false);
     }
     if (named_member_path[0] != 0) unlink(named_member_path);
     return 0;
