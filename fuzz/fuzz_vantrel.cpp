@@ -373,6 +373,11 @@ int make_arguments(const fuzz_input& in, const run_switches& sw, char** argv, bo
     return argc;
 }
 
+// The program-start state for the next run in this process, and the close
+// of the streams a stopped run left open: the only use of the program's
+// reset in this harness.
+void fresh_program_state() { reset_program_state(); }
+
 // One run of the program in process. Its standard output and standard
 // error go to memory buffers; libFuzzer and the sanitizers keep writing to
 // the real standard error (they do not use these FILE variables).
@@ -391,15 +396,14 @@ void run_once(const fuzz_input& in, const run_switches& sw, run_output& out) {
     stderr = errors;
     out.stopped = false;
     out.status = 0;
-    // The one place that prepares the program for a run in this process.
-    reset_program_state();
+    fresh_program_state();
     try {
         out.status = vantrel_main(argc, argv);
     } catch (const fuzz_run_stopped& stop) {
         out.stopped = true;
         out.status = stop.status;
     }
-    reset_program_state();
+    fresh_program_state();  // also closes what a stopped run left open
     std::fflush(console);
     std::fflush(errors);
     long console_size = std::ftell(console);
