@@ -245,27 +245,55 @@ const char* check_chapters(byte_view document) {
     return nullptr;
 }
 
+namespace {
+
+// Which count a console line shows.
+enum count_kind { no_count, parts_count, unused_count };
+
+count_kind count_of(byte_view line, int* count) {
+    if (read_count(line, "\x95\x94\x95i\x95\\", count)) return parts_count;  // "部品表"
+    if (read_count(line, TEXT_UNUSED_LABEL, count)) return unused_count;
+    return no_count;
+}
+
+enum console_break { console_same, console_longer, console_shorter, console_line, console_count };
+
+// Two consoles line by line: every line equal but for the counts, which
+// judge(kind, a, b) accepts or not.
+template <typename Judge>
+console_break compare_consoles(byte_view first, byte_view second, Judge judge) {
+    line_walk a_walk{first, 0, false};
+    line_walk b_walk{second, 0, false};
+    byte_view line, other;
+    while (a_walk.next(line)) {
+        if (!b_walk.next(other)) return console_longer;
+        int a, b;
+        count_kind kind = count_of(line, &a);
+        if (kind == no_count) {
+            if (!same(line, other)) return console_line;
+        } else if (count_of(other, &b) != kind || !judge(kind, a, b)) {
+            return console_count;
+        }
+    }
+    return b_walk.next(other) ? console_shorter : console_same;
+}
+
+}  // namespace
+
 const char* check_debug_console(byte_view with_debug, byte_view without, int* parts_growth, int* unused_growth) {
     *parts_growth = 0;
     *unused_growth = 0;
-    line_walk debug{with_debug, 0, false};
-    line_walk plain{without, 0, false};
-    byte_view line, other;
-    while (debug.next(line)) {
-        if (!plain.next(other)) return "-M: the console has more lines";
-        int a, b;
-        if (read_count(line, "\x95\x94\x95i\x95\\", &a)) {  // "部品表"
-            if (!read_count(other, "\x95\x94\x95i\x95\\", &b) || a < b) return "-M: a parts-list count differs";
-            *parts_growth += a - b;
-        } else if (read_count(line, TEXT_UNUSED_LABEL, &a)) {
-            if (!read_count(other, TEXT_UNUSED_LABEL, &b) || a < b) return "-M: an unused-section count differs";
-            *unused_growth += a - b;
-        } else if (!same(line, other)) {
-            return "-M: a console line differs";
-        }
+    auto judge = [&](count_kind kind, int a, int b) {
+        (kind == parts_count ? *parts_growth : *unused_growth) += a - b;
+        return a >= b;
+    };
+    switch (compare_consoles(with_debug, without, judge)) {
+    case console_same: return nullptr;
+    case console_longer: return "-M: the console has more lines";
+    case console_shorter: return "-M: the console has fewer lines";
+    case console_line: return "-M: a console line differs";
+    default: return "-M: a parts-list or unused-section count shrinks";
     }
-    if (plain.next(other)) return "-M: the console has fewer lines";
-    return nullptr;
 }
 
 const char* check_title_document(byte_view titled, byte_view untitled, const char* const* titles, int title_count) {
@@ -283,21 +311,14 @@ const char* check_title_document(byte_view titled, byte_view untitled, const cha
 }
 
 const char* check_title_console(byte_view titled, byte_view untitled) {
-    line_walk with{titled, 0, false};
-    line_walk without{untitled, 0, false};
-    byte_view line, other;
-    while (with.next(line)) {
-        if (!without.next(other)) return "-G: the console has fewer lines";
-        int a, b;
-        if (read_count(line, "\x95\x94\x95i\x95\\", &a)) {
-            if (!read_count(other, "\x95\x94\x95i\x95\\", &b) || a != b + 1)
-                return "-G: a parts-list count is not one higher with the title";
-        } else if (!same(line, other)) {
-            return "-G: a console line differs";
-        }
+    auto judge = [](count_kind kind, int a, int b) { return kind == parts_count ? a == b + 1 : a == b; };
+    switch (compare_consoles(titled, untitled, judge)) {
+    case console_same: return nullptr;
+    case console_longer: return "-G: the console has fewer lines";
+    case console_shorter: return "-G: the console has more lines";
+    case console_line: return "-G: a console line differs";
+    default: return "-G: a parts-list count is not one higher with the title";
     }
-    if (without.next(other)) return "-G: the console has more lines";
-    return nullptr;
 }
 
 namespace {
