@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
-#include <new>
 #include <sys/stat.h>
 #include <time.h>
 
@@ -56,15 +55,18 @@ bool read_listing(directory_listing& l, const char* dir) {
     DIR* d = opendir(dir);
     if (d == nullptr) return false;
     bool held = true;
-    try {
-        while (struct dirent* entry = readdir(d)) add_index_name(l.names, entry->d_name);
-        sort_name_index(l.names);
-    } catch (const std::bad_alloc&) {
-        l.names = name_index();
-        held = false;
-    }
+    while (struct dirent* entry = readdir(d))
+        if (!add_index_name(l.names, entry->d_name)) {
+            held = false;
+            break;
+        }
     closedir(d);
-    return held;
+    if (!held) {
+        release_name_index(l.names);
+        return false;
+    }
+    sort_name_index(l.names);
+    return true;
 }
 
 // The kept listing of dir, read now if need be; nullptr when the directory
@@ -194,7 +196,7 @@ bool kept_listing_stamp(const char* dir, file_stamp& stamp) {
 void forget_directory_listings() {
     for (directory_listing& l : listings) {
         l.state = listing_empty;
-        l.names = name_index();
+        release_name_index(l.names);
     }
     next_listing_slot = 0;
 }

@@ -1,6 +1,7 @@
 #include "host/name_index.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "source_text/shift_jis.h"
@@ -51,37 +52,68 @@ bool same_name_case_blind(const char* a, const char* b) {
 }
 
 void clear_name_index(name_index& index) {
-    index.pool.clear();
-    index.entry_at.clear();
+    index.pool_used = 0;
+    index.count = 0;
 }
 
-void add_index_name(name_index& index, const char* name) {
+void release_name_index(name_index& index) {
+    std::free(index.pool);
+    std::free(index.entry_at);
+    index = name_index();
+}
+
+namespace {
+
+// Makes room for at least need elements of size bytes in *block (capacity
+// in *have), doubling; false when memory runs out.
+bool make_room(void** block, size_t* have, size_t need, size_t size) {
+    if (need <= *have) return true;
+    size_t grown = *have != 0 ? *have : 1024;
+    while (grown < need) grown *= 2;
+    void* moved = std::realloc(*block, grown * size);
+    if (moved == nullptr) return false;
+    *block = moved;
+    *have = grown;
+    return true;
+}
+
+}  // namespace
+
+bool add_index_name(name_index& index, const char* name) {
     const size_t length = std::strlen(name);
-    const size_t at = index.pool.size();
-    index.entry_at.push_back(at);
-    index.pool.resize(at + 2 * (length + 1));
-    std::memcpy(index.pool.data() + at, name, length + 1);
-    fold_name(index.pool.data() + at + length + 1, name);
+    const size_t at = index.pool_used;
+    void* pool = index.pool;
+    void* entries = index.entry_at;
+    bool room = make_room(&pool, &index.pool_size, at + 2 * (length + 1), 1);
+    index.pool = static_cast<char*>(pool);
+    room = room && make_room(&entries, &index.capacity, index.count + 1, sizeof *index.entry_at);
+    index.entry_at = static_cast<size_t*>(entries);
+    if (!room) return false;
+    std::memcpy(index.pool + at, name, length + 1);
+    fold_name(index.pool + at + length + 1, name);
+    index.pool_used = at + 2 * (length + 1);
+    index.entry_at[index.count++] = at;
+    return true;
 }
 
 void sort_name_index(name_index& index) {
-    const char* pool = index.pool.data();
-    std::sort(index.entry_at.begin(), index.entry_at.end(), [pool](size_t a, size_t b) {
+    const char* pool = index.pool;
+    std::sort(index.entry_at, index.entry_at + index.count, [pool](size_t a, size_t b) {
         int by_fold = std::strcmp(fold_of(pool + a), fold_of(pool + b));
         return by_fold != 0 ? by_fold < 0 : std::strcmp(pool + a, pool + b) < 0;
     });
 }
-
-size_t index_name_count(const name_index& index) { return index.entry_at.size(); }
 
 const char* find_in_index(const name_index& index, const char* leaf) {
     // A directory entry's name holds at most 255 bytes.
     char key[256];
     if (std::strlen(leaf) >= sizeof key) return nullptr;
     fold_name(key, leaf);
-    const char* pool = index.pool.data();
-    auto first = std::lower_bound(index.entry_at.begin(), index.entry_at.end(), key,
-                                  [pool](size_t at, const char* k) { return std::strcmp(fold_of(pool + at), k) < 0; });
-    if (first == index.entry_at.end() || std::strcmp(fold_of(pool + *first), key) != 0) return nullptr;
+    const char* pool = index.pool;
+    const size_t* end = index.entry_at + index.count;
+    const size_t* first = std::lower_bound(static_cast<const size_t*>(index.entry_at), end, key, [pool](size_t at, const char* k) {
+        return std::strcmp(fold_of(pool + at), k) < 0;
+    });
+    if (first == end || std::strcmp(fold_of(pool + *first), key) != 0) return nullptr;
     return pool + *first;
 }

@@ -54,14 +54,14 @@ int open_member_name(const char* bare, const char* extension, int* exact_error, 
         *exact_error = ENAMETOOLONG;
         return -1;
     }
-    int fd = open_host_file(opened);
+    int fd = open_member_file(opened);
     if (fd >= 0) return fd;
     *exact_error = errno;
     if (errno != ENOENT) return -1;
     char found[path_max];
     if (!find_case_blind(found, opened)) return -1;
     std::memcpy(opened, found, sizeof opened);
-    return open_host_file(opened);
+    return open_member_file(opened);
 }
 
 // Reads the member to its first comment line that carries text. Returns

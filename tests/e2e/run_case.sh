@@ -14,6 +14,8 @@
 #   status     the exit status (absent: 0)
 #   expected/  files that must exist afterwards with exactly these bytes
 #   absent     paths, one per line, that must not exist afterwards
+#   timeout    the seconds the binary may run (absent: 300); a binary still
+#              running then is killed and the case fails
 # In stdout, stderr and the files of expected/, @WORK@ also stands for the
 # temporary directory's path.
 set -u
@@ -64,8 +66,14 @@ if [ -f "$case_dir/args" ]; then
     done <"$case_dir/args"
 fi
 
-(cd "$work" && exec "$bin" "${args[@]}") >"$out/stdout" 2>"$out/stderr"
+limit=300
+[ -f "$case_dir/timeout" ] && limit=$(tr -d ' \n' <"$case_dir/timeout")
+(cd "$work" && exec timeout -k 5 "$limit" "$bin" "${args[@]}") >"$out/stdout" 2>"$out/stderr"
 status=$?
+if [ "$status" = 124 ] || [ "$status" = 137 ]; then
+    echo "FAIL: the binary did not end within $limit seconds"
+    exit 1
+fi
 
 want_status=0
 [ -f "$case_dir/status" ] && want_status=$(tr -d ' \n' <"$case_dir/status")

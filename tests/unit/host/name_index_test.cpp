@@ -28,9 +28,15 @@ const char* scan_names(const std::vector<std::string>& names, const char* leaf) 
 
 void build(name_index& index, const std::vector<std::string>& names) {
     clear_name_index(index);
-    for (const std::string& n : names) add_index_name(index, n.c_str());
+    for (const std::string& n : names) ASSERT_TRUE(add_index_name(index, n.c_str()));
     sort_name_index(index);
 }
+
+// An index given back when the test leaves it.
+struct held_index {
+    name_index index;
+    ~held_index() { release_name_index(index); }
+};
 
 struct lookup_case {
     const char* leaf;
@@ -44,9 +50,10 @@ TEST(name_index, folds_single_bytes_and_keeps_double_bytes_exact) {
     const std::vector<std::string> names = {
         "cust.cpy", "Cust.cpy", "cUST.CPY", "\x83" "Ab.cpy", "\x83" "aB.CPY", "X\x81", "x\x81",
         "zz", "\xB1" "b", ".", "..", "\x95\\a"};
-    name_index index;
+    held_index held;
+    name_index& index = held.index;
     build(index, names);
-    EXPECT_EQ(index_name_count(index), names.size());
+    EXPECT_EQ(index.count, names.size());
     const lookup_case cases[] = {
         {"CUST.CPY", "Cust.cpy", "three spellings: the first in byte order"},
         {"cust.CPY", "Cust.cpy", "the leaf's own case plays no part"},
@@ -93,7 +100,8 @@ TEST(name_index, agrees_with_the_full_scan) {
             for (int k = 0; k < length; ++k) n += alphabet[random() % sizeof alphabet];
             names.push_back(n);
         }
-        name_index index;
+        held_index held;
+        name_index& index = held.index;
         build(index, names);
         for (int probe = 0; probe < 200; ++probe) {
             std::string leaf = probe < count ? names[static_cast<size_t>(probe)] : names[random() % names.size()];
@@ -110,13 +118,14 @@ TEST(name_index, agrees_with_the_full_scan) {
 }
 
 TEST(name_index, cleared_index_is_reused) {
-    name_index index;
+    held_index held;
+    name_index& index = held.index;
     build(index, {"ONE", "two"});
     EXPECT_STREQ(find_in_index(index, "TWO"), "two");
     build(index, {"three"});
     EXPECT_EQ(find_in_index(index, "TWO"), nullptr);
     EXPECT_STREQ(find_in_index(index, "THREE"), "three");
-    EXPECT_EQ(index_name_count(index), 1u);
+    EXPECT_EQ(index.count, 1u);
 }
 
 // A real directory: kept once it has settled, answered from the listing,
