@@ -1,6 +1,7 @@
 #include "host/name_index.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,6 +71,7 @@ bool make_room(void** block, size_t* have, size_t need, size_t size) {
     if (need <= *have) return true;
     size_t grown = *have != 0 ? *have : 1024;
     while (grown < need) grown *= 2;
+    if (grown > SIZE_MAX / size) return false;
     void* moved = std::realloc(*block, grown * size);
     if (moved == nullptr) return false;
     *block = moved;

@@ -47,7 +47,7 @@ void unquoted_name(char (&bare)[word_size], const char* member) {
 
 // Opens one of the member's names: exactly as spelled, or else, when that
 // spelling does not exist, an entry of its directory that matches it without
-// regard to case. Returns the descriptor (opened: the host path it was
+// regard to case. Only a regular file opens (host/paths.h). Returns the descriptor (opened: the host path it was
 // opened by) or -1; exact_error receives the error of the exact attempt.
 int open_member_name(const char* bare, const char* extension, int* exact_error, char (&opened)[path_max]) {
     if (!member_host_name(opened, bare, extension)) {
