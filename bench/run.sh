@@ -476,7 +476,7 @@ clean_lib_out() { rm -rf "$lib_out"; mkdir -p "$lib_out"; }
 
 # lib_row LABEL: prints one timed row.
 lib_row() {
-    printf '  %-58s %9.4f   [%s]\n' "$1" "${medians[$2]}" "${all_runs[$2]}"
+    printf '  %-62s %9.4f   [%s]\n' "$1" "${medians[$2]}" "${all_runs[$2]}"
 }
 
 # same_docs A B: the documents of two folders must be equal.
@@ -489,12 +489,12 @@ same_docs() {
 
 # The copy libraries: libs/big/ with $library_members members, libs/small/
 # with the first 100 of them; each member MEMnnnnn.CPY is one title line.
-# Sources: WARM.CBL (one COPY, so that the first read is all it costs),
-# CYCLE.CBL (1,000 COPY statements naming the 100 members both libraries
-# hold), MISSING.CBL (1,000 members that neither holds), DISTINCT.CBL (1,000
-# different members of the large library).
+# Sources: WARM.CBL (one COPY, so that the first read is all it costs), and
+# ten sources of 1,000 COPY statements each of three kinds: CYCLEn (the 100
+# members both libraries hold), MISSINGn (members that neither holds, all
+# different), DISTINCTn (different members of the large library).
 make_libraries() {
-    local dir=$work_dir/libs stamp="v1 members=$library_members"
+    local dir=$work_dir/libs stamp="v2 members=$library_members"
     if [[ -f $dir/.stamp && $(cat "$dir/.stamp") == "$stamp" ]]; then
         echo "== reusing copy libraries $dir"
         return
@@ -518,9 +518,10 @@ def source(file, names):
     with open(os.path.join(out, file), "wb") as f:
         f.write(b"\r\n".join(head + body + [b"000600 PROCEDURE DIVISION.", b"           STOP RUN."]) + b"\r\n")
 source("WARM.CBL", [name(0)])
-source("CYCLE.CBL", [name(k % min(100, members)) for k in range(1000)])
-source("MISSING.CBL", ["NOMEM%04d" % k for k in range(1000)])
-source("DISTINCT.CBL", [name(k % members) for k in range(1000)])
+for n in range(10):
+    source("CYCLE%d.CBL" % n, [name(k % min(100, members)) for k in range(1000)])
+    source("MISSING%d.CBL" % n, ["NOMEM%05d" % (1000 * n + k) for k in range(1000)])
+    source("DISTINCT%d.CBL" % n, [name((1000 * n + k) % members) for k in range(1000)])
 PY
     echo "$stamp" >"$dir/.stamp"
     settle_after_change
@@ -562,7 +563,7 @@ PY
 }
 
 bench_large_folders() {
-    local libs=$work_dir/libs wd=$work_dir/wd scratch=$work_dir/out-folders saved_err=$err_log lib src
+    local libs=$work_dir/libs wd=$work_dir/wd scratch=$work_dir/out-folders saved_err=$err_log lib n what
     err_log=$work_dir/stderr-folders.log    # the missing members: 1,000 messages a run
     : >"$err_log"
     make_libraries
@@ -574,38 +575,53 @@ bench_large_folders() {
     ls -f big small >/dev/null       # the folders into the cache
     echo
     echo "== large copy library: $library_members members beside 100 members, 1,000 COPY statements a source, $runs run(s) each"
+    local kind ten
     for lib in small big; do
         time_cmd "warm-$lib" : "$vantrel" "-C$lib/" "-O$scratch/" WARM.CBL
-        for src in CYCLE MISSING; do
-            time_cmd "$src-$lib" : "$vantrel" "-C$lib/" "-O$scratch/$src-$lib.TXT" WARM.CBL "$src.CBL"
+        for kind in CYCLE MISSING DISTINCT; do
+            [[ $kind != DISTINCT || $lib == big ]] || continue
+            ten=()
+            for n in 0 1 2 3 4 5 6 7 8 9; do ten+=("$kind$n.CBL"); done
+            time_cmd "$kind-$lib" : "$vantrel" "-C$lib/" "-O$scratch/$kind-$lib.TXT" WARM.CBL "${kind}0.CBL"
+            time_cmd "$kind-$lib-10" : "$vantrel" "-C$lib/" "-O$scratch/$kind-$lib-10.TXT" WARM.CBL "${ten[@]}"
         done
     done
-    time_cmd DISTINCT-big : "$vantrel" -Cbig/ "-O$scratch/DISTINCT-big.TXT" WARM.CBL DISTINCT.CBL
     # The same sources give the same documents from either library.
-    for src in CYCLE MISSING; do
-        mkdir -p "$scratch/$src-small" "$scratch/$src-big"
+    for kind in CYCLE MISSING; do
         for lib in small big; do
-            run_checked "$vantrel" "-C$lib/" "-O$scratch/$src-$lib/" WARM.CBL "$src.CBL"
+            mkdir -p "$scratch/$kind-$lib"
+            run_checked "$vantrel" "-C$lib/" "-O$scratch/$kind-$lib/" WARM.CBL "$kind"?.CBL
         done
-        same_docs "$scratch/$src-small" "$scratch/$src-big"
+        same_docs "$scratch/$kind-small" "$scratch/$kind-big"
     done
-    printf '  %-58s %9s   %s\n' "command (every run reads WARM.CBL first)" "median s" "all runs (s)"
+    printf '  %-62s %9s   %s\n' "command (every run reads WARM.CBL first)" "median s" "all runs (s)"
     lib_row "first read only: WARM.CBL (one COPY), 100 members" warm-small
     lib_row "first read only: WARM.CBL, $library_members members" warm-big
-    lib_row "1,000 COPY of the 100 members, 100 members" CYCLE-small
-    lib_row "1,000 COPY of the 100 members, $library_members members" CYCLE-big
-    lib_row "1,000 COPY of missing members, 100 members" MISSING-small
-    lib_row "1,000 COPY of missing members, $library_members members" MISSING-big
-    lib_row "1,000 COPY of 1,000 members, $library_members members" DISTINCT-big
+    for kind in CYCLE MISSING DISTINCT; do
+        case $kind in
+            CYCLE) what="of the 100 members" ;;
+            MISSING) what="of missing members" ;;
+            DISTINCT) what="of different members" ;;
+        esac
+        for lib in small big; do
+            [[ $kind != DISTINCT || $lib == big ]] || continue
+            [[ $lib == small ]] && n=100 || n=$library_members
+            lib_row "1,000 COPY $what, $n members" "$kind-$lib"
+            lib_row "10 sources of 1,000 COPY $what, $n members" "$kind-$lib-10"
+        done
+    done
+    echo "  after the first read, per source of 1,000 COPY statements (10 sources minus WARM.CBL alone, / 10):"
     awk -v ws="${medians[warm-small]}" -v wb="${medians[warm-big]}" \
-        -v cs="${medians[CYCLE-small]}" -v cb="${medians[CYCLE-big]}" \
-        -v ms="${medians[MISSING-small]}" -v mb="${medians[MISSING-big]}" -v db="${medians[DISTINCT-big]}" -v n="$library_members" 'BEGIN {
-        printf "  after the first read (run minus first read only), 100 members / %s members:\n", n
-        printf "    1,000 COPY of the 100 members: %.4f s / %.4f s\n", cs - ws, cb - wb
-        printf "    1,000 COPY of missing members: %.4f s / %.4f s\n", ms - ws, mb - wb
-        printf "    1,000 COPY of 1,000 members (large library only): %.4f s\n", db - wb
+        -v cs="${medians[CYCLE-small-10]}" -v cb="${medians[CYCLE-big-10]}" \
+        -v ms="${medians[MISSING-small-10]}" -v mb="${medians[MISSING-big-10]}" \
+        -v db="${medians[DISTINCT-big-10]}" -v n="$library_members" 'BEGIN {
+        ratio = (cs - ws > 0) ? sprintf("%.2f", (cb - wb) / (cs - ws)) : "-"
+        printf "    of the 100 members: %.4f s with 100 members, %.4f s with %s; ratio %s\n", (cs - ws) / 10, (cb - wb) / 10, n, ratio
+        ratio = (ms - ws > 0) ? sprintf("%.2f", (mb - wb) / (ms - ws)) : "-"
+        printf "    of missing members: %.4f s with 100 members, %.4f s with %s; ratio %s\n", (ms - ws) / 10, (mb - wb) / 10, n, ratio
+        printf "    of different members: %.4f s with %s\n", (db - wb) / 10, n
     }'
-    echo "  peak resident memory of vantrel ($rss_tool), $library_members members, 1,000 members copied: $(peak_rss "$vantrel" -Cbig/ "-O$scratch/rss.TXT" WARM.CBL DISTINCT.CBL) KB (target: at most 16384 KB)"
+    echo "  peak resident memory of vantrel ($rss_tool), $library_members members, 10,000 members copied: $(peak_rss "$vantrel" -Cbig/ "-O$scratch/rss.TXT" WARM.CBL DISTINCT?.CBL) KB (target: at most 16384 KB)"
 
     # Sources that copy one member from the working folder.
     local names=()
@@ -619,7 +635,7 @@ bench_large_folders() {
     cd "$wd/small"
     lib_out=$scratch/wd-small
     time_cmd wd-small clean_lib_out "$vantrel" "-O$lib_out/" "${names[@]/#/SRC/}"
-    printf '  %-58s %9s   %s\n' "command" "median s" "all runs (s)"
+    printf '  %-62s %9s   %s\n' "command" "median s" "all runs (s)"
     lib_row "run from a folder of $(find "$wd/big" -maxdepth 1 -type f | wc -l) files (sources, member)" wd-big
     lib_row "run from a folder of 2 (member, SRC/ of sources)" wd-small
     awk -v b="${medians[wd-big]}" -v s="${medians[wd-small]}" 'BEGIN { printf "  large / small working folder: %.2f\n", (s > 0 ? b / s : 0) }'
@@ -645,7 +661,7 @@ bench_large_folders() {
         cd "$work_dir"
         lib_out=$scratch/together
         time_cmd one-together clean_lib_out "$vantrel" "-C$(basename "$mixed")/" "-O$lib_out/" "${names[@]/#/$(basename "$mixed")/}"
-        printf '  %-58s %9s   %s\n' "command" "median s" "all runs (s)"
+        printf '  %-62s %9s   %s\n' "command" "median s" "all runs (s)"
         lib_row "wc -l" one-wc
         lib_row "sources in SRC/, -CCOPYLIB/" one-apart
         lib_row "sources and members in one folder, -C naming it" one-together
