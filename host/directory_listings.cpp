@@ -171,6 +171,8 @@ bool is_settled(const file_stamp& stamp) {
            stamp.ctime.tv_sec <= now.tv_sec - listing_settle_seconds;
 }
 
+// A "/" is never part of a double-byte character of a file name
+// (forms_name_character), so the last "/" byte is the last separator.
 void directory_part(char (&dir)[path_max], const char* host_name) {
     const char* slash = std::strrchr(host_name, '/');
     size_t dir_length = slash ? static_cast<size_t>(slash - host_name) + 1 : 0;

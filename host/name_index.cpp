@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "source_text/shift_jis.h"
+#include "host/paths.h"
 
 namespace {
 
@@ -13,14 +13,15 @@ unsigned char fold_ascii(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-// The name with every single-byte a-z as A-Z (a double-byte character
-// kept): two names match without regard to case exactly when these agree,
-// as folding never turns a byte into a lead byte or back.
+// The name with every single-byte a-z as A-Z (a double-byte character, as
+// file names form them, kept): two names match without regard to case
+// exactly when these agree, as folding never turns a byte into a lead byte
+// or a possible second byte, or back.
 void fold_name(char* dest, const char* name) {
     const unsigned char* x = reinterpret_cast<const unsigned char*>(name);
     size_t i = 0;
     while (x[i] != 0) {
-        if (is_lead_byte(x[i]) && x[i + 1] != 0) {
+        if (forms_name_character(x[i], x[i + 1])) {
             dest[i] = name[i];
             dest[i + 1] = name[i + 1];
             i += 2;
@@ -41,7 +42,7 @@ bool same_name_case_blind(const char* a, const char* b) {
     const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
     size_t i = 0;
     while (x[i] != 0) {
-        if (is_lead_byte(x[i]) && x[i + 1] != 0) {
+        if (forms_name_character(x[i], x[i + 1])) {
             if (x[i] != y[i] || x[i + 1] != y[i + 1]) return false;
             i += 2;
             continue;

@@ -17,7 +17,7 @@ struct name_index {
 };
 
 // Whole-name comparison without regard to ASCII case; a double-byte
-// character must match byte for byte. The plain form of what the index
+// character (as file names form them) must match byte for byte. The plain form of what the index
 // answers: a full scan of a directory uses it.
 bool same_name_case_blind(const char* a, const char* b);
 

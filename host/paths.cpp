@@ -7,36 +7,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "source_text/shift_jis.h"
-
-namespace {
-
-// Bytes in the character that starts at name[i]: 2 for a lead byte with a
-// partner, else 1.
-size_t character_length(const char* name, size_t i) {
-    return (is_lead_byte(static_cast<unsigned char>(name[i])) && name[i + 1] != 0) ? 2 : 1;
-}
-
-}  // namespace
-
 size_t last_component_start(const char* name) {
     size_t start = 0;
-    for (size_t i = 0; name[i] != 0; i += character_length(name, i))
+    for (size_t i = 0; name[i] != 0; i += name_character_length(name, i))
         if (is_path_separator(name[i])) start = i + 1;
     return start;
 }
 
 bool ends_in_separator(const char* name) {
     bool last_was_separator = false;
-    for (size_t i = 0; name[i] != 0; i += character_length(name, i))
-        last_was_separator = is_path_separator(name[i]) && character_length(name, i) == 1;
+    for (size_t i = 0; name[i] != 0; i += name_character_length(name, i))
+        last_was_separator = is_path_separator(name[i]);
     return last_was_separator;
 }
 
 bool host_path(char (&dest)[path_max], const char* name) {
     size_t n = 0;
     while (name[n] != 0) {
-        size_t unit = character_length(name, n);
+        size_t unit = name_character_length(name, n);
         if (n + unit >= path_max) {
             errno = ENAMETOOLONG;
             return false;

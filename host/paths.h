@@ -7,14 +7,28 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "source_text/shift_jis.h"
+
 // Room for the longest name a file can have on this host, terminator included.
 constexpr size_t path_max = 4096;
 
 inline bool is_path_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
-// A "\" that is the second byte of a double-byte character (as in "ソ" or
-// "表") belongs to that character and separates nothing; the two routines
-// below and host_path walk names by characters for that reason.
+// Whether a lead byte forms one character with the byte after it in a file
+// name: only when that byte can be the second byte of a CP932 character
+// (0x40-0x7E, 0x80-0xFC). So a "\" (0x5C) after a lead byte is part of the
+// character (as in "ソ" or "表") and separates nothing, while "/", ":", "."
+// and the terminator always stand alone, as does a lead byte before them.
+constexpr bool forms_name_character(unsigned char lead, unsigned char next) {
+    return is_lead_byte(lead) && ((next >= 0x40 && next <= 0x7E) || (next >= 0x80 && next <= 0xFC));
+}
+
+// Bytes in the character of the file name that starts at name[i]: 2 or 1.
+// Every routine that walks a file name by characters steps with this.
+inline size_t name_character_length(const char* name, size_t i) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(name);
+    return forms_name_character(bytes[i], bytes[i + 1]) ? 2 : 1;
+}
 
 // Index just past the last separator of name (0 when it has none).
 size_t last_component_start(const char* name);

@@ -7,6 +7,7 @@
 #include "driver/doc_writer.h"
 #include "driver/settings.h"
 #include "driver/stops.h"
+#include "host/console.h"
 #include "host/directory_listings.h"
 #include "host/paths.h"
 #include "host/system_error.h"
@@ -83,7 +84,7 @@ bool read_member_title(char* title) {
 [[noreturn]] void missing_member_stop() { stop_run(status_copy_missing); }
 
 void report_missing_member(const char* bare, int error) {
-    std::fprintf(stderr, FORMAT_OPEN_MEMBER_FAILED, TEXT_COPY_MEMBER_LABEL);
+    std::fprintf(error_stream(), FORMAT_OPEN_MEMBER_FAILED, TEXT_COPY_MEMBER_LABEL);
     errno = error;
     report_system_error(copy_dir, bare);
     if (copy_stop_flag == 1) missing_member_stop();

@@ -1,6 +1,6 @@
 // Path forms: "\" "/" ":" separate, "\" becomes "/" when opening, and a "\"
 // byte that is the second byte of a double-byte character ("ソ" 83 5C,
-// "表" 95 5C) is part of that character.
+// "表" 95 5C) is part of that character; "/" ":" "." never are.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -21,6 +21,17 @@ struct path_case {
     bool directory_prefix;   // last character is a separator
 };
 
+template <size_t n>
+void check_cases(const path_case (&cases)[n]) {
+    for (const path_case& c : cases) {
+        char host[path_max];
+        ASSERT_TRUE(host_path(host, c.name)) << c.name;
+        EXPECT_EQ(std::string(host), c.host) << c.name;
+        EXPECT_EQ(last_component_start(c.name), c.component_start) << c.name;
+        EXPECT_EQ(ends_in_separator(c.name), c.directory_prefix) << c.name;
+    }
+}
+
 TEST(paths, separators_are_characters_of_their_own) {
     const path_case cases[] = {
         {"A.CBL", "A.CBL", 0, false},
@@ -36,13 +47,35 @@ TEST(paths, separators_are_characters_of_their_own) {
         {"A\x81\\", "A\x81\\", 0, false},
         {"", "", 0, false},
     };
-    for (const path_case& c : cases) {
-        char host[path_max];
-        ASSERT_TRUE(host_path(host, c.name)) << c.name;
-        EXPECT_EQ(std::string(host), c.host) << c.name;
-        EXPECT_EQ(last_component_start(c.name), c.component_start) << c.name;
-        EXPECT_EQ(ends_in_separator(c.name), c.directory_prefix) << c.name;
-    }
+    check_cases(cases);
+}
+
+// A lead byte forms a character only with a byte that can be a second byte
+// (0x40-0x7E, 0x80-0xFC): "\\" can, "/", ":", "." and the end cannot.
+TEST(paths, a_lead_byte_pairs_only_with_a_second_byte) {
+    const path_case cases[] = {
+        {"SRC\x81/A.CBL", "SRC\x81/A.CBL", 5, false},
+        {"OUT\x81/", "OUT\x81/", 5, true},
+        {"A\x81:B.CBL", "A\x81:B.CBL", 3, false},
+        {"D\x81:", "D\x81:", 3, true},
+        {"A\x81.CBL", "A\x81.CBL", 0, false},
+        {"A\x81\\B", "A\x81\\B", 0, false},   // 81 5C is one character
+        {"OUT\x81\\", "OUT\x81\\", 0, false},  // ... so this is no prefix
+        {"OUT\x81\\\\", "OUT\x81\\/", 6, true},
+        {"\xFC/", "\xFC/", 2, true},  // the last lead byte
+        // A lead byte taken as a second byte is not a lead byte again, so
+        // the "\\" after it separates.
+        {"\x81\x81\\", "\x81\x81/", 3, true},
+        {"\x81\x9F\\", "\x81\x9F/", 3, true},
+        {"\x9F\xE0\\", "\x9F\xE0/", 3, true},
+        {"\xE0\xFC\\", "\xE0\xFC/", 3, true},
+        {"\x81\xFC\\\x81/", "\x81\xFC/\x81/", 5, true},
+        {"\xA0\\", "\xA0/", 2, true},  // 0xA0 and half-width katakana lead nothing
+        {"\xB1\\", "\xB1/", 2, true},
+        {"A\x81", "A\x81", 0, false},               // at the end
+        {"A/\x81", "A/\x81", 2, false},
+    };
+    check_cases(cases);
 }
 
 TEST(paths, names_longer_than_the_host_allows_are_refused) {
