@@ -487,6 +487,17 @@ same_docs() {
     fi
 }
 
+# made_anew DIR STAMP WHAT DETAIL: false when DIR already holds what STAMP
+# describes (it is reused); else empties DIR for the caller to fill.
+made_anew() {
+    if [[ -f $1/.stamp && $(cat "$1/.stamp") == "$2" ]]; then
+        echo "== reusing $3 $1"
+        return 1
+    fi
+    rm -rf "$1"
+    echo "== generating $3 $1 ($4)"
+}
+
 # The copy libraries: libs/big/ with $library_members members, libs/small/
 # with the first 100 of them; each member MEMnnnnn.CPY is one title line.
 # Sources: WARM.CBL (one COPY, so that the first read is all it costs), and
@@ -495,12 +506,7 @@ same_docs() {
 # different), DISTINCTn (different members of the large library).
 make_libraries() {
     local dir=$work_dir/libs stamp="v2 members=$library_members"
-    if [[ -f $dir/.stamp && $(cat "$dir/.stamp") == "$stamp" ]]; then
-        echo "== reusing copy libraries $dir"
-        return
-    fi
-    rm -rf "$dir"
-    echo "== generating copy libraries $dir ($library_members and 100 members)"
+    made_anew "$dir" "$stamp" "copy libraries" "$library_members and 100 members" || return 0
     python3 - "$dir" "$library_members" <<'PY'
 import os, sys
 out, members = sys.argv[1], int(sys.argv[2])
@@ -532,12 +538,7 @@ PY
 # TOKUI.CPY and the same sources in SRC/.
 make_workdirs() {
     local dir=$work_dir/wd stamp="v1 sources=$workdir_sources"
-    if [[ -f $dir/.stamp && $(cat "$dir/.stamp") == "$stamp" ]]; then
-        echo "== reusing working folders $dir"
-        return
-    fi
-    rm -rf "$dir"
-    echo "== generating working folders $dir ($workdir_sources sources)"
+    made_anew "$dir" "$stamp" "working folders" "$workdir_sources sources" || return 0
     python3 - "$dir" "$workdir_sources" <<'PY'
 import os, sys
 out, count = sys.argv[1], int(sys.argv[2])
