@@ -116,7 +116,11 @@ fi
 big_bytes=$(to_bytes "$big_size")
 big_file_bytes=$(to_bytes "$big_file_size")
 small_file_bytes=$(to_bytes "$small_file_size")
-command -v python3 >/dev/null || die "python3 is needed to generate the code bases"
+if ! command -v python3 >/dev/null; then
+    # The smoke run is a test: it skips (77), saying why.
+    ((smoke)) && { echo "bench: python3 is needed to generate the code bases; smoke run SKIPPED"; exit 77; }
+    die "python3 is needed to generate the code bases"
+fi
 
 mkdir -p "$work_dir"
 work_dir=$(cd "$work_dir" && pwd)

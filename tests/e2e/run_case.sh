@@ -12,6 +12,9 @@
 #   input/     files copied into the temporary directory first (optional)
 #   setup.sh   run in the temporary directory before the binary (optional;
 #              for large or generated inputs, permissions, links)
+#   needs      the commands that setup.sh needs beyond the shell's own, one
+#              per line (optional); when one is not on PATH the case is
+#              skipped, saying which (exit status 77)
 #   stdout     the exact standard output (required)
 #   stderr     the exact standard error (absent: must be empty)
 #   status     the exit status (absent: 0)
@@ -67,6 +70,19 @@ bin=$1
 case $bin in /*) ;; */*) bin=$PWD/$bin ;; esac
 case_dir=$(cd "$2" && pwd) || exit 2
 row=${3-}
+# 77: a tool the case needs is missing (it says which).
+if [ -f "$case_dir/needs" ]; then
+    while read -r tool; do
+        [ -z "$tool" ] && continue
+        command -v "$tool" >/dev/null 2>&1 && continue
+        echo "SKIPPED: this case needs $tool to make its input, and $tool is not on PATH"
+        exit 77
+    done <"$case_dir/needs"
+fi
+if ! command -v perl >/dev/null 2>&1; then
+    echo "SKIPPED: the case runner needs perl, and perl is not on PATH"
+    exit 77
+fi
 failures=0
 
 fail() {

@@ -9,6 +9,10 @@
 # empty root line, for later sources too), the parts-list count equal
 # to the lines before the tree, and every line feed written as CR LF.
 set -u
+if ! command -v python3 >/dev/null 2>&1; then
+    echo "SKIPPED: this test needs python3 to make its input, and python3 is not on PATH"
+    exit 77
+fi
 bin=$(readlink -f "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -31,6 +31,7 @@ chmod +x "$logs/vantrel"
 
 bash "$run_case" "$logs/vantrel" "$@"
 status=$?
+[ "$status" -eq 77 ] && exit 77  # the case itself was skipped, saying why
 
 reported=0
 for log in "$logs"/memcheck.*.log; do
