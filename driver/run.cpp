@@ -128,6 +128,7 @@ void delete_run_state(run_state* run) {
     release_document(run->doc);
     close_text_input(run->source_input);
     close_text_input(run->copies.member_input);
+    release_listing_cache(run->copies.memos.listings);
     run->~run_state();
     std::free(run);
 }

@@ -35,7 +35,8 @@ struct run_state {
 int vantrel_main(int argc, char** argv, bool keep_lookups = true);
 
 // One allocation for the whole run, whose parts are touched only as they
-// are used; delete_run_state closes what the state still holds open.
+// are used; delete_run_state closes what the state still holds open and
+// gives back the memory of the kept directory listings.
 run_state* new_run_state();
 void delete_run_state(run_state* run);
 

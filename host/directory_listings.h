@@ -1,12 +1,13 @@
 // Copy members found without regard to case: the case-blind search of a
-// directory, the sorted listings of directories kept between searches, and
-// the file stamps that tell whether a kept listing (or anything kept about a
-// file) still holds.
+// directory, the listings of directories kept between searches (indexes of
+// their folded names, of any size), and the file stamps that tell whether a
+// kept listing (or anything kept about a file) still holds.
 #pragma once
 
 #include <sys/types.h>
 #include <time.h>
 
+#include "host/name_index.h"
 #include "host/paths.h"
 
 // Room for one directory entry's name, terminator included.
@@ -14,10 +15,8 @@ constexpr size_t entry_name_size = 256;
 
 // The listings of the directories searched last (see directory_listings.cpp).
 constexpr int listing_slots = 4;
-constexpr int listing_names_max = 2048;
-constexpr size_t listing_pool_size = 64 * 1024;
 
-enum listing_state { listing_empty, listing_kept, listing_too_big };
+enum listing_state { listing_empty, listing_kept, listing_unreadable };
 
 struct directory_listing {
     listing_state state = listing_empty;
@@ -26,18 +25,17 @@ struct directory_listing {
     ino_t ino;
     struct timespec mtime;
     struct timespec ctime;
-    int count;
-    // Offsets into pool, each of an entry's name followed by its folded
-    // form (both zero-terminated), in the order of folded form, then name.
-    unsigned entry_at[listing_names_max];
-    char pool[listing_pool_size];
+    name_index names;
 };
 
-// Kept for the whole run by its owner; a new one keeps nothing.
+// Kept for the whole run by its owner; a new one keeps nothing. Its name
+// indexes own memory: release_listing_cache gives it back.
 struct listing_cache {
     directory_listing listings[listing_slots];
     int next_slot = 0;
 };
+
+void release_listing_cache(listing_cache& cache);
 
 // For a name that does not exist with exactly its spelling: looks in the
 // name's directory for an entry whose last component matches it without

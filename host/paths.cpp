@@ -47,18 +47,45 @@ int open_for_reading(const char* name) {
     return open_host_file(path);
 }
 
-int open_host_file(const char* host_name) {
+namespace {
+
+int open_retrying(const char* host_name, int flags) {
     int fd;
     do {
-        fd = open(host_name, O_RDONLY | O_CLOEXEC);
+        fd = open(host_name, flags);
     } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Closes fd and fails with error.
+int refuse(int fd, int error) {
+    close(fd);
+    errno = error;
+    return -1;
+}
+
+}  // namespace
+
+int open_host_file(const char* host_name) {
+    int fd = open_retrying(host_name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        return -1;
-    }
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return refuse(fd, EISDIR);
+    return fd;
+}
+
+// Without O_NONBLOCK the open of a FIFO would wait for a writer, and
+// O_NOCTTY keeps a terminal from becoming the process's own. Only once the
+// file is known to be regular is it read, and then with blocking reads.
+int open_member_file(const char* host_name) {
+    int fd = open_retrying(host_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0) return refuse(fd, errno);
+    if (S_ISDIR(st.st_mode)) return refuse(fd, EISDIR);
+    if (!S_ISREG(st.st_mode)) return refuse(fd, ENXIO);
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(fd, errno);
     return fd;
 }
 

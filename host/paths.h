@@ -1,7 +1,7 @@
 // Path forms of the original host on a POSIX system: "\" and "/" both
 // separate directories and ":" ends a drive name; "\" becomes "/" when a
 // file is opened; names hold at most 4095 bytes; a directory does not open
-// for reading.
+// for reading, and a copy member must be a regular file.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +53,13 @@ int open_for_reading(const char* name);
 
 // The same for a name that is already a host path (no "\" turned).
 int open_host_file(const char* host_name);
+
+// Opens a copy member by its host path. Only a regular file is a member: a
+// directory is refused with EISDIR, and anything else (a FIFO, a device, a
+// socket, also through a link) with ENXIO, as the system refuses to open a
+// socket, so that a member can neither block the run nor never end. The
+// open never waits. Returns the descriptor, or -1 with errno set.
+int open_member_file(const char* host_name);
 
 // Opens (and empties) a file for writing, its stream writing through
 // buffer, so that a large file takes few system calls; the buffer must

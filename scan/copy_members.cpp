@@ -44,7 +44,7 @@ void unquoted_name(char (&bare)[word_size], const char* member) {
 
 // Opens one of the member's names: exactly as spelled, or else, when that
 // spelling does not exist, an entry of its directory that matches it without
-// regard to case. Returns the descriptor (opened: the host path it was
+// regard to case. Only a regular file opens (host/paths.h). Returns the descriptor (opened: the host path it was
 // opened by) or -1; exact_error receives the error of the exact attempt.
 int open_member_name(listing_cache* listings, const char* copy_dir, const char* bare, const char* extension,
                      int* exact_error, char (&opened)[path_max]) {
@@ -52,14 +52,14 @@ int open_member_name(listing_cache* listings, const char* copy_dir, const char* 
         *exact_error = ENAMETOOLONG;
         return -1;
     }
-    int fd = open_host_file(opened);
+    int fd = open_member_file(opened);
     if (fd >= 0) return fd;
     *exact_error = errno;
     if (errno != ENOENT) return -1;
     char found[path_max];
     if (!find_case_blind(listings, found, opened)) return -1;
     std::memcpy(opened, found, sizeof opened);
-    return open_host_file(opened);
+    return open_member_file(opened);
 }
 
 // Reads the member to its first comment line that carries text. Returns

@@ -31,10 +31,10 @@ void copy_step(scanner& s, const unsigned char* line, int length, int copy_at);
 // ".CPY", then with ".CBL" (each also without regard to case). When found,
 // title (pending_size bytes) becomes "[" + the member's first comment text
 // + "]"; if the member has none it keeps its content. A member that cannot
-// be opened is reported, and ends the run under -!. With keep_lookups,
-// outcomes are kept while the copy library and the member stay unchanged
-// (scan/member_memo.h). The resolution's file points into opened or into
-// the kept outcomes, valid until the next lookup.
+// be opened (or is no regular file) is reported, and ends the run under -!.
+// With keep_lookups, outcomes are kept while the copy library and the
+// member stay unchanged (scan/member_memo.h). The resolution's file points
+// into opened or into the kept outcomes, valid until the next lookup.
 member_resolution lookup_copy_title(copy_lookup& copies, const settings& run, char* title, const char* member,
                                     char (&opened)[path_max]);
 

@@ -20,6 +20,9 @@
 #   status     the exit status (absent: 0)
 #   expected/  files that must exist afterwards with exactly these bytes
 #   absent     paths, one per line, that must not exist afterwards
+#   timeout    the seconds the binary may run (absent: 300, also for every
+#              table row); a binary still running then is killed and the
+#              case fails
 #
 # A table folder holds a file `cases` instead: cases that share their inputs
 # and differ only in arguments and expected output, one row each (ROW names
@@ -104,6 +107,7 @@ want_status=0
 documents_dir=
 absent_file=
 why=
+limit=300
 if [ -f "$case_dir/cases" ]; then
     if [ -z "$row" ]; then
         echo "FAIL: $case_dir is a table: name a row"
@@ -144,6 +148,7 @@ else
     [ -f "$case_dir/status" ] && want_status=$(tr -d ' \n' <"$case_dir/status")
     [ -d "$case_dir/expected" ] && documents_dir=$case_dir/expected
     [ -f "$case_dir/why" ] && why=$(head -n 1 "$case_dir/why")
+    [ -f "$case_dir/timeout" ] && limit=$(tr -d ' \n' <"$case_dir/timeout")
 fi
 [ -d "$case_dir/input" ] && input_dir=$case_dir/input
 [ -f "$case_dir/setup.sh" ] && setup_script=$case_dir/setup.sh
@@ -242,8 +247,12 @@ for i in "${!args[@]}"; do
     args[i]=${args[i]//@WORK@/$work}
 done
 
-(cd "$work" && exec "$bin" ${args[@]+"${args[@]}"}) >"$out/stdout" 2>"$out/stderr"
+(cd "$work" && exec timeout -k 5 "$limit" "$bin" ${args[@]+"${args[@]}"}) >"$out/stdout" 2>"$out/stderr"
 status=$?
+if [ "$status" = 124 ] || [ "$status" = 137 ]; then
+    echo "FAIL: the binary did not end within $limit seconds"
+    exit 1
+fi
 
 if [ "$mode" = bless ]; then
     if [ "$status" != "$want_status" ]; then

@@ -42,6 +42,7 @@ struct run_pieces {
     ~run_pieces() {
         release_document(*doc);
         close_text_input(copies->member_input);
+        release_listing_cache(copies->memos.listings);
         std::remove(doc_path);
     }
 

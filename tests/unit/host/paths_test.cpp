@@ -3,7 +3,12 @@
 // "表" 95 5C) is part of that character; "/" ":" "." never are.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/paths.h"
 
@@ -103,6 +108,47 @@ TEST(paths, joined_names_fit_in_path_max) {
     EXPECT_FALSE(join_names(joined, third.c_str(), third.c_str(), one_more.c_str()));
     EXPECT_FALSE(join_names(joined, one_more.c_str(), third.c_str(), third.c_str()));
     EXPECT_FALSE(join_names(joined, std::string(path_max, 'a').c_str(), "", ""));
+}
+
+// Only a regular file opens as a copy member, and the open never waits: a
+// FIFO without a writer would block a plain open for ever (the alarm ends
+// the test binary then). The member that opens reads with blocking reads.
+TEST(paths, members_must_be_regular_files) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string root = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/vantrel-member-XXXXXX";
+    ASSERT_NE(mkdtemp(&root[0]), nullptr);
+    const std::string fifo = root + "/FIFO.CPY";
+    const std::string zero = root + "/ZERO.CPY";
+    const std::string dir = root + "/DIR.CPY";
+    const std::string file = root + "/FILE.CPY";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    int made = open(file.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(made, 0);
+    close(made);
+
+    struct refused {
+        const std::string& name;
+        int error;
+    };
+    alarm(20);
+    for (const refused& r : {refused{fifo, ENXIO}, refused{zero, ENXIO}, refused{dir, EISDIR}}) {
+        SCOPED_TRACE(r.name);
+        errno = 0;
+        EXPECT_EQ(open_member_file(r.name.c_str()), -1);
+        EXPECT_EQ(errno, r.error);
+    }
+    alarm(0);
+    int fd = open_member_file(file.c_str());
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    close(fd);
+    // A source still opens a device (and a FIFO: tests/scripts/fifo_source.sh).
+    fd = open_host_file(zero.c_str());
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) close(fd);
+    EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
 }
 
 }  // namespace
