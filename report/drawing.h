@@ -2,7 +2,7 @@
 // descriptions, the report's own marks (the entries it has expanded and the
 // name the root stands for), the lines of the module tree and of the
 // unused-section chapter, and the unperformed sections. The tables are only
-// read. report/write.cpp renders a drawing into the document; another
+// read. report/report.cpp renders a drawing into the document; another
 // output can read it as it is.
 #pragma once
 
