@@ -116,17 +116,21 @@ void __wrap__Z9copy_stepPKhii(const unsigned char* line, int length, int copy_at
     part.member = reinterpret_cast<const char*>(word);
     const std::string bare = unquoted(part.member);
     copy_dir = find_member_directory(bare, part).c_str();
+    // A member that is missing or has no title leaves the pending comment
+    // as the title, as the core writes it.
+    char title[pending_size];
+    copy_bounded(title, sizeof title, pending_comment);
     capture.in_copy_step = true;
     __real__Z9copy_stepPKhii(line, length, copy_at);
     capture.in_copy_step = false;
     if (part.found) {
-        char title[pending_size] = "";
-        if (const member_memo* m = recall_member(bare.c_str()))
-            copy_bounded(title, sizeof title, m->title != nullptr ? m->title : "");
-        else
+        if (const member_memo* m = recall_member(bare.c_str())) {
+            if (m->title != nullptr) copy_bounded(title, sizeof title, m->title);
+        } else {
             lookup_copy_title(title, part.member.c_str());
-        part.title = title;
+        }
     }
+    part.title = title;
     capture.record->parts.push_back(std::move(part));
 }
 
@@ -202,7 +206,10 @@ program_data read_program(const std::string& source) {
     capture.record = &record;
     capture.tables_taken = false;
     capture.in_copy_step = false;
-    reset_scanner_run_state();  // every source is read as if named alone
+    // Every source is read as if it were named alone: what the core carries
+    // from one source to the next of a run starts afresh.
+    reset_scanner_run_state();
+    reset_table_counts();
     reset_tree_state();
     try {
         process_source();
