@@ -76,11 +76,11 @@ int run(const map_options& o) {
     const std::string json_file = o.json_file.empty() ? o.output + "/map.json" : o.json_file;
     try {
         vmap::graph_drawer drawer;
-        vmap::write_site(cb, o.output, converter, &drawer);
+        vmap::write_site(cb, o.output, converter, &drawer, jobs);
         const std::filesystem::path json_path(json_file);
         if (json_path.has_parent_path()) std::filesystem::create_directories(json_path.parent_path());
         std::ofstream json(json_file, std::ios::binary);
-        json << vmap::map_json(cb, converter).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        vmap::write_map_json(json, cb, converter);
         json.close();
         if (!json) throw std::runtime_error("cannot write " + json_file);
     } catch (const std::exception& e) {

@@ -105,37 +105,34 @@ json program_json(const program_data& p, cp932_converter& c) {
     return out;
 }
 
-json map_json(const code_base& cb, cp932_converter& c) {
-    json out = {{"format", "vantrel-map"}, {"version", map_schema_version}};
-    json programs = json::array();
-    for (size_t i = 0; i < cb.programs.size(); ++i) {
-        json p = program_json(cb.programs[i], c);
-        p["page"] = cb.pages[i];
-        json callers = json::array();
-        for (int k : cb.callers[i]) callers.push_back(k);
-        p["callers"] = std::move(callers);
-        programs.push_back(std::move(p));
-    }
-    out["programs"] = std::move(programs);
-    auto members_json = [&](const std::vector<member_use>& list, bool found) {
-        json arr = json::array();
-        for (const member_use& m : list) {
-            json entry = json::object();
-            put_text(entry, "name", m.name, c);
-            if (found) {
-                put_text(entry, "file", m.file, c);
-                put_text(entry, "title", m.title, c);
-                entry["page"] = m.page;
-            } else {
-                entry["error"] = m.error;
-            }
-            entry["programs"] = m.programs;
-            arr.push_back(std::move(entry));
+namespace {
+
+json program_entry_json(const code_base& cb, size_t i, cp932_converter& c) {
+    json p = program_json(cb.programs[i], c);
+    p["page"] = cb.pages[i];
+    p["callers"] = cb.callers[i];
+    return p;
+}
+
+json members_json(const std::vector<member_use>& list, bool found, cp932_converter& c) {
+    json arr = json::array();
+    for (const member_use& m : list) {
+        json entry = json::object();
+        put_text(entry, "name", m.name, c);
+        if (found) {
+            put_text(entry, "file", m.file, c);
+            put_text(entry, "title", m.title, c);
+            entry["page"] = m.page;
+        } else {
+            entry["error"] = m.error;
         }
-        return arr;
-    };
-    out["copy_members"] = members_json(cb.members, true);
-    out["missing_members"] = members_json(cb.missing, false);
+        entry["programs"] = m.programs;
+        arr.push_back(std::move(entry));
+    }
+    return arr;
+}
+
+json calls_json(const code_base& cb, cp932_converter& c) {
     json calls = json::array();
     for (const call_link& l : cb.calls) {
         json entry = {{"from", l.from}, {"resolved_by", resolution_name(l.how)}};
@@ -143,8 +140,39 @@ json map_json(const code_base& cb, cp932_converter& c) {
         entry["to"] = l.to >= 0 ? json(l.to) : json(nullptr);
         calls.push_back(std::move(entry));
     }
-    out["calls"] = std::move(calls);
+    return calls;
+}
+
+}  // namespace
+
+json map_json(const code_base& cb, cp932_converter& c) {
+    json out = {{"format", "vantrel-map"}, {"version", map_schema_version}};
+    json programs = json::array();
+    for (size_t i = 0; i < cb.programs.size(); ++i) programs.push_back(program_entry_json(cb, i, c));
+    out["programs"] = std::move(programs);
+    out["copy_members"] = members_json(cb.members, true, c);
+    out["missing_members"] = members_json(cb.missing, false, c);
+    out["calls"] = calls_json(cb, c);
     return out;
+}
+
+namespace {
+
+std::string dump(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
+
+void write_map_json(std::ostream& out, const code_base& cb, cp932_converter& c) {
+    // The members of map_json's object in its (sorted) order, the programs
+    // one at a time, so that the whole map never stands in memory as JSON.
+    out << "{\"calls\":" << dump(calls_json(cb, c)) << ",\n\"copy_members\":"
+        << dump(members_json(cb.members, true, c)) << ",\n\"format\":\"vantrel-map\",\n\"missing_members\":"
+        << dump(members_json(cb.missing, false, c)) << ",\n\"programs\":[";
+    for (size_t i = 0; i < cb.programs.size(); ++i)
+        out << (i ? ",\n" : "\n") << dump(program_entry_json(cb, i, c));
+    out << "],\n\"version\":" << map_schema_version << "}\n";
 }
 
 std::string json_for_html(const json& value) {

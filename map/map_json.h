@@ -4,6 +4,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "map/code_base.h"
 #include "map/cp932.h"
@@ -13,7 +14,10 @@ namespace vmap {
 constexpr int map_schema_version = 1;
 
 nlohmann::json program_json(const program_data& p, cp932_converter& c);
+// The whole map as one value (for tests), and the same written to a stream
+// program by program, as vantrel-map writes map.json.
 nlohmann::json map_json(const code_base& cb, cp932_converter& c);
+void write_map_json(std::ostream& out, const code_base& cb, cp932_converter& c);
 
 // The JSON text with "<", ">" and "&" written as \u escapes, so that it can
 // stand inside an HTML script element (no "</script>" can close it).

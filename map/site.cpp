@@ -1,6 +1,11 @@
 #include "map/site.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -442,23 +447,76 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
 
 }  // namespace
 
-void write_site(const code_base& cb, const std::string& dir, cp932_converter& c, graph_drawer* drawer) {
+void write_site(const code_base& cb, const std::string& dir, cp932_converter& c, graph_drawer* drawer, int jobs) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::create_directories(fs::path(dir) / "assets", error);
     if (error) throw std::runtime_error("cannot create " + dir + ": " + error.message());
-    site_builder site(cb, c, drawer);
     const fs::path root(dir);
     write_file(root / "assets" / "map.css", site_css);
     write_file(root / "assets" / "map.js", site_js);
-    write_file(root / "index.html", site.index_page());
-    write_file(root / "members.html", site.members_page());
-    write_file(root / "missing.html", site.missing_page());
-    write_file(root / "call-graph.html", site.call_graph_page());
-    write_file(root / "search.html", site.search_page());
+
+    // The pages of programs and members, each written by one of the shares;
+    // the shares beyond the first are forked processes, each with its own
+    // converter and Graphviz context (the layouts are most of the time).
+    std::vector<std::pair<bool, size_t>> pages;  // (program?, index)
     for (size_t i = 0; i < cb.programs.size(); ++i)
-        if (cb.programs[i].status != read_status::unreadable) write_file(root / cb.pages[i], site.program_page(i));
-    for (size_t m = 0; m < cb.members.size(); ++m) write_file(root / cb.members[m].page, site.member_page(m));
+        if (cb.programs[i].status != read_status::unreadable) pages.push_back({true, i});
+    for (size_t m = 0; m < cb.members.size(); ++m) pages.push_back({false, m});
+    const size_t shares = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), pages.size() / 64 + 1));
+    auto write_share = [&](size_t share, site_builder& site) {
+        for (size_t k = share; k < pages.size(); k += shares) {
+            const auto& [program, index] = pages[k];
+            if (program)
+                write_file(root / cb.pages[index], site.program_page(index));
+            else
+                write_file(root / cb.members[index].page, site.member_page(index));
+        }
+    };
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::vector<pid_t> writers;
+    for (size_t share = 1; share < shares; ++share) {
+        pid_t pid = fork();
+        if (pid < 0) break;  // the rest of the shares are written here
+        if (pid == 0) {
+            int status = 0;
+            try {
+                cp932_converter own;
+                std::unique_ptr<graph_drawer> pictures(drawer != nullptr ? new graph_drawer : nullptr);
+                site_builder site(cb, own, pictures.get());
+                write_share(share, site);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "vantrel-map: %s\n", e.what());
+                status = 1;
+            }
+            std::fflush(stderr);
+            _exit(status);
+        }
+        writers.push_back(pid);
+    }
+    site_builder site(cb, c, drawer);
+    std::string failure;
+    try {
+        for (size_t share = 1 + writers.size(); share < shares; ++share) write_share(share, site);
+        write_share(0, site);
+        write_file(root / "index.html", site.index_page());
+        write_file(root / "members.html", site.members_page());
+        write_file(root / "missing.html", site.missing_page());
+        write_file(root / "call-graph.html", site.call_graph_page());
+        write_file(root / "search.html", site.search_page());
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    bool writers_ok = true;
+    for (pid_t pid : writers) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        writers_ok = writers_ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (!failure.empty()) throw std::runtime_error(failure);
+    if (!writers_ok) throw std::runtime_error("a page of " + dir + " could not be written");
 }
 
 }  // namespace vmap

@@ -63,9 +63,11 @@ private:
     std::vector<int> missing_parts_;
 };
 
-// Writes every page and asset into dir (created when missing). Throws
-// std::runtime_error with the reason when a file cannot be written.
-void write_site(const code_base& cb, const std::string& dir, cp932_converter& c, graph_drawer* drawer);
+// Writes every page and asset into dir (created when missing), the pages of
+// programs and members shared among up to jobs processes; pictures only
+// when drawer is given. Throws std::runtime_error with the reason when a
+// file cannot be written.
+void write_site(const code_base& cb, const std::string& dir, cp932_converter& c, graph_drawer* drawer, int jobs);
 
 // The pages' style sheet and script, written to assets/.
 extern const char site_css[];

@@ -1,7 +1,7 @@
 // Coverage-guided fuzz target of the map's outputs: the input becomes one
 // to three program records (every name raw bytes from the input), a code
 // base is made of them, and map.json and every page are written as texts.
-// Checked: map.json parses back to the same value; the JSON embedded in a
+// Checked: map.json as written parses back to the value of the whole map; the JSON embedded in a
 // page holds no "<"; every "<" of a page opens an element the site writes
 // itself (a name can never make one), and each page has exactly its own
 // script elements; a record comes back whole through the workers' codec.
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "map/code_base.h"
@@ -125,7 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const vmap::code_base cb = vmap::build_code_base(std::move(programs));
     static vmap::cp932_converter converter;
     const nlohmann::json j = vmap::map_json(cb, converter);
-    const std::string text = j.dump();
+    std::ostringstream streamed;
+    vmap::write_map_json(streamed, cb, converter);
+    const std::string text = streamed.str();
     const nlohmann::json back = nlohmann::json::parse(text, nullptr, false);
     if (back.is_discarded() || back != j) finding("map.json does not parse back", text);
     const std::string embedded = vmap::json_for_html(j);

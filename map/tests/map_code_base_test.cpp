@@ -2,6 +2,8 @@
 // CALL graph and callers; map.json from it; records through the workers' codec.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "map/code_base.h"
 #include "map/map_json.h"
 #include "map/record_codec.h"
@@ -92,7 +94,10 @@ TEST(map_json, parses_and_keeps_unconvertible_bytes) {
     vmap::code_base cb = vmap::build_code_base(std::move(ps));
     vmap::cp932_converter c;
     const nlohmann::json j = vmap::map_json(cb, c);
-    const nlohmann::json back = nlohmann::json::parse(j.dump());
+    std::ostringstream streamed;
+    vmap::write_map_json(streamed, cb, c);
+    const nlohmann::json back = nlohmann::json::parse(streamed.str());
+    EXPECT_EQ(back, j);  // map.json as written is the whole value
     EXPECT_EQ(back["format"], "vantrel-map");
     EXPECT_EQ(back["version"], vmap::map_schema_version);
     const nlohmann::json& p0 = back["programs"][0];

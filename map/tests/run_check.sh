@@ -93,7 +93,7 @@ contains "$work/out" "programs read: 2, skipped: 0" "two patterns"
 
 # The dialect reaches the record.
 expect 0 "dialect" -- "$map" -T hit -o "$work/d" "$cb/SRC/SUB01.CBL"
-grep -q '"dialect": "hit"' "$work/d/map.json" || fail "dialect: not in map.json"
+grep -Eq '"dialect": ?"hit"' "$work/d/map.json" || fail "dialect: not in map.json"
 
 # A worker that dies takes only its source with it: the worker blocks on
 # a FIFO named as the first source of its share and is killed; the source
