@@ -17,10 +17,6 @@ void progress_display::update(const program_data& record, size_t done, cp932_con
             std::fprintf(out_, "[%zu/%zu] %s\n", done, total_, readable(c, record.source).c_str());
         return;
     }
-    if (record.status == read_status::unreadable) {
-        std::fprintf(out_, "\r\033[Kskipped %s: %s\n", readable(c, record.source).c_str(), record.error.c_str());
-        drawn_ = false;
-    }
     if (drawn_ && done != total_ && now - last_ < std::chrono::milliseconds(100)) return;
     last_ = now;
     const double seconds = std::chrono::duration<double>(now - start_).count();

@@ -1,5 +1,6 @@
 // The map's console: a progress bar on a terminal (done/total, rate, time
-// left), plain lines otherwise, and the summary at the end.
+// left), plain lines otherwise, and the summary at the end. Skipped sources
+// are listed on standard error when the reading is done.
 #pragma once
 
 #include <chrono>

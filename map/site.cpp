@@ -110,26 +110,26 @@ std::string site_builder::index_page() {
            "</b> missing</a></li>\n<li><a href=\"call-graph.html\"><b>" + number(s.unresolved_calls) +
            "</b> unresolved CALL targets</a></li>\n</ul>\n";
     out += "<p><input id=\"filter\" type=\"search\" placeholder=\"Filter programs as you type\" "
-           "autocomplete=\"off\"> <span id=\"shown\"></span></p>\n";
-    out += "<table id=\"programs\" class=\"sortable\">\n<thead><tr><th data-type=\"text\">Program</th>"
+           "autocomplete=\"off\"> <span id=\"shown\"></span> <button type=\"button\" id=\"show-all\" hidden>"
+           "Show all</button></p>\n";
+    // The rows are made by the page's script from the data below, at most a
+    // screenful of matches at a time, so that the index of a large code base
+    // opens and filters at once.
+    out += "<table id=\"programs\">\n<thead><tr><th data-type=\"text\">Program</th>"
            "<th data-type=\"text\">Source</th><th data-type=\"num\">Parts</th><th data-type=\"num\">Sections</th>"
            "<th data-type=\"num\">Unused</th><th data-type=\"num\">Calls in</th><th data-type=\"num\">Calls out</th>"
-           "<th data-type=\"num\">Missing</th></tr></thead>\n<tbody>\n";
+           "<th data-type=\"num\">Missing</th></tr></thead>\n<tbody></tbody>\n</table>\n";
+    nlohmann::json rows = nlohmann::json::array();
     for (size_t i = 0; i < cb_.programs.size(); ++i) {
         const program_data& p = cb_.programs[i];
-        out += "<tr";
-        if (p.status != read_status::read) out += " class=\"" + std::string(status_name(p.status)) + "\"";
-        out += "><td>";
-        if (p.status == read_status::unreadable)
-            out += program_title(i) + " <span class=\"mark\">skipped: " + text(p.error) + "</span>";
-        else
-            out += program_link(static_cast<int>(i));
-        out += "</td><td>" + text(p.source) + "</td><td>" + number(p.parts.size()) + "</td><td>" +
-               number(section_names(p).size()) + "</td><td>" + number(unused_count(p)) + "</td><td>" +
-               number(cb_.callers[i].size()) + "</td><td>" + number(calls_out_[i]) + "</td><td>" +
-               number(missing_parts_[i]) + "</td></tr>\n";
+        const std::string name = p.program_name.empty() ? base_name(p.source) : p.program_name;
+        rows.push_back({readable(c_, name), p.status == read_status::unreadable ? "" : safe_href(cb_.pages[i]),
+                        readable(c_, p.source), p.parts.size(), section_names(p).size(), unused_count(p),
+                        cb_.callers[i].size(), calls_out_[i], missing_parts_[i], status_name(p.status),
+                        readable(c_, p.error)});
     }
-    out += "</tbody>\n</table>\n";
+    out += "<script type=\"application/json\" id=\"programs-data\">" + json_for_html(rows) + "</script>\n";
+    out += "<noscript><p>The table of programs needs the page's script; map.json holds the same.</p></noscript>\n";
     return out + page_tail();
 }
 

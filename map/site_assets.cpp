@@ -71,21 +71,73 @@ const char site_js[] = R"JS(
     });
   }
 
-  function makeFilter(input, table, shown) {
-    var rows = Array.prototype.slice.call(table.tBodies[0].rows);
-    var texts = rows.map(function (r) { return r.textContent.toLowerCase(); });
-    function apply() {
-      var q = input.value.trim().toLowerCase();
-      var count = 0;
-      for (var i = 0; i < rows.length; i++) {
-        var hit = q === "" || texts[i].indexOf(q) >= 0;
-        if (rows[i].hidden === hit) rows[i].hidden = !hit;
-        if (hit) count++;
-      }
-      shown.textContent = count + " of " + rows.length + " programs";
+  // The index: rows made from the data, in the order of the last sorted
+  // column, filtered by the box; at most `limit` rows until "Show all".
+  function makeProgramTable(table, data, input, shown, more) {
+    var keys = data.map(function (r) { return (r[0] + " " + r[2] + " " + r[9]).toLowerCase(); });
+    var order = data.map(function (r, i) { return i; });
+    var limit = 200, all = false;
+    var heads = table.tHead.rows[0].cells;
+    var column = [0, 2, 3, 4, 5, 6, 7, 8];  // the data field of each column
+    function cell(tr, text) {
+      var td = document.createElement("td");
+      td.textContent = text;
+      tr.appendChild(td);
+      return td;
     }
-    input.addEventListener("input", apply);
-    apply();
+    function render() {
+      var q = input.value.trim().toLowerCase();
+      var body = document.createElement("tbody");
+      var count = 0;
+      for (var k = 0; k < order.length; k++) {
+        var i = order[k];
+        if (q !== "" && keys[i].indexOf(q) < 0) continue;
+        count++;
+        if (!all && count > limit) continue;
+        var r = data[i];
+        var tr = document.createElement("tr");
+        if (r[9] !== "read") tr.className = r[9];
+        var td = document.createElement("td");
+        if (r[1] !== "") {
+          var a = document.createElement("a");
+          a.href = safePage(r[1]);
+          a.textContent = r[0];
+          td.appendChild(a);
+        } else {
+          td.textContent = r[0] + " ";
+          var mark = document.createElement("span");
+          mark.className = "mark";
+          mark.textContent = "skipped: " + r[10];
+          td.appendChild(mark);
+        }
+        tr.appendChild(td);
+        cell(tr, r[2]);
+        for (var c = 3; c <= 8; c++) cell(tr, String(r[c]));
+        body.appendChild(tr);
+      }
+      table.replaceChild(body, table.tBodies[0]);
+      var listed = all ? count : Math.min(count, limit);
+      shown.textContent = (listed < count ? "first " + listed + " of " : "") + count + " of " + data.length + " programs";
+      more.hidden = listed >= count;
+    }
+    Array.prototype.forEach.call(heads, function (th, n) {
+      th.addEventListener("click", function () {
+        var numeric = th.getAttribute("data-type") === "num";
+        var up = th.getAttribute("aria-sort") !== "ascending";
+        Array.prototype.forEach.call(heads, function (h) { h.removeAttribute("aria-sort"); });
+        th.setAttribute("aria-sort", up ? "ascending" : "descending");
+        var f = column[n];
+        var key = data.map(function (r) { return numeric ? r[f] : String(r[f]).toLowerCase(); });
+        order.sort(function (a, b) {
+          var d = key[a] < key[b] ? -1 : key[a] > key[b] ? 1 : a - b;
+          return up ? d : (key[a] === key[b] ? a - b : -d);
+        });
+        render();
+      });
+    });
+    input.addEventListener("input", render);
+    more.addEventListener("click", function () { all = true; render(); });
+    render();
   }
 
   function safePage(page) { return /^[a-z0-9_.#-]+$/.test(page) && page.indexOf("..") < 0 ? page : "#"; }
@@ -133,8 +185,11 @@ const char site_js[] = R"JS(
   }
 
   document.querySelectorAll("table.sortable").forEach(makeSortable);
-  var filter = document.getElementById("filter");
-  if (filter) makeFilter(filter, document.getElementById("programs"), document.getElementById("shown"));
+  var programs = document.getElementById("programs-data");
+  if (programs)
+    makeProgramTable(document.getElementById("programs"), JSON.parse(programs.textContent),
+                     document.getElementById("filter"), document.getElementById("shown"),
+                     document.getElementById("show-all"));
   function setAll(open) {
     document.querySelectorAll("ul.tree details").forEach(function (d) { d.open = open; });
   }

@@ -93,7 +93,7 @@ vmap::program_data program(input& in) {
 const std::set<std::string> site_tags = {
     "!DOCTYPE", "html", "head", "meta", "title", "link", "body", "nav", "a", "main", "h1", "h2", "h3", "ul", "li",
     "b", "p", "input", "span", "table", "thead", "tbody", "tr", "th", "td", "dl", "dt", "dd", "details", "summary",
-    "button", "div", "script"};
+    "button", "div", "script", "noscript"};
 
 void check_page(const std::string& page, int scripts) {
     int seen = 0;
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (embedded.find('<') != std::string::npos) finding("a \"<\" in JSON for a page", embedded);
 
     vmap::site_builder site(cb, converter, nullptr);
-    check_page(site.index_page(), 1);
+    check_page(site.index_page(), 2);
     check_page(site.members_page(), 1);
     check_page(site.missing_page(), 1);
     check_page(site.call_graph_page(), 1);

@@ -8,7 +8,10 @@ error in a page's console. Saves screenshots of the index, a program page
 and the CALL graph into ARTEFACTS, and times the index's first render and
 one filter step.
 
-    browser_test.py SITE ARTEFACTS     (exit 77: skipped, said why)
+    browser_test.py SITE ARTEFACTS [LARGE-SITE]     (exit 77: skipped, said why)
+
+With LARGE-SITE (for example the map of bench's 10,000 programs) it also
+times that index: first render and one filter step.
 """
 import os
 import shutil
@@ -201,6 +204,22 @@ try:
         " return /^[a-z0-9_.#-]+$/.test(h); })"), "every link is a page of the site")
     browser.save_screenshot(os.path.join(artefacts, "hostile.png"))
     print("index: first render %d ms, one filter step %.1f ms" % (render_ms, filter_ms))
+
+    if len(sys.argv) > 3:
+        large = os.path.abspath(sys.argv[3])
+        browser.get("file://" + os.path.join(large, "index.html"))
+        render_ms = browser.execute_script(
+            "var t = performance.timing; return t.loadEventEnd > 0 ? t.loadEventEnd - t.navigationStart : -1;")
+        rows = len(visible_rows())
+        steps = browser.execute_script(
+            "var box = document.getElementById('filter'); var times = [];"
+            " ['H', 'HA', 'HAN0', 'HAN00', ''].forEach(function (q) {"
+            "   box.value = q; var t0 = performance.now(); box.dispatchEvent(new Event('input'));"
+            "   document.body.offsetHeight; times.push(performance.now() - t0); });"
+            " return times;")
+        console_errors("the large index")
+        print("large index (%d rows): first render %d ms, filter steps %s ms" %
+              (rows, render_ms, ", ".join("%.0f" % t for t in steps)))
 finally:
     browser.quit()
     shutil.rmtree(profile, ignore_errors=True)

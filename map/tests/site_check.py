@@ -21,13 +21,21 @@ PAGE = re.compile(r"^[a-z0-9_.-]+(#[A-Za-z0-9_-]+)?$")
 OWN_TAGS = {"html", "head", "meta", "title", "link", "body", "nav", "a", "main", "h1", "h2", "h3", "ul", "li",
             "b", "p", "input", "span", "table", "thead", "tbody", "tr", "th", "td", "dl", "dt", "dd", "details",
             "summary", "button", "div", "script", "svg", "g", "polygon", "path", "text", "ellipse", "title",
-            "polyline", "defs"}
+            "polyline", "defs", "noscript"}
 
 
 class page_parser(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.links, self.ids, self.scripts, self.tags = [], set(), [], set()
+        self.in_data, self.data = False, ""
+
+    def handle_data(self, data):
+        if self.in_data:
+            self.data += data
+
+    def handle_endtag(self, tag):
+        self.in_data = False
 
     def handle_starttag(self, tag, attrs):
         self.tags.add(tag)
@@ -42,6 +50,7 @@ class page_parser(html.parser.HTMLParser):
                 failures.append("%s: an event attribute %s" % (self.page, key))
         if tag == "script":
             self.scripts.append(a)
+            self.in_data = a.get("id") == "programs-data"
 
 
 pages = {}
@@ -60,6 +69,12 @@ for name in sorted(os.listdir(site)):
     for s in p.scripts:
         if s.get("src") not in ("assets/map.js", None) or (s.get("src") is None and s.get("type") != "application/json"):
             failures.append("%s: a script element of its own: %r" % (name, s))
+
+# The index's rows are data for its script: their pages are links too.
+rows = json.loads(pages["index.html"].data) if "index.html" in pages else []
+if len(rows) == 0:
+    failures.append("index.html: no rows of programs")
+pages["index.html"].links += [r[1] for r in rows if r[1]]
 
 for name, p in pages.items():
     for link in p.links:
