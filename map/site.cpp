@@ -408,30 +408,34 @@ std::string site_builder::call_graph_page() {
 }
 
 std::string site_builder::search_page() {
+    // Programs once, and every item after them: [kind, name, description,
+    // program (an index of programs, or -1), page, where]; a section's page
+    // and place are its program's, so they are not repeated.
+    nlohmann::json programs = nlohmann::json::array();
     nlohmann::json items = nlohmann::json::array();
-    auto add = [&](const char* kind, const std::string& name, const std::string& desc, const std::string& page,
-                   const std::string& where) {
-        items.push_back({kind, readable(c_, name), readable(c_, desc), safe_href(page), readable(c_, where)});
-    };
     for (size_t i = 0; i < cb_.programs.size(); ++i) {
         const program_data& p = cb_.programs[i];
         if (p.status == read_status::unreadable) continue;
-        add("program", p.program_name, p.source, cb_.pages[i], "");
+        const int at = static_cast<int>(programs.size());
+        programs.push_back({readable(c_, p.program_name), safe_href(cb_.pages[i])});
+        items.push_back({0, readable(c_, p.program_name), readable(c_, p.source), at});
         std::set<std::string> described;
         for (const section_entry& s : p.sections) {
-            add("section", s.name, s.desc, cb_.pages[i] + "#tree", p.program_name);
+            items.push_back({1, readable(c_, s.name), readable(c_, s.desc), at});
             described.insert(s.name);
         }
         for (const std::string& s : section_names(p))
-            if (!described.count(s)) add("section", s, "", cb_.pages[i] + "#tree", p.program_name);
+            if (!described.count(s)) items.push_back({1, readable(c_, s), "", at});
     }
-    for (const member_use& m : cb_.members) add("member", m.name, m.title, m.page, m.file);
-    for (const member_use& m : cb_.missing) add("missing member", m.name, "", "missing.html", "");
+    for (const member_use& m : cb_.members)
+        items.push_back({2, readable(c_, m.name), readable(c_, m.title), -1, safe_href(m.page), readable(c_, m.file)});
+    for (const member_use& m : cb_.missing) items.push_back({3, readable(c_, m.name), "", -1, "missing.html", ""});
+    const nlohmann::json data = {{"programs", programs}, {"items", items}};
     std::string out = page_head("Search", "search-page");
     out += "<h1>Search</h1>\n<p><input id=\"search\" type=\"search\" placeholder=\"Program, section or member "
            "name, or words of a description\" autocomplete=\"off\"> <span id=\"found\"></span></p>\n"
            "<ul id=\"results\" class=\"plain\"></ul>\n<script type=\"application/json\" id=\"search-data\">" +
-           json_for_html(items) + "</script>\n";
+           json_for_html(data) + "</script>\n";
     return out + page_tail();
 }
 

@@ -142,8 +142,13 @@ const char site_js[] = R"JS(
 
   function safePage(page) { return /^[a-z0-9_.#-]+$/.test(page) && page.indexOf("..") < 0 ? page : "#"; }
 
-  function makeSearch(input, list, found, items) {
-    var haystack = items.map(function (it) { return (it[1] + " " + it[2] + " " + it[4]).toLowerCase(); });
+  var KINDS = ["program", "section", "member", "missing member"];
+
+  function makeSearch(input, list, found, data) {
+    var programs = data.programs, items = data.items;
+    function page(it) { return it[3] >= 0 ? programs[it[3]][1] + (it[0] === 1 ? "#tree" : "") : it[4]; }
+    function where(it) { return it[0] === 1 ? programs[it[3]][0] : it[0] === 2 ? it[5] : ""; }
+    var haystack = items.map(function (it) { return (it[1] + " " + it[2] + " " + where(it)).toLowerCase(); });
     function apply() {
       var words = input.value.trim().toLowerCase().split(/\s+/).filter(function (w) { return w !== ""; });
       while (list.firstChild) list.removeChild(list.firstChild);
@@ -158,9 +163,9 @@ const char site_js[] = R"JS(
         var li = document.createElement("li");
         var kind = document.createElement("span");
         kind.className = "kind";
-        kind.textContent = it[0];
+        kind.textContent = KINDS[it[0]];
         var a = document.createElement("a");
-        a.href = safePage(it[3]);
+        a.href = safePage(page(it));
         a.textContent = it[1];
         li.appendChild(kind);
         li.appendChild(a);
@@ -170,10 +175,11 @@ const char site_js[] = R"JS(
           d.textContent = " (" + it[2] + ")";
           li.appendChild(d);
         }
-        if (it[4] !== "") {
+        var place = where(it);
+        if (place !== "") {
           var w = document.createElement("span");
           w.className = "desc";
-          w.textContent = " \u2014 " + it[4];
+          w.textContent = " \u2014 " + place;
           li.appendChild(w);
         }
         list.appendChild(li);
