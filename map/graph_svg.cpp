@@ -34,9 +34,29 @@ const char* style_attributes(const std::string& style) {
 
 }  // namespace
 
+extern "C" {
+extern gvplugin_library_t gvplugin_dot_layout_LTX_library;
+extern gvplugin_library_t gvplugin_core_LTX_library;
+}
+
+namespace {
+
+// Only the layout and the SVG writer, linked in: the text layout plugins
+// that a full context loads measure every label with pango, which costs
+// more than the layout itself; Graphviz's own estimate of label widths is
+// enough for these boxes when it reckons with a monospaced font (Courier is
+// wider than the pages' IPAGothic, so every label fits its box).
+lt_symlist_t builtin_plugins[] = {
+    {"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library},
+    {"gvplugin_core_LTX_library", &gvplugin_core_LTX_library},
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
 graph_drawer::graph_drawer() {
     agseterr(AGMAX);  // warnings would reach the console
-    gvc_ = gvContext();
+    gvc_ = gvContextPlugins(builtin_plugins, 0);
 }
 
 graph_drawer::~graph_drawer() {
@@ -48,7 +68,7 @@ std::string graph_drawer::svg(const std::vector<graph_node>& nodes, const std::v
     std::string dot = "digraph G {\n graph [rankdir=";
     dot += rankdir;
     dot += ",bgcolor=transparent,nodesep=0.15,ranksep=0.3];\n"
-           " node [shape=box,fontsize=10,height=0.25,margin=\"0.06,0.02\",fontname=\"IPAGothic\"];\n"
+           " node [shape=box,fontsize=10,height=0.25,margin=\"0.06,0.02\",fontname=\"Courier\"];\n"
            " edge [arrowsize=0.6];\n";
     for (size_t i = 0; i < nodes.size(); ++i) {
         const graph_node& n = nodes[i];
