@@ -6,8 +6,10 @@
 // reading a byte of that document:
 //  - the parts list and the DATA DIVISION's sections, by wrapping the
 //    core's copy_step and extract_word at link time (--wrap, see
-//    map/CMakeLists.txt); the member's file is found the way the core
-//    looks it up, over every copy directory in turn;
+//    map/CMakeLists.txt); the copy directory that holds a member is chosen
+//    by looking the member up the way the core does, over every copy
+//    directory in turn, and the core then looks it up there: a member the
+//    core reports missing (wrapped report_system_error) is missing;
 //  - the PERFORM and SECTION tables, copied when the core begins its
 //    module tree (wrapped write_module_tree), and drawn again by
 //    tree_drawing.cpp, whose line counts must equal the core's;
@@ -52,6 +54,8 @@ struct capture_state {
     vmap::table_copy tables;
     bool tables_taken = false;
     bool in_copy_step = false;
+    bool member_reported = false;  // the core reported the member missing
+    std::string member_error;
 };
 capture_state capture;
 
@@ -105,6 +109,17 @@ void __real__Z9copy_stepPKhii(const unsigned char* line, int length, int copy_at
 int __real__Z12extract_wordPhPKhii(unsigned char* word, const unsigned char* line, int length, int position);
 void __real__Z17write_module_treev();
 void __real__Z21write_unused_sectionsv();
+void __real__Z19report_system_errorPKcS0_(const char* head, const char* tail);
+
+// report_system_error: within copy_step, the core's report of a member it
+// cannot open.
+void __wrap__Z19report_system_errorPKcS0_(const char* head, const char* tail) {
+    if (capture.in_copy_step) {
+        capture.member_reported = true;
+        capture.member_error = std::strerror(errno);
+    }
+    __real__Z19report_system_errorPKcS0_(head, tail);
+}
 
 // copy_step: one parts-list line. The core looks the member up under the
 // copy directory that holds it.
@@ -121,14 +136,22 @@ void __wrap__Z9copy_stepPKhii(const unsigned char* line, int length, int copy_at
     char title[pending_size];
     copy_bounded(title, sizeof title, pending_comment);
     capture.in_copy_step = true;
+    capture.member_reported = false;
     __real__Z9copy_stepPKhii(line, length, copy_at);
     capture.in_copy_step = false;
-    if (part.found) {
-        if (const member_memo* m = recall_member(bare.c_str())) {
-            if (m->title != nullptr) copy_bounded(title, sizeof title, m->title);
-        } else {
-            lookup_copy_title(title, part.member.c_str());
-        }
+    if (capture.member_reported) {
+        part.found = false;
+        part.file.clear();
+        part.error = capture.member_error;
+    } else if (const member_memo* m = recall_member(bare.c_str())) {
+        part.found = true;
+        part.error.clear();
+        part.file = m->opened;
+        if (m->title != nullptr) copy_bounded(title, sizeof title, m->title);
+    } else {
+        part.found = true;
+        part.error.clear();
+        lookup_copy_title(title, part.member.c_str());
     }
     part.title = title;
     capture.record->parts.push_back(std::move(part));
