@@ -17,6 +17,8 @@ big_size=200M
 big_file_size=100K
 small_count=10000
 small_file_size=20K
+library_members=100000
+workdir_sources=10000
 runs=5
 seed=1
 vantrel=
@@ -37,6 +39,9 @@ Usage: bench/run.sh [options]
   --big-file-size SIZE    approximate size of one program there (default 100K)
   --small N               number of small programs in the second code base (default 10000; 0 skips it)
   --small-file-size SIZE  approximate size of one small program (default 20K)
+  --library N             members of the large copy library (default 100000; 0 skips the
+                          large-library and working-directory rows)
+  --workdir N             sources in the large working directory (default 10000)
   --runs N                timed runs of each command; the median is shown (default 5)
   --seed N                seed of the generated code bases (default 1)
   --vantrel PATH          time this binary instead of building one
@@ -76,6 +81,8 @@ while [[ $# -gt 0 ]]; do
         --big-file-size) big_file_size=$2; shift 2 ;;
         --small) small_count=$2; shift 2 ;;
         --small-file-size) small_file_size=$2; shift 2 ;;
+        --library) library_members=$2; shift 2 ;;
+        --workdir) workdir_sources=$2; shift 2 ;;
         --runs) runs=$2; shift 2 ;;
         --seed) seed=$2; shift 2 ;;
         --vantrel) vantrel=$2; shift 2 ;;
@@ -97,6 +104,8 @@ if [[ $smoke == 1 ]]; then
     big_file_size=50K
     small_count=20
     small_file_size=10K
+    library_members=2000
+    workdir_sources=50
     runs=1
     use_corpus=0
     work_dir=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-bench-smoke.XXXXXX")
@@ -106,10 +115,16 @@ fi
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "--runs must be a positive number"
 [[ $jobs =~ ^[1-9][0-9]*$ ]] || die "--jobs must be a positive number"
 [[ $small_count =~ ^[0-9]+$ ]] || die "--small must be a number"
+[[ $library_members =~ ^[0-9]+$ ]] || die "--library must be a number"
+[[ $workdir_sources =~ ^[1-9][0-9]*$ ]] || die "--workdir must be a positive number"
 big_bytes=$(to_bytes "$big_size")
 big_file_bytes=$(to_bytes "$big_file_size")
 small_file_bytes=$(to_bytes "$small_file_size")
-command -v python3 >/dev/null || die "python3 is needed to generate the code bases"
+if ! command -v python3 >/dev/null; then
+    # The smoke run is a test: it skips (77), saying why.
+    ((smoke)) && { echo "bench: python3 is needed to generate the code bases; smoke run SKIPPED"; exit 77; }
+    die "python3 is needed to generate the code bases"
+fi
 
 mkdir -p "$work_dir"
 work_dir=$(cd "$work_dir" && pwd)
@@ -486,6 +501,220 @@ set_generated() {
     group_copy=([SRC]="$base_dir/COPYLIB/")
 }
 
+# ---------------------------------------------------------------- large folders
+#
+# A copy library of many members, and folders that hold sources and members
+# together. vantrel reads such a folder once per run and then looks names up
+# in its listing; these rows show that the cost after that first read does
+# not grow with the folder.
+
+# settle_after_change: vantrel keeps a folder's listing (and a member's
+# title) only once it has been unchanged for two seconds; wait for that.
+settle_after_change() { sleep 3; }
+
+# The documents of the next timed run go to a folder emptied before each run.
+lib_out=
+clean_lib_out() { rm -rf "$lib_out"; mkdir -p "$lib_out"; }
+
+# lib_row LABEL: prints one timed row.
+lib_row() {
+    printf '  %-62s %9.4f   [%s]\n' "$1" "${medians[$2]}" "${all_runs[$2]}"
+}
+
+# same_docs A B: the documents of two folders must be equal.
+same_docs() {
+    if ! diff -r -q "$1" "$2" >"$work_dir/libdiff.txt" 2>&1; then
+        echo "  DOCUMENTS: $1 and $2 differ (see $work_dir/libdiff.txt)" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+# made_anew DIR STAMP WHAT DETAIL: false when DIR already holds what STAMP
+# describes (it is reused); else empties DIR for the caller to fill.
+made_anew() {
+    if [[ -f $1/.stamp && $(cat "$1/.stamp") == "$2" ]]; then
+        echo "== reusing $3 $1"
+        return 1
+    fi
+    rm -rf "$1"
+    echo "== generating $3 $1 ($4)"
+}
+
+# The copy libraries: libs/big/ with $library_members members, libs/small/
+# with the first 100 of them; each member MEMnnnnn.CPY is one title line.
+# Sources: WARM.CBL (one COPY, so that the first read is all it costs), and
+# ten sources of 1,000 COPY statements each of three kinds: CYCLEn (the 100
+# members both libraries hold), MISSINGn (members that neither holds, all
+# different), DISTINCTn (different members of the large library).
+make_libraries() {
+    local dir=$work_dir/libs stamp="v2 members=$library_members"
+    made_anew "$dir" "$stamp" "copy libraries" "$library_members and 100 members" || return 0
+    python3 - "$dir" "$library_members" <<'PY'
+import os, sys
+out, members = sys.argv[1], int(sys.argv[2])
+width = max(5, len(str(members - 1)))
+def name(i): return "MEM%0*d" % (width, i)
+for folder, count in (("big", members), ("small", min(100, members))):
+    os.makedirs(os.path.join(out, folder))
+    for i in range(count):
+        with open(os.path.join(out, folder, name(i) + ".CPY"), "wb") as f:
+            f.write(b"000100* MEMBER %d\r\n000200 01  W-%d PIC X.\r\n" % (i, i))
+def source(file, names):
+    head = [b"000100 IDENTIFICATION DIVISION.", b"000200 PROGRAM-ID. LIBTEST.",
+            b"000300 ENVIRONMENT DIVISION.", b"000400 DATA DIVISION.", b"000500 WORKING-STORAGE SECTION."]
+    body = [b"           COPY %s." % n.encode() for n in names]
+    with open(os.path.join(out, file), "wb") as f:
+        f.write(b"\r\n".join(head + body + [b"000600 PROCEDURE DIVISION.", b"           STOP RUN."]) + b"\r\n")
+source("WARM.CBL", [name(0)])
+for n in range(10):
+    source("CYCLE%d.CBL" % n, [name(k % min(100, members)) for k in range(1000)])
+    source("MISSING%d.CBL" % n, ["NOMEM%05d" % (1000 * n + k) for k in range(1000)])
+    source("DISTINCT%d.CBL" % n, [name((1000 * n + k) % members) for k in range(1000)])
+PY
+    echo "$stamp" >"$dir/.stamp"
+    settle_after_change
+}
+
+# The working folders: wd/big/ holds $workdir_sources sources, each copying
+# TOKUI, with TOKUI.CPY and one more file beside them; wd/small/ holds
+# TOKUI.CPY and the same sources in SRC/.
+make_workdirs() {
+    local dir=$work_dir/wd stamp="v1 sources=$workdir_sources"
+    made_anew "$dir" "$stamp" "working folders" "$workdir_sources sources" || return 0
+    python3 - "$dir" "$workdir_sources" <<'PY'
+import os, sys
+out, count = sys.argv[1], int(sys.argv[2])
+for folder in ("big", "small", "small/SRC"):
+    os.makedirs(os.path.join(out, folder))
+for folder in ("big", "small"):
+    with open(os.path.join(out, folder, "TOKUI.CPY"), "wb") as f:
+        f.write(b"000100* TOKUISAKI MASTER\r\n000200 01  TOKUI-REC PIC X(80).\r\n")
+with open(os.path.join(out, "big", "README"), "wb") as f:
+    f.write(b"sources and their member\n")
+for i in range(count):
+    text = b"\r\n".join([b"000100 IDENTIFICATION DIVISION.", b"000200 PROGRAM-ID. S%05d." % i,
+                         b"000300 ENVIRONMENT DIVISION.", b"000400 DATA DIVISION.",
+                         b"000500 WORKING-STORAGE SECTION.", b"           COPY TOKUI.",
+                         b"000600 PROCEDURE DIVISION.", b"       MAIN-0 SECTION.",
+                         b"           PERFORM SUB-1.", b"       SUB-1 SECTION.", b"           EXIT."]) + b"\r\n"
+    for folder in ("big", "small/SRC"):
+        with open(os.path.join(out, folder, "S%05d.CBL" % i), "wb") as f:
+            f.write(text)
+PY
+    echo "$stamp" >"$dir/.stamp"
+    settle_after_change
+}
+
+bench_large_folders() {
+    local libs=$work_dir/libs wd=$work_dir/wd scratch=$work_dir/out-folders saved_err=$err_log lib n what
+    err_log=$work_dir/stderr-folders.log    # the missing members: 1,000 messages a run
+    : >"$err_log"
+    make_libraries
+    make_workdirs
+    rm -rf "$scratch"
+    mkdir -p "$scratch"
+    cd "$libs"
+    cat ./*.CBL >/dev/null
+    ls -f big small >/dev/null       # the folders into the cache
+    echo
+    echo "== large copy library: $library_members members beside 100 members, 1,000 COPY statements a source, $runs run(s) each"
+    local kind ten
+    for lib in small big; do
+        time_cmd "warm-$lib" : "$vantrel" "-C$lib/" "-O$scratch/" WARM.CBL
+        for kind in CYCLE MISSING DISTINCT; do
+            [[ $kind != DISTINCT || $lib == big ]] || continue
+            ten=()
+            for n in 0 1 2 3 4 5 6 7 8 9; do ten+=("$kind$n.CBL"); done
+            time_cmd "$kind-$lib" : "$vantrel" "-C$lib/" "-O$scratch/$kind-$lib.TXT" WARM.CBL "${kind}0.CBL"
+            time_cmd "$kind-$lib-10" : "$vantrel" "-C$lib/" "-O$scratch/$kind-$lib-10.TXT" WARM.CBL "${ten[@]}"
+        done
+    done
+    # The same sources give the same documents from either library.
+    for kind in CYCLE MISSING; do
+        for lib in small big; do
+            mkdir -p "$scratch/$kind-$lib"
+            run_checked "$vantrel" "-C$lib/" "-O$scratch/$kind-$lib/" WARM.CBL "$kind"?.CBL
+        done
+        same_docs "$scratch/$kind-small" "$scratch/$kind-big"
+    done
+    printf '  %-62s %9s   %s\n' "command (every run reads WARM.CBL first)" "median s" "all runs (s)"
+    lib_row "first read only: WARM.CBL (one COPY), 100 members" warm-small
+    lib_row "first read only: WARM.CBL, $library_members members" warm-big
+    for kind in CYCLE MISSING DISTINCT; do
+        case $kind in
+            CYCLE) what="of the 100 members" ;;
+            MISSING) what="of missing members" ;;
+            DISTINCT) what="of different members" ;;
+        esac
+        for lib in small big; do
+            [[ $kind != DISTINCT || $lib == big ]] || continue
+            [[ $lib == small ]] && n=100 || n=$library_members
+            lib_row "1,000 COPY $what, $n members" "$kind-$lib"
+            lib_row "10 sources of 1,000 COPY $what, $n members" "$kind-$lib-10"
+        done
+    done
+    echo "  after the first read, per source of 1,000 COPY statements (10 sources minus WARM.CBL alone, / 10):"
+    awk -v ws="${medians[warm-small]}" -v wb="${medians[warm-big]}" \
+        -v cs="${medians[CYCLE-small-10]}" -v cb="${medians[CYCLE-big-10]}" \
+        -v ms="${medians[MISSING-small-10]}" -v mb="${medians[MISSING-big-10]}" \
+        -v db="${medians[DISTINCT-big-10]}" -v n="$library_members" 'BEGIN {
+        ratio = (cs - ws > 0) ? sprintf("%.2f", (cb - wb) / (cs - ws)) : "-"
+        printf "    of the 100 members: %.4f s with 100 members, %.4f s with %s; ratio %s\n", (cs - ws) / 10, (cb - wb) / 10, n, ratio
+        ratio = (ms - ws > 0) ? sprintf("%.2f", (mb - wb) / (ms - ws)) : "-"
+        printf "    of missing members: %.4f s with 100 members, %.4f s with %s; ratio %s\n", (ms - ws) / 10, (mb - wb) / 10, n, ratio
+        printf "    of different members: %.4f s with %s\n", (db - wb) / 10, n
+    }'
+    echo "  peak resident memory of vantrel ($rss_tool), $library_members members, 10,000 members copied: $(peak_rss "$vantrel" -Cbig/ "-O$scratch/rss.TXT" WARM.CBL DISTINCT?.CBL) KB (target: at most 16384 KB)"
+
+    # Sources that copy one member from the working folder.
+    local names=()
+    cd "$wd/big"
+    mapfile -t names < <(find . -maxdepth 1 -name '*.CBL' | sed 's|^\./||' | LC_ALL=C sort)
+    cat "${names[@]}" >/dev/null
+    echo
+    echo "== working folder: ${#names[@]} sources copying TOKUI from the working folder, $runs run(s) each"
+    lib_out=$scratch/wd-big
+    time_cmd wd-big clean_lib_out "$vantrel" "-O$lib_out/" "${names[@]}"
+    cd "$wd/small"
+    lib_out=$scratch/wd-small
+    time_cmd wd-small clean_lib_out "$vantrel" "-O$lib_out/" "${names[@]/#/SRC/}"
+    printf '  %-62s %9s   %s\n' "command" "median s" "all runs (s)"
+    lib_row "run from a folder of $(find "$wd/big" -maxdepth 1 -type f | wc -l) files (sources, member)" wd-big
+    lib_row "run from a folder of 2 (member, SRC/ of sources)" wd-small
+    awk -v b="${medians[wd-big]}" -v s="${medians[wd-small]}" 'BEGIN { printf "  large / small working folder: %.2f\n", (s > 0 ? b / s : 0) }'
+
+    # The small code base with its sources and members in one folder.
+    if ((small_count > 0)); then
+        local mixed=$work_dir/small-one-folder
+        if [[ ! -f $mixed/.stamp || $(cat "$mixed/.stamp") != "$(cat "$work_dir/small/.stamp")" ]]; then
+            rm -rf "$mixed"
+            mkdir -p "$mixed"
+            cp -l "$work_dir/small/SRC/"*.CBL "$work_dir/small/COPYLIB/"* "$mixed/"
+            cp "$work_dir/small/.stamp" "$mixed/.stamp"
+            settle_after_change
+        fi
+        cd "$work_dir/small"
+        mapfile -t names < <(find SRC -name '*.CBL' | sed 's|^SRC/||' | LC_ALL=C sort)
+        cat "${names[@]/#/SRC/}" >/dev/null
+        echo
+        echo "== one folder: the ${#names[@]} small programs and their copy library in one folder, -C naming it, $runs run(s) each"
+        time_cmd one-wc : wc -l "${names[@]/#/SRC/}"
+        lib_out=$scratch/apart
+        time_cmd one-apart clean_lib_out "$vantrel" -CCOPYLIB/ "-O$lib_out/" "${names[@]/#/SRC/}"
+        cd "$work_dir"
+        lib_out=$scratch/together
+        time_cmd one-together clean_lib_out "$vantrel" "-C$(basename "$mixed")/" "-O$lib_out/" "${names[@]/#/$(basename "$mixed")/}"
+        printf '  %-62s %9s   %s\n' "command" "median s" "all runs (s)"
+        lib_row "wc -l" one-wc
+        lib_row "sources in SRC/, -CCOPYLIB/" one-apart
+        lib_row "sources and members in one folder, -C naming it" one-together
+        awk -v w="${medians[one-wc]}" -v a="${medians[one-apart]}" -v t="${medians[one-together]}" 'BEGIN {
+            printf "  one folder / apart: %.2f; / wc -l: apart %.2f, one folder %.2f\n", (a > 0 ? t / a : 0), (w > 0 ? a / w : 0), (w > 0 ? t / w : 0) }'
+    fi
+    cd "$work_dir"
+    err_log=$saved_err
+}
+
 echo "vantrel: $vantrel"
 echo "machine: $(nproc) cores, $(uname -sr); $runs run(s) per figure$( ((smoke)) && echo '; smoke run')"
 : >"$err_log"
@@ -501,6 +730,10 @@ if ((small_count > 0)); then
     make_codebase small --programs "$small_count" --file-size "$small_file_bytes" --seed "$seed"
     set_generated "$work_dir/small"
     bench_codebase small
+fi
+
+if ((library_members > 0)); then
+    bench_large_folders
 fi
 
 if ((use_corpus)) && [[ -d $corpus_dir ]]; then

@@ -5,12 +5,13 @@
 # give the same list; compare two lists with cmp or diff.
 #
 #   bench/same_output.sh VANTREL LIST [--work DIR] [--corpus DIR | --no-corpus]
-#                        [--size BYTES] [--small N]
+#                        [--size BYTES] [--small N] [--corpus-only]
 #
 # Runs, each in the three dialects (none, -TI, -TH), plain and with -M:
 #   - every corpus folder's *.CBL with -C<folder>/, one document per source;
 #   - a generated code base of --size bytes (default 50 MB) and one of --small programs of
-#     about 20 KB (bench/gen_codebase.py), one document per source;
+#     about 20 KB (bench/gen_codebase.py), one document per source (not with
+#     --corpus-only, which needs no python3);
 # and, in each dialect without -M, the same sources into one -O document.
 # A run that stops (a full table) is resumed after the source that stopped
 # it, so every source gets its document. Source names are relative, so the
@@ -20,7 +21,7 @@ set -euo pipefail
 bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo_dir=$(cd "$bench_dir/.." && pwd)
 
-[[ $# -ge 2 ]] || { sed -n '2,17p' "$0" >&2; exit 2; }
+[[ $# -ge 2 ]] || { sed -n '2,18p' "$0" >&2; exit 2; }
 vantrel=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 list=$2
 shift 2
@@ -28,6 +29,7 @@ work=${TMPDIR:-/tmp}/vantrel-same
 corpus=$(cd "$repo_dir/.." && pwd)/shared/corpus
 big_size=50000000
 small_count=500
+generated=1
 while [[ $# -gt 0 ]]; do
     case $1 in
         --work) work=$2; shift 2 ;;
@@ -35,6 +37,7 @@ while [[ $# -gt 0 ]]; do
         --no-corpus) corpus=; shift ;;
         --size) big_size=$2; shift 2 ;;
         --small) small_count=$2; shift 2 ;;
+        --corpus-only) generated=0; shift ;;
         *) echo "same_output: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -142,10 +145,12 @@ if [[ -n $corpus && -d $corpus ]]; then
     done < <(cd "$corpus" && find . -mindepth 1 -type d | sort)
     one_code_base corpus "$corpus" "${groups[@]}"
 fi
-make_codebase big --size "$big_size" --file-size 100000 --seed 7
-one_code_base big "$work/big" SRC:COPYLIB
-make_codebase small --programs "$small_count" --file-size 20000 --seed 8
-one_code_base small "$work/small" SRC:COPYLIB
+if ((generated)); then
+    make_codebase big --size "$big_size" --file-size 100000 --seed 7
+    one_code_base big "$work/big" SRC:COPYLIB
+    make_codebase small --programs "$small_count" --file-size 20000 --seed 8
+    one_code_base small "$work/small" SRC:COPYLIB
+fi
 
 rm -rf "$work/run"
 mv "$list_tmp" "$list"

@@ -7,6 +7,7 @@
 #include "driver/settings.h"
 #include "driver/stops.h"
 #include "driver/texts.h"
+#include "host/console.h"
 #include "host/system_error.h"
 #include "host/text_output.h"
 
@@ -18,7 +19,7 @@ char doc_name[path_max] = "VANTREL$.TXT";  // the shared document without a name
 
 void stop_on_write_failure() {
     int error = errno;  // the message must not disturb the reason
-    std::fprintf(stderr, FORMAT_WRITE_FAILED, TEXT_DOCUMENT_LABEL);
+    std::fprintf(error_stream(), FORMAT_WRITE_FAILED, TEXT_DOCUMENT_LABEL);
     errno = error;
     report_system_error(doc_name);
     stop_run(status_write_failed);

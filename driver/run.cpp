@@ -8,6 +8,7 @@
 #include "driver/settings.h"
 #include "driver/stops.h"
 #include "driver/texts.h"
+#include "host/console.h"
 #include "host/directory_listings.h"
 #include "host/paths.h"
 #include "host/system_error.h"
@@ -93,6 +94,8 @@ void reset_program_state() {
 
 void find_base_name(const char* name, const char** start, size_t* length) {
     const char* component = name + last_component_start(name);
+    // A "." always stands alone in a file name (forms_name_character), so
+    // the first "." byte is the first "." character.
     const char* dot = std::strchr(component, '.');
     *start = component;
     *length = dot ? static_cast<size_t>(dot - component) : std::strlen(component);
@@ -140,7 +143,7 @@ int vantrel_main(int argc, char** argv) {
         source_name = argv[i];
         if (!open_text_input(source_input, source_name)) {
             int error = errno;  // the message must not disturb the reason
-            std::fprintf(stderr, FORMAT_OPEN_FAILED, TEXT_SOURCE_LABEL);
+            std::fprintf(error_stream(), FORMAT_OPEN_FAILED, TEXT_SOURCE_LABEL);
             errno = error;
             report_system_error(source_name);
             stop_run(status_open_failed);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/texts.h"
+#include "host/console.h"
 #include "host/paths.h"
 
 int debug_flag = 0;
@@ -38,8 +39,8 @@ bool apply_option(const char* arg) {
     case 'c':
         copy_dir = value;
         if (ends_in_separator(value)) return true;
-        std::fprintf(stderr, FORMAT_BAD_DIR_LETTER, arg[1]);
-        std::fprintf(stderr, FORMAT_BAD_DIR_OPTION, arg);
+        std::fprintf(error_stream(), FORMAT_BAD_DIR_LETTER, arg[1]);
+        std::fprintf(error_stream(), FORMAT_BAD_DIR_OPTION, arg);
         return false;
     case 'G':
     case 'g':
@@ -68,7 +69,7 @@ bool apply_option(const char* arg) {
     default:
         break;
     }
-    std::fprintf(stderr, FORMAT_BAD_OPTION, arg);
+    std::fprintf(error_stream(), FORMAT_BAD_OPTION, arg);
     return false;
 }
 

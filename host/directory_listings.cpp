@@ -1,89 +1,43 @@
 #include "host/directory_listings.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
 
+#include "host/name_index.h"
 #include "source_text/shift_jis.h"
 
 namespace {
 
-unsigned char fold_ascii(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-// Whole-string comparison without regard to ASCII case; a double-byte
-// character must match byte for byte.
-bool same_name_case_blind(const char* a, const char* b) {
-    const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
-    const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
-    size_t i = 0;
-    while (x[i] != 0) {
-        if (is_lead_byte(x[i]) && x[i + 1] != 0) {
-            if (x[i] != y[i] || x[i + 1] != y[i + 1]) return false;
-            i += 2;
-            continue;
-        }
-        if (fold_ascii(x[i]) != fold_ascii(y[i])) return false;
-        ++i;
-    }
-    return y[i] == 0;
-}
-
 // The listings of the directories searched last. A code base names many
 // members of one copy library, and reading the whole library for each of
-// them would cost far more than the members themselves. A listing holds the
-// names sorted by their case-folded form, so one binary search finds the
-// entry the full scan would pick. It is used only while the directory's
-// identity and both timestamps stay as they were when it was read, and only
-// a directory unchanged for two seconds is kept at all, so a change within
-// the clock's granularity cannot go unseen. A directory too large for a
-// listing is scanned in full every time, as are names in any directory that
-// has just changed.
+// them would cost far more than the members themselves. A listing indexes
+// the names by their case-folded form (host/name_index.h), so one binary
+// search finds the entry the full scan would pick, whatever the size of the
+// directory. It is used only while the directory's identity and both
+// timestamps stay as they were when it was read, and only a directory
+// unchanged for two seconds is kept at all, so a change within the clock's
+// granularity cannot go unseen. Names in a directory that has just changed
+// are scanned in full, as are those of one whose listing could not be held.
 constexpr int listing_slots = 4;
-constexpr int listing_names_max = 2048;
-constexpr size_t listing_pool_size = 64 * 1024;
 constexpr time_t listing_settle_seconds = 2;
 
-enum listing_state { listing_empty, listing_kept, listing_too_big };
+enum listing_state { listing_empty, listing_kept, listing_unreadable };
 
 struct directory_listing {
-    listing_state state;
+    listing_state state = listing_empty;
     char dir[path_max];
     dev_t dev;
     ino_t ino;
     struct timespec mtime;
     struct timespec ctime;
-    int count;
-    // Offsets into pool, each of an entry's name followed by its folded
-    // form (both zero-terminated), in the order of folded form, then name.
-    unsigned entry_at[listing_names_max];
-    char pool[listing_pool_size];
+    name_index names;
 };
 
 directory_listing listings[listing_slots];
 int next_listing_slot = 0;
-
-// The name with every single-byte a-z as A-Z (a double-byte character
-// kept): two names match without regard to case exactly when these agree.
-void fold_name(char* dest, const char* name) {
-    const unsigned char* x = reinterpret_cast<const unsigned char*>(name);
-    size_t i = 0;
-    while (x[i] != 0) {
-        if (is_lead_byte(x[i]) && x[i + 1] != 0) {
-            dest[i] = name[i];
-            dest[i + 1] = name[i + 1];
-            i += 2;
-            continue;
-        }
-        dest[i] = static_cast<char>(fold_ascii(x[i]));
-        ++i;
-    }
-    dest[i] = 0;
-}
 
 bool same_time(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -94,40 +48,24 @@ bool same_state(const directory_listing& l, const struct stat& st) {
            same_time(l.ctime, st.st_ctim);
 }
 
-const char* listed_name(const directory_listing& l, int k) { return l.pool + l.entry_at[k]; }
-
-const char* listed_fold(const directory_listing& l, int k) {
-    const char* name = listed_name(l, k);
-    return name + std::strlen(name) + 1;
-}
-
-// Reads the directory into l; false when it cannot be read or does not fit.
+// Reads the directory into l's index; false when it cannot be read or its
+// names do not fit in memory (the index is then given up).
 bool read_listing(directory_listing& l, const char* dir) {
+    clear_name_index(l.names);
     DIR* d = opendir(dir);
     if (d == nullptr) return false;
-    size_t used = 0;
-    int count = 0;
-    bool fits = true;
-    while (struct dirent* entry = readdir(d)) {
-        size_t length = std::strlen(entry->d_name);
-        if (count == listing_names_max || used + 2 * (length + 1) > sizeof l.pool) {
-            fits = false;
+    bool held = true;
+    while (struct dirent* entry = readdir(d))
+        if (!add_index_name(l.names, entry->d_name)) {
+            held = false;
             break;
         }
-        l.entry_at[count++] = static_cast<unsigned>(used);
-        std::memcpy(l.pool + used, entry->d_name, length + 1);
-        fold_name(l.pool + used + length + 1, entry->d_name);
-        used += 2 * (length + 1);
-    }
     closedir(d);
-    l.count = count;
-    if (!fits) return false;
-    std::sort(l.entry_at, l.entry_at + count, [&l](unsigned a, unsigned b) {
-        const char* name_a = l.pool + a;
-        const char* name_b = l.pool + b;
-        int by_fold = std::strcmp(name_a + std::strlen(name_a) + 1, name_b + std::strlen(name_b) + 1);
-        return by_fold != 0 ? by_fold < 0 : std::strcmp(name_a, name_b) < 0;
-    });
+    if (!held) {
+        release_name_index(l.names);
+        return false;
+    }
+    sort_name_index(l.names);
     return true;
 }
 
@@ -162,9 +100,9 @@ const directory_listing* current_listing(const char* dir) {
     l->mtime = st.st_mtim;
     l->ctime = st.st_ctim;
     if (!complete) {
-        // Too large, or unreadable: remembered, so that it is not read twice
-        // for every name.
-        l->state = listing_too_big;
+        // Unreadable, or too large to hold: remembered, so that it is not
+        // read twice for every name.
+        l->state = listing_unreadable;
         return nullptr;
     }
     l->state = listing_kept;
@@ -173,20 +111,9 @@ const directory_listing* current_listing(const char* dir) {
 
 // The first name in byte order among l's entries that match leaf.
 bool find_in_listing(char (&best)[256], const directory_listing& l, const char* leaf) {
-    char key[path_max];
-    if (std::strlen(leaf) >= sizeof key) return false;
-    fold_name(key, leaf);
-    int low = 0;
-    int high = l.count;
-    while (low < high) {
-        int mid = low + (high - low) / 2;
-        if (std::strcmp(listed_fold(l, mid), key) < 0)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    if (low == l.count || std::strcmp(listed_fold(l, low), key) != 0) return false;
-    copy_bounded(best, sizeof best, listed_name(l, low));
+    const char* name = find_in_index(l.names, leaf);
+    if (name == nullptr) return false;
+    copy_bounded(best, sizeof best, name);
     return true;
 }
 
@@ -244,6 +171,8 @@ bool is_settled(const file_stamp& stamp) {
            stamp.ctime.tv_sec <= now.tv_sec - listing_settle_seconds;
 }
 
+// A "/" is never part of a double-byte character of a file name
+// (forms_name_character), so the last "/" byte is the last separator.
 void directory_part(char (&dir)[path_max], const char* host_name) {
     const char* slash = std::strrchr(host_name, '/');
     size_t dir_length = slash ? static_cast<size_t>(slash - host_name) + 1 : 0;
@@ -267,7 +196,10 @@ bool kept_listing_stamp(const char* dir, file_stamp& stamp) {
 }
 
 void forget_directory_listings() {
-    for (directory_listing& l : listings) l.state = listing_empty;
+    for (directory_listing& l : listings) {
+        l.state = listing_empty;
+        release_name_index(l.names);
+    }
     next_listing_slot = 0;
 }
 

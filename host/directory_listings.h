@@ -1,7 +1,7 @@
 // Copy members found without regard to case: the case-blind search of a
-// directory, the sorted listings of directories kept between searches, and
-// the file stamps that tell whether a kept listing (or anything kept about a
-// file) still holds.
+// directory, the listings of directories kept between searches (indexes of
+// their folded names, of any size), and the file stamps that tell whether a
+// kept listing (or anything kept about a file) still holds.
 #pragma once
 
 #include <sys/types.h>

@@ -7,36 +7,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "source_text/shift_jis.h"
-
-namespace {
-
-// Bytes in the character that starts at name[i]: 2 for a lead byte with a
-// partner, else 1.
-size_t character_length(const char* name, size_t i) {
-    return (is_lead_byte(static_cast<unsigned char>(name[i])) && name[i + 1] != 0) ? 2 : 1;
-}
-
-}  // namespace
-
 size_t last_component_start(const char* name) {
     size_t start = 0;
-    for (size_t i = 0; name[i] != 0; i += character_length(name, i))
+    for (size_t i = 0; name[i] != 0; i += name_character_length(name, i))
         if (is_path_separator(name[i])) start = i + 1;
     return start;
 }
 
 bool ends_in_separator(const char* name) {
     bool last_was_separator = false;
-    for (size_t i = 0; name[i] != 0; i += character_length(name, i))
-        last_was_separator = is_path_separator(name[i]) && character_length(name, i) == 1;
+    for (size_t i = 0; name[i] != 0; i += name_character_length(name, i))
+        last_was_separator = is_path_separator(name[i]);
     return last_was_separator;
 }
 
 bool host_path(char (&dest)[path_max], const char* name) {
     size_t n = 0;
     while (name[n] != 0) {
-        size_t unit = character_length(name, n);
+        size_t unit = name_character_length(name, n);
         if (n + unit >= path_max) {
             errno = ENAMETOOLONG;
             return false;
@@ -59,18 +47,45 @@ int open_for_reading(const char* name) {
     return open_host_file(path);
 }
 
-int open_host_file(const char* host_name) {
+namespace {
+
+int open_retrying(const char* host_name, int flags) {
     int fd;
     do {
-        fd = open(host_name, O_RDONLY | O_CLOEXEC);
+        fd = open(host_name, flags);
     } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Closes fd and fails with error.
+int refuse(int fd, int error) {
+    close(fd);
+    errno = error;
+    return -1;
+}
+
+}  // namespace
+
+int open_host_file(const char* host_name) {
+    int fd = open_retrying(host_name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        return -1;
-    }
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return refuse(fd, EISDIR);
+    return fd;
+}
+
+// Without O_NONBLOCK the open of a FIFO would wait for a writer, and
+// O_NOCTTY keeps a terminal from becoming the process's own. Only once the
+// file is known to be regular is it read, and then with blocking reads.
+int open_member_file(const char* host_name) {
+    int fd = open_retrying(host_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0) return refuse(fd, errno);
+    if (S_ISDIR(st.st_mode)) return refuse(fd, EISDIR);
+    if (!S_ISREG(st.st_mode)) return refuse(fd, ENXIO);
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(fd, errno);
     return fd;
 }
 

@@ -120,10 +120,11 @@ void write_module_tree() {
     write_doc_text(TEXT_TREE_HEADING);
     perform_count = 0;
     tree_depth = 0;
-    if (perform_last < 0) {
-        // No PROCEDURE DIVISION in a later source of the run: no entries,
-        // not even a root, so the chapter is the heading alone.
-    } else if (perform_last + 1 <= single_tree_max) {
+    // The root line is drawn even when perform_last is -1 (a later source
+    // of the run without a PROCEDURE DIVISION header): entry 0 then holds
+    // the empty name, as it does for such a source when it comes first, so
+    // the chapter does not depend on the source's place in the run.
+    if (perform_last + 1 <= single_tree_max) {
         print_tree(0, unlimited_depth, leaf_list);
     } else {
         leaf_count = 0;

@@ -7,6 +7,7 @@
 #include "driver/doc_writer.h"
 #include "driver/settings.h"
 #include "driver/stops.h"
+#include "host/console.h"
 #include "host/directory_listings.h"
 #include "host/paths.h"
 #include "host/system_error.h"
@@ -47,21 +48,21 @@ void unquoted_name(char (&bare)[word_size], const char* member) {
 
 // Opens one of the member's names: exactly as spelled, or else, when that
 // spelling does not exist, an entry of its directory that matches it without
-// regard to case. Returns the descriptor (opened: the host path it was
+// regard to case. Only a regular file opens (host/paths.h). Returns the descriptor (opened: the host path it was
 // opened by) or -1; exact_error receives the error of the exact attempt.
 int open_member_name(const char* bare, const char* extension, int* exact_error, char (&opened)[path_max]) {
     if (!member_host_name(opened, bare, extension)) {
         *exact_error = ENAMETOOLONG;
         return -1;
     }
-    int fd = open_host_file(opened);
+    int fd = open_member_file(opened);
     if (fd >= 0) return fd;
     *exact_error = errno;
     if (errno != ENOENT) return -1;
     char found[path_max];
     if (!find_case_blind(found, opened)) return -1;
     std::memcpy(opened, found, sizeof opened);
-    return open_host_file(opened);
+    return open_member_file(opened);
 }
 
 // Reads the member to its first comment line that carries text. Returns
@@ -83,7 +84,7 @@ bool read_member_title(char* title) {
 [[noreturn]] void missing_member_stop() { stop_run(status_copy_missing); }
 
 void report_missing_member(const char* bare, int error) {
-    std::fprintf(stderr, FORMAT_OPEN_MEMBER_FAILED, TEXT_COPY_MEMBER_LABEL);
+    std::fprintf(error_stream(), FORMAT_OPEN_MEMBER_FAILED, TEXT_COPY_MEMBER_LABEL);
     errno = error;
     report_system_error(copy_dir, bare);
     if (copy_stop_flag == 1) missing_member_stop();

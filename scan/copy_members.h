@@ -15,7 +15,7 @@ void copy_step(const unsigned char* line, int length, int copy_at);
 // ".CPY", then with ".CBL" (each also without regard to case). When found,
 // title (256 bytes) becomes "[" + the member's first comment text + "]"; if
 // the member has none it keeps its content. A member that cannot be opened
-// is reported, and ends the run under -!.
+// (or is no regular file) is reported, and ends the run under -!.
 // Outcomes are kept while the copy library and the member stay unchanged
 // (scan/member_memo.h).
 void lookup_copy_title(char* title, const char* member);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/stops.h"
+#include "host/console.h"
 #include "scan/texts.h"
 #include "source_text/shift_jis.h"
 #include "source_text/text_hash.h"
@@ -189,6 +190,6 @@ void add_section(const char* name, const char* desc) {
 }
 
 void table_overflow(const char* message) {
-    std::fprintf(stderr, FORMAT_TABLE_OVERFLOW, message);
+    std::fprintf(error_stream(), FORMAT_TABLE_OVERFLOW, message);
     stop_run(status_table_full);
 }

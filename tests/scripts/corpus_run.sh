@@ -15,11 +15,12 @@
 #   - statuses, console output and every document byte are the same for both
 #     binaries.
 # WORK receives the documents and logs, and summary.txt with the statuses
-# per folder, dialect and mode. Exits 77 (skipped) when CORPUS is missing.
+# per folder, dialect and mode. VANTREL_CORPUS, when set, replaces CORPUS.
+# Exits 77 (skipped) when the corpus is missing.
 set -u
 sanitized=$1
 plain=$2
-corpus=$3
+corpus=${VANTREL_CORPUS:-$3}   # VANTREL_CORPUS names another folder
 work=$4
 
 if [ ! -d "$corpus" ]; then

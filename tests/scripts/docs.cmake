@@ -5,6 +5,7 @@ set(docs_scripts ${CMAKE_CURRENT_SOURCE_DIR})
 
 add_test(NAME docs.readme_example
          COMMAND bash ${docs_scripts}/docs_example_check.sh $<TARGET_FILE:vantrel> ${PROJECT_SOURCE_DIR})
+set_tests_properties(docs.readme_example PROPERTIES SKIP_RETURN_CODE 77)
 
 add_test(NAME docs.manual_page
          COMMAND bash ${docs_scripts}/docs_man_check.sh ${PROJECT_SOURCE_DIR}/doc/vantrel.1)

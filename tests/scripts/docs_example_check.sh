@@ -10,6 +10,12 @@
 set -u
 bin=$1
 repo=$(cd "$2" && pwd)
+for tool in iconv perl; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIPPED: the README example check needs $tool, and $tool is not on PATH"
+        exit 77
+    fi
+done
 here=$(cd "$(dirname "$0")" && pwd)
 readme=$repo/README.md
 work=$(mktemp -d)

@@ -49,7 +49,8 @@ section() {
     # The body of one section: from its heading to the next heading.
     printf '%s\n' "$text" | awk -v h="$1" '/^[A-Z]/ { on = ($0 == h) ; next } on'
 }
-for heading in NAME SYNOPSIS DESCRIPTION OPTIONS DIALECTS "EXIT STATUS" "HOST BEHAVIOUR" EXAMPLES "VIEWING CP932 OUTPUT"; do
+for heading in NAME SYNOPSIS DESCRIPTION OPTIONS DIALECTS "EXIT STATUS" "HOST BEHAVIOUR" LIMITS EXAMPLES \
+    "VIEWING CP932 OUTPUT"; do
     printf '%s\n' "$text" | grep -qx "$heading" || fail "no section $heading"
 done
 options=$(section OPTIONS)

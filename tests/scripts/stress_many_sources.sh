@@ -7,6 +7,10 @@
 # expected console and document are built here from the rules, source by
 # source, not taken from a run.
 set -u
+if ! command -v python3 >/dev/null 2>&1; then
+    echo "SKIPPED: this test needs python3 to make its input, and python3 is not on PATH"
+    exit 77
+fi
 bin=$(readlink -f "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

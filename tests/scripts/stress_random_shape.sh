@@ -5,10 +5,14 @@
 # a file yields in detail (verbatim blocks, comment debug lines) is not worked
 # out here; what must hold is the shape: exit status 0, nothing on standard
 # error, the console lines of three sources, each document beginning with its
-# title line and ending with the module tree chapter (an empty root line for
-# the first source, no entry for the later ones), the parts-list count equal
+# title line and ending with the module tree chapter (its heading and an
+# empty root line, for later sources too), the parts-list count equal
 # to the lines before the tree, and every line feed written as CR LF.
 set -u
+if ! command -v python3 >/dev/null 2>&1; then
+    echo "SKIPPED: this test needs python3 to make its input, and python3 is not on PATH"
+    exit 77
+fi
 bin=$(readlink -f "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -49,11 +53,11 @@ if open('stderr', 'rb').read():
 j = lambda s: s.encode('cp932')
 tree_head = j('\r\n\r\n--<< モジュール・ツリー>>' + '-' * 31 + '\r\n')
 expected_out = j('vantrel COBOLソース解析 Ver1.00.00 Copyright (c) 2026 the vantrel authors\n')
-for k, name in enumerate(('R1', 'R2', 'R3')):
+for name in ('R1', 'R2', 'R3'):
     doc = open(name + '.TXT', 'rb').read()
     if not doc.startswith(b'@TITLE=' + name.encode() + b'.BIN\r\n'):
         problems.append(name + '.TXT does not begin with its title line')
-    ending = tree_head + (b'\r\n' if k == 0 else b'')
+    ending = tree_head + b'\r\n'
     if not doc.endswith(ending):
         problems.append(name + '.TXT does not end with the tree chapter: %r' % doc[-80:])
     if doc.count(b'\n') != doc.count(b'\r\n'):
@@ -63,7 +67,7 @@ for k, name in enumerate(('R1', 'R2', 'R3')):
         problems.append(name + '.TXT has a second tree heading')
     expected_out += j("処理中：コボルソース('%s.BIN') → ドキュメント('%s.TXT')\n" % (name, name))
     expected_out += j('部品表 (%d lines)\n' % before.count(b'\n'))
-    expected_out += j('モジュール・ツリー (%d lines)\n' % (2 if k == 0 else 1))
+    expected_out += j('モジュール・ツリー (2 lines)\n')
     expected_out += j('未使用ＳＥＣＴＩＯＮ (0 lines)\n')
 out = open('stdout', 'rb').read()
 if out != expected_out:

@@ -8,6 +8,10 @@
 # document held. As root the binary runs as an unprivileged user, since
 # permissions do not stop root from reading.
 set -u
+if ! command -v python3 >/dev/null 2>&1; then
+    echo "SKIPPED: this test needs python3 to make its input, and python3 is not on PATH"
+    exit 77
+fi
 bin=$(readlink -f "$1")
 work=$(mktemp -d)
 trap 'chmod -R u+rwX "$work"; rm -rf "$work"' EXIT

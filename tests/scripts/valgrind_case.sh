@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one end-to-end case with vantrel under valgrind's memcheck.
 #
-#   valgrind_case.sh VANTREL CASE_DIR RUN_CASE
+#   valgrind_case.sh VANTREL RUN_CASE CASE_DIR [ROW]
 #
 # The case runner is given a wrapper as its binary, which runs the real one
 # under memcheck with its report in a log file, so that standard output,
@@ -11,8 +11,8 @@
 # when valgrind is not installed.
 set -u
 binary=$1
-case_dir=$2
-run_case=$3
+run_case=$2
+shift 2
 
 if ! command -v valgrind >/dev/null 2>&1; then
     echo "valgrind not found; the memcheck run of this case is SKIPPED"
@@ -29,8 +29,9 @@ exec valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=de
 WRAPPER
 chmod +x "$logs/vantrel"
 
-bash "$run_case" "$logs/vantrel" "$case_dir"
+bash "$run_case" "$logs/vantrel" "$@"
 status=$?
+[ "$status" -eq 77 ] && exit 77  # the case itself was skipped, saying why
 
 reported=0
 for log in "$logs"/memcheck.*.log; do

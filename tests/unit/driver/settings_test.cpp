@@ -96,6 +96,11 @@ TEST(find_base_name, last_component_up_to_its_first_dot) {
         {"\x83\\\x81[\x83X.CBL", "\x83\\\x81[\x83X"},
         {"SRC\\\x94\x84\x95\\.CBL", "\x94\x84\x95\\"},
         {"\x95\\\\A.CBL", "A"},
+        // A lead byte before "/", ":" or "." stands alone.
+        {"SRC\x81/A.CBL", "A"},
+        {"A\x81:B.CBL", "B"},
+        {"A\x81.CBL", "A\x81"},
+        {"A\x81", "A\x81"},
     };
     for (const base_case& c : cases) {
         const char* start = nullptr;

@@ -1,1 +1,0 @@
-mkdir SRC.CBL

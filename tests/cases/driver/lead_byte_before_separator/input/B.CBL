@@ -1,0 +1,4 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. B.
+       PROCEDURE DIVISION.
+           STOP RUN.

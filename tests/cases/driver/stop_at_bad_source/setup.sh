@@ -1,0 +1,2 @@
+# A folder where a source is named.
+mkdir SRC.CBL
