@@ -22,6 +22,7 @@ workdir_sources=10000
 runs=5
 seed=1
 vantrel=
+vantrel_map=
 build_dir=$repo_dir/build-bench
 work_dir=${TMPDIR:-/tmp}/vantrel-bench
 corpus_dir=$(cd "$repo_dir/.." && pwd)/shared/corpus
@@ -44,6 +45,8 @@ Usage: bench/run.sh [options]
   --runs N                timed runs of each command; the median is shown (default 5)
   --seed N                seed of the generated code bases (default 1)
   --vantrel PATH          time this binary instead of building one
+  --vantrel-map PATH      time this vantrel-map (default: the one built beside vantrel, when
+                          its libraries are there; "none" leaves the map out)
   --build-dir DIR         where to build vantrel in Release (default <repo>/build-bench)
   --work DIR              where the code bases and documents go (default $TMPDIR/vantrel-bench)
   --corpus DIR            real corpus to time as well (default <repo>/../shared/corpus)
@@ -83,6 +86,7 @@ while [[ $# -gt 0 ]]; do
         --runs) runs=$2; shift 2 ;;
         --seed) seed=$2; shift 2 ;;
         --vantrel) vantrel=$2; shift 2 ;;
+        --vantrel-map) vantrel_map=$2; shift 2 ;;
         --build-dir) build_dir=$2; shift 2 ;;
         --work) work_dir=$2; shift 2 ;;
         --corpus) corpus_dir=$2; use_corpus=1; shift 2 ;;
@@ -134,7 +138,12 @@ if [[ -z $vantrel ]]; then
         { tail -50 "$work_dir/build.log" >&2; die "build failed"; }
     vantrel=$build_dir/vantrel
     [[ -x $vantrel ]] || vantrel=$(find "$build_dir" -type f -name vantrel -perm -u+x | head -1)
+    if [[ -z $vantrel_map ]] && cmake --build "$build_dir" --target vantrel-map -j "$jobs" >>"$work_dir/build.log" 2>&1; then
+        vantrel_map=$build_dir/map/vantrel-map
+    fi
 fi
+[[ $vantrel_map != none ]] || vantrel_map=
+[[ -z $vantrel_map || -x $vantrel_map ]] || die "no vantrel-map binary at $vantrel_map"
 [[ -n $vantrel && -x $vantrel ]] || die "no vantrel binary (give --vantrel PATH)"
 vantrel=$(cd "$(dirname "$vantrel")" && pwd)/$(basename "$vantrel")
 
@@ -341,6 +350,18 @@ per_source() {     # one document per source, in the group's output folder
             "${files[@]:job_start[j]:job_count[j]}" || return
     done
 }
+# The map of the code base (site and map.json): every copy library of the
+# groups as a -C, in group order, the output, and the files themselves.
+declare -a map_argv
+set_map_argv() {
+    local g
+    map_argv=()
+    for g in "${group_names[@]}"; do map_argv+=(-C "${group_copy[$g]}"); done
+    map_argv+=(-o "$scratch/map" "${files[@]}")
+}
+map_one() { "$vantrel_map" -j 1 "${map_argv[@]}"; }
+map_all() { "$vantrel_map" -j "$jobs" "${map_argv[@]}"; }
+clean_map() { rm -rf "$scratch/map"; }
 make_out_dirs() {
     local g
     rm -rf "$1"
@@ -408,6 +429,11 @@ bench_codebase() {
     time_cmd empty clean_empty empty_files
     export V=$vantrel OUT=$scratch/par
     time_cmd par clean_par parallel_run
+    if [[ -n $vantrel_map ]]; then
+        set_map_argv
+        time_cmd map1 clean_map map_one
+        time_cmd mapall clean_map map_all
+    fi
 
     # Peak memory: the highest of all invocations.
     local rss_single=0 rss_per=0 k
@@ -433,6 +459,18 @@ bench_codebase() {
     fmt_row "vantrel, one document per source" "${medians[per]}" "$w" "$bytes" "${all_runs[per]}"
     fmt_row "create $nfiles empty files (touch)" "${medians[empty]}" "$w" "$bytes" "${all_runs[empty]}"
     fmt_row "vantrel per source, xargs -P $jobs" "${medians[par]}" "$w" "$bytes" "${all_runs[par]}"
+    if [[ -n $vantrel_map ]]; then
+        fmt_row "vantrel-map, one job" "${medians[map1]}" "$w" "$bytes" "${all_runs[map1]}"
+        fmt_row "vantrel-map, $jobs jobs" "${medians[mapall]}" "$w" "$bytes" "${all_runs[mapall]}"
+        clean_map
+        echo "  peak resident memory of vantrel-map, one job ($rss_tool): $(peak_rss "$vantrel_map" -j 1 "${map_argv[@]}") KB" \
+            "(the map's own process; each worker and page writer is a process of its own)"
+        awk -v m="${medians[map1]}" -v a="${medians[mapall]}" -v s="${medians[single]}" 'BEGIN {
+            printf "  vantrel-map one job / vantrel one -O document: %.2f; all jobs: %.2f\n", (s > 0 ? m / s : 0), (s > 0 ? a / s : 0)
+        }'
+        echo "  site: $(find "$scratch/map" -type f | wc -l) files, $(du -sk "$scratch/map" | cut -f1) KB;" \
+            "largest page $(find "$scratch/map" -name '*.html' -printf '%s\n' | sort -n | tail -1) bytes, map.json $(stat -c %s "$scratch/map/map.json") bytes"
+    fi
     awk -v s="${medians[single]}" -v w="$w" -v p="${medians[per]}" -v e="${medians[empty]}" -v q="${medians[par]}" -v j="$jobs" 'BEGIN {
         printf "  vantrel one -O document / wc -l: %.2f\n", (w > 0 ? s / w : 0)
         printf "  vantrel per source minus creating the empty files: %.4f s\n", p - e

@@ -1,0 +1,154 @@
+#include "map/code_base.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
+namespace vmap {
+
+std::string call_target(const std::string& callee) {
+    std::string t = callee;
+    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+    if (t.size() >= 2 && (t.front() == '\'' || t.front() == '"') && t.back() == t.front())
+        t = t.substr(1, t.size() - 2);
+    else if (!t.empty() && (t.front() == '\'' || t.front() == '"'))
+        t = t.substr(1);  // a literal cut at the field's end
+    return t;
+}
+
+std::string upper_ascii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string base_name(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    return last.substr(0, last.find('.'));
+}
+
+call_resolver::call_resolver(const std::vector<program_data>& programs) {
+    for (size_t i = 0; i < programs.size(); ++i) {
+        const program_data& p = programs[i];
+        if (p.status == read_status::unreadable) continue;
+        if (!p.program_name.empty()) by_id_.push_back({upper_ascii(p.program_name), static_cast<int>(i)});
+        by_base_.push_back({upper_ascii(base_name(p.source)), static_cast<int>(i)});
+    }
+    // Stable: of equal names the first program in source order wins.
+    auto by_name = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::stable_sort(by_id_.begin(), by_id_.end(), by_name);
+    std::stable_sort(by_base_.begin(), by_base_.end(), by_name);
+}
+
+int call_resolver::resolve(const std::string& target, resolution* how) const {
+    const std::string key = upper_ascii(target);
+    auto find = [&](const std::vector<std::pair<std::string, int>>& list) {
+        auto at = std::lower_bound(list.begin(), list.end(), key,
+                                   [](const auto& a, const std::string& k) { return a.first < k; });
+        return at != list.end() && at->first == key ? at->second : -1;
+    };
+    int to = key.empty() ? -1 : find(by_id_);
+    if (to >= 0) {
+        *how = resolution::program_id;
+        return to;
+    }
+    to = key.empty() ? -1 : find(by_base_);
+    *how = to >= 0 ? resolution::base_name : resolution::unresolved;
+    return to;
+}
+
+std::string page_name(const std::string& prefix, const std::string& name, const std::string& key,
+                      std::vector<std::string>& taken) {
+    std::string safe;
+    for (char c : name) {
+        if (safe.size() >= 40) break;
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_')
+            safe += c;
+        else if (c >= 'A' && c <= 'Z')
+            safe += static_cast<char>(c - 'A' + 'a');
+        else
+            safe += '_';
+    }
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a over the key's bytes
+    for (unsigned char c : key) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char digits[17];
+    static const char hex[] = "0123456789abcdef";
+    for (int i = 0; i < 16; ++i) digits[i] = hex[(hash >> (60 - 4 * i)) & 15];
+    digits[16] = 0;
+    std::string base = prefix + safe + "-" + std::string(digits, 10);
+    std::string file = base + ".html";
+    for (int n = 2; std::find(taken.begin(), taken.end(), file) != taken.end(); ++n)
+        file = base + "-" + std::to_string(n) + ".html";
+    taken.push_back(file);
+    return file;
+}
+
+namespace {
+
+void add_program(std::vector<int>& programs, int p) {
+    if (programs.empty() || programs.back() != p) programs.push_back(p);
+}
+
+std::string unquoted(const std::string& member) {
+    std::string bare;
+    for (char c : member)
+        if (c != '"' && c != '\'') bare += c;
+    return bare;
+}
+
+}  // namespace
+
+code_base build_code_base(std::vector<program_data> programs) {
+    code_base cb;
+    cb.programs = std::move(programs);
+    std::vector<std::string> taken;
+    for (const program_data& p : cb.programs) {
+        const std::string& shown = p.program_name.empty() ? base_name(p.source) : p.program_name;
+        cb.pages.push_back(page_name("prog-", shown, p.source, taken));
+    }
+
+    std::map<std::string, size_t> member_at, missing_at;
+    for (size_t i = 0; i < cb.programs.size(); ++i) {
+        for (const part_entry& part : cb.programs[i].parts) {
+            const std::string bare = unquoted(part.member);
+            auto& index = part.found ? member_at : missing_at;
+            auto& list = part.found ? cb.members : cb.missing;
+            const std::string& key = part.found ? part.file : bare;
+            auto at = index.find(key);
+            if (at == index.end()) {
+                at = index.emplace(key, list.size()).first;
+                list.push_back({bare, part.file, part.title, part.error, {}, ""});
+            }
+            add_program(list[at->second].programs, static_cast<int>(i));
+        }
+    }
+    std::stable_sort(cb.missing.begin(), cb.missing.end(), [](const member_use& a, const member_use& b) {
+        return a.programs.size() > b.programs.size();
+    });
+    for (member_use& m : cb.members) m.page = page_name("member-", m.name, m.file, taken);
+
+    call_resolver resolver(cb.programs);
+    cb.callers.assign(cb.programs.size(), {});
+    for (size_t i = 0; i < cb.programs.size(); ++i) {
+        std::vector<std::string> seen;
+        for (const call_entry& e : cb.programs[i].entries) {
+            if (e.kind != entry_kind::call) continue;
+            const std::string target = call_target(e.callee);
+            if (std::find(seen.begin(), seen.end(), target) != seen.end()) continue;
+            seen.push_back(target);
+            call_link link;
+            link.from = static_cast<int>(i);
+            link.target = target;
+            link.to = resolver.resolve(target, &link.how);
+            if (link.to >= 0) add_program(cb.callers[link.to], link.from);
+            cb.calls.push_back(link);
+        }
+    }
+    return cb;
+}
+
+}  // namespace vmap

@@ -1,0 +1,67 @@
+#include "map/cp932.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace vmap {
+
+cp932_converter::cp932_converter() {
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert CP932 to UTF-8");
+    cd_ = cd;
+}
+
+cp932_converter::~cp932_converter() { iconv_close(static_cast<iconv_t>(cd_)); }
+
+utf8_text cp932_converter::convert(const std::string& bytes) {
+    utf8_text out;
+    iconv_t cd = static_cast<iconv_t>(cd_);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes.data());
+    size_t in_left = bytes.size();
+    char buffer[1024];
+    while (in_left > 0) {
+        char* to = buffer;
+        size_t to_left = sizeof buffer;
+        size_t done = iconv(cd, &in, &in_left, &to, &to_left);
+        out.text.append(buffer, static_cast<size_t>(to - buffer));
+        if (done != static_cast<size_t>(-1)) continue;
+        if (errno == E2BIG) continue;
+        // EILSEQ or EINVAL (a lead byte at the end): one byte is given up
+        // to U+FFFD and the conversion starts again after it.
+        out.text += "\xEF\xBF\xBD";
+        out.exact = false;
+        ++in;
+        --in_left;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    // A zero byte cannot stand in the map's texts either.
+    for (char& c : out.text) {
+        if (c == 0) {
+            c = '?';
+            out.exact = false;
+        }
+    }
+    return out;
+}
+
+std::string hex_bytes(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
+    }
+    return hex;
+}
+
+std::string readable(cp932_converter& c, const std::string& bytes) {
+    utf8_text t = c.convert(bytes);
+    if (t.exact) return t.text;
+    return t.text + " {" + hex_bytes(bytes) + "}";
+}
+
+}  // namespace vmap

@@ -1,0 +1,35 @@
+// CP932 bytes to UTF-8 text for the map's outputs. A byte that does not
+// convert becomes U+FFFD in the text; the caller keeps the raw bytes in
+// hex beside it (hex_bytes), so nothing is lost.
+#pragma once
+
+#include <string>
+
+namespace vmap {
+
+struct utf8_text {
+    std::string text;
+    bool exact = true;  // every byte converted
+};
+
+class cp932_converter {
+public:
+    cp932_converter();
+    ~cp932_converter();
+    cp932_converter(const cp932_converter&) = delete;
+    cp932_converter& operator=(const cp932_converter&) = delete;
+
+    utf8_text convert(const std::string& bytes);
+
+private:
+    void* cd_;
+};
+
+// "41 42" style is not used: two lower-case hex digits per byte, no blanks.
+std::string hex_bytes(const std::string& bytes);
+
+// The text when it converted exactly, else the text with " {hex}" after it:
+// the readable form for pages, where one string must carry both.
+std::string readable(cp932_converter& c, const std::string& bytes);
+
+}  // namespace vmap

@@ -1,0 +1,146 @@
+// Coverage-guided fuzz target of the map's outputs: the input becomes one
+// to three program records (every name raw bytes from the input), a code
+// base is made of them, and map.json and every page are written as texts.
+// Checked: map.json as written parses back to the value of the whole map; the JSON embedded in a
+// page holds no "<"; every "<" of a page opens an element the site writes
+// itself (a name can never make one), and each page has exactly its own
+// script elements; a record comes back whole through the workers' codec.
+//
+// Input layout: a stream of fields; a field is a length byte and that many
+// bytes; a number is one byte. Per program: source, PROGRAM-ID, then counts
+// of parts, data sections, sections, entries, tree lines, unused lines and
+// unperformed sections (each count byte % 8), each item's fields in turn.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "map/code_base.h"
+#include "map/map_json.h"
+#include "map/record_codec.h"
+#include "map/site.h"
+
+namespace {
+
+struct input {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+
+    int number() { return at < size ? data[at++] : 0; }
+    std::string field() {
+        size_t length = static_cast<size_t>(number());
+        if (length > size - at) length = size - at;
+        std::string s(reinterpret_cast<const char*>(data + at), length);
+        at += length;
+        return s;
+    }
+};
+
+[[noreturn]] void finding(const char* what, const std::string& detail) {
+    std::fprintf(stderr, "fuzz_map: %s: %.300s\n", what, detail.c_str());
+    std::abort();
+}
+
+vmap::tree_line line(input& in) {
+    vmap::tree_line l;
+    const int flags = in.number();
+    l.tree = flags & 3;
+    l.depth = (flags >> 2) & 7;
+    l.kind = static_cast<vmap::entry_kind>((flags >> 5) % 3);
+    l.has_desc = (flags & 0x80) != 0;
+    l.repeated = (in.number() & 1) != 0;
+    l.has_children = l.depth < 7 && (flags & 0x10) != 0;
+    l.name = in.field();
+    if (l.has_desc) l.desc = in.field();
+    return l;
+}
+
+vmap::program_data program(input& in) {
+    vmap::program_data p;
+    p.source = in.field();
+    p.program_name = in.field();
+    p.dialect = "default";
+    const int state = in.number();
+    p.status = static_cast<vmap::read_status>(state % 3);
+    if (p.status != vmap::read_status::read) p.error = in.field();
+    if (state & 8) p.table_overflow = "perform";
+    for (int n = in.number() % 8; n > 0; --n) {
+        vmap::part_entry part;
+        part.member = in.field();
+        part.found = (in.number() & 1) != 0;
+        if (part.found) part.file = in.field();
+        else part.error = "No such file or directory";
+        part.title = in.field();
+        p.parts.push_back(part);
+    }
+    for (int n = in.number() % 8; n > 0; --n) p.data_sections.push_back(in.field());
+    for (int n = in.number() % 8; n > 0; --n) p.sections.push_back({in.field(), in.field()});
+    for (int n = in.number() % 8; n > 0; --n) {
+        const int kind = in.number() % 3;
+        p.entries.push_back({in.field(), in.field(), static_cast<vmap::entry_kind>(kind)});
+    }
+    for (int n = in.number() % 8; n > 0; --n) p.tree.push_back(line(in));
+    for (int n = in.number() % 8; n > 0; --n) p.unused_trees.push_back(line(in));
+    for (int n = in.number() % 8; n > 0; --n) p.unperformed.push_back({in.field(), in.field()});
+    for (int& c : p.counts) c = in.number();
+    return p;
+}
+
+const std::set<std::string> site_tags = {
+    "!DOCTYPE", "html", "head", "meta", "title", "link", "body", "nav", "a", "main", "h1", "h2", "h3", "ul", "li",
+    "b", "p", "input", "span", "table", "thead", "tbody", "tr", "th", "td", "dl", "dt", "dd", "details", "summary",
+    "button", "div", "script", "noscript"};
+
+void check_page(const std::string& page, int scripts) {
+    int seen = 0;
+    for (size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1)) {
+        size_t start = at + 1;
+        if (start < page.size() && page[start] == '/') ++start;
+        size_t end = start;
+        while (end < page.size() && (std::isalnum(static_cast<unsigned char>(page[end])) || page[end] == '!')) ++end;
+        const std::string tag = page.substr(start, end - start);
+        if (site_tags.count(tag) == 0) finding("an element the site does not write", page.substr(at, 80));
+        if (tag == "script" && page[at + 1] != '/') ++seen;
+    }
+    if (seen != scripts) finding("a page with a script element of its own", page.substr(0, 200));
+}
+
+void check_codec(const vmap::program_data& p) {
+    const vmap::program_data q = vmap::decode_record(vmap::encode_record(p));
+    if (vmap::encode_record(q) != vmap::encode_record(p)) finding("a record changed through the codec", p.source);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    input in{data, size};
+    std::vector<vmap::program_data> programs;
+    const int count = 1 + in.number() % 3;
+    for (int i = 0; i < count; ++i) programs.push_back(program(in));
+    for (const vmap::program_data& p : programs) check_codec(p);
+
+    const vmap::code_base cb = vmap::build_code_base(std::move(programs));
+    static vmap::cp932_converter converter;
+    const nlohmann::json j = vmap::map_json(cb, converter);
+    std::ostringstream streamed;
+    vmap::write_map_json(streamed, cb, converter);
+    const std::string text = streamed.str();
+    const nlohmann::json back = nlohmann::json::parse(text, nullptr, false);
+    if (back.is_discarded() || back != j) finding("map.json does not parse back", text);
+    const std::string embedded = vmap::json_for_html(j);
+    if (embedded.find('<') != std::string::npos) finding("a \"<\" in JSON for a page", embedded);
+
+    vmap::site_builder site(cb, converter, nullptr);
+    check_page(site.index_page(), 2);
+    check_page(site.members_page(), 1);
+    check_page(site.missing_page(), 1);
+    check_page(site.call_graph_page(), 1);
+    check_page(site.search_page(), 2);
+    for (size_t i = 0; i < cb.programs.size(); ++i) check_page(site.program_page(i), 1);
+    for (size_t m = 0; m < cb.members.size(); ++m) check_page(site.member_page(m), 1);
+    return 0;
+}

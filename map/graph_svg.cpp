@@ -1,0 +1,105 @@
+#include "map/graph_svg.h"
+
+#include <graphviz/gvc.h>
+
+#include <cstdlib>
+
+namespace vmap {
+
+std::string dot_quote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n' || c == '\r') {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+namespace {
+
+const char* style_attributes(const std::string& style) {
+    if (style == "root") return ",style=\"filled,bold\",fillcolor=\"#dbe8ff\"";
+    if (style == "call") return ",shape=box3d,fillcolor=\"#fff2cc\",style=filled";
+    if (style == "repeated") return ",style=\"dashed\",fontcolor=\"#666666\"";
+    if (style == "missing") return ",style=\"dashed,filled\",fillcolor=\"#ffd6d6\"";
+    if (style == "self") return ",style=\"filled,bold\",fillcolor=\"#dbe8ff\"";
+    return "";
+}
+
+}  // namespace
+
+extern "C" {
+extern gvplugin_library_t gvplugin_dot_layout_LTX_library;
+extern gvplugin_library_t gvplugin_core_LTX_library;
+}
+
+namespace {
+
+// Only the layout and the SVG writer, linked in: the text layout plugins
+// that a full context loads measure every label with pango, which costs
+// more than the layout itself; Graphviz's own estimate of label widths is
+// enough for these boxes when it reckons with a monospaced font (Courier is
+// wider than the pages' IPAGothic, so every label fits its box).
+lt_symlist_t builtin_plugins[] = {
+    {"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library},
+    {"gvplugin_core_LTX_library", &gvplugin_core_LTX_library},
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+graph_drawer::graph_drawer() {
+    agseterr(AGMAX);  // warnings would reach the console
+    gvc_ = gvContextPlugins(builtin_plugins, 0);
+}
+
+graph_drawer::~graph_drawer() {
+    if (gvc_ != nullptr) gvFreeContext(static_cast<GVC_t*>(gvc_));
+}
+
+std::string graph_drawer::svg(const std::vector<graph_node>& nodes, const std::vector<graph_edge>& edges,
+                              const char* rankdir) {
+    std::string dot = "digraph G {\n graph [rankdir=";
+    dot += rankdir;
+    dot += ",bgcolor=transparent,nodesep=0.15,ranksep=0.3];\n"
+           " node [shape=box,fontsize=10,height=0.25,margin=\"0.06,0.02\",fontname=\"Courier\"];\n"
+           " edge [arrowsize=0.6];\n";
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const graph_node& n = nodes[i];
+        dot += " n" + std::to_string(i) + " [label=" + dot_quote(n.label);
+        if (!n.url.empty()) dot += ",URL=" + dot_quote(n.url) + ",target=\"_top\"";
+        dot += style_attributes(n.style);
+        dot += "];\n";
+    }
+    for (const graph_edge& e : edges)
+        dot += " n" + std::to_string(e.from) + " -> n" + std::to_string(e.to) + ";\n";
+    dot += "}\n";
+
+    GVC_t* gvc = static_cast<GVC_t*>(gvc_);
+    if (gvc == nullptr) return "";
+    std::string svg;
+    Agraph_t* g = agmemread(dot.c_str());
+    if (g != nullptr) {
+        if (gvLayout(gvc, g, "dot") == 0) {
+            char* data = nullptr;
+            unsigned int length = 0;
+            if (gvRenderData(gvc, g, "svg", &data, &length) == 0 && data != nullptr) {
+                svg.assign(data, length);
+                size_t at = svg.find("<svg");
+                svg = at == std::string::npos ? std::string() : svg.substr(at);
+            }
+            gvFreeRenderData(data);
+            gvFreeLayout(gvc, g);
+        }
+        agclose(g);
+    }
+    return svg;
+}
+
+}  // namespace vmap

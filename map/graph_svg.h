@@ -1,0 +1,42 @@
+// Pictures for the site: graphs laid out and drawn to SVG by Graphviz's
+// library, in process. Labels are UTF-8; the SVG writer escapes them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vmap {
+
+struct graph_node {
+    std::string label;  // UTF-8
+    std::string url;    // a page of the site, or empty
+    std::string style;  // "", "root", "call", "repeated", "missing", "self"
+};
+
+struct graph_edge {
+    int from;
+    int to;
+};
+
+// One Graphviz context (its plugins loaded once) for all the pictures.
+class graph_drawer {
+public:
+    graph_drawer();
+    ~graph_drawer();
+    graph_drawer(const graph_drawer&) = delete;
+    graph_drawer& operator=(const graph_drawer&) = delete;
+
+    // The graph as an <svg> element (no XML prolog), or empty when the
+    // layout failed. rankdir "LR" draws left to right, "TB" top to bottom.
+    std::string svg(const std::vector<graph_node>& nodes, const std::vector<graph_edge>& edges,
+                    const char* rankdir);
+
+private:
+    void* gvc_;
+};
+
+// A string in DOT's quoted form: backslashes and quotes escaped, line ends
+// as blanks.
+std::string dot_quote(const std::string& text);
+
+}  // namespace vmap

@@ -1,0 +1,17 @@
+// HTML text for the site's pages: every text that comes from a source goes
+// through escape_html, which leaves no markup, quote or entity of its own.
+#pragma once
+
+#include <string>
+
+namespace vmap {
+
+// &, <, >, " and ' as character references: safe in element content and
+// in quoted attribute values.
+std::string escape_html(const std::string& text);
+
+// A link target that the site itself made (a page file name: letters,
+// digits, "-", "_", "." and "#"), or "#" for anything else.
+std::string safe_href(const std::string& page);
+
+}  // namespace vmap

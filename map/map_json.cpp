@@ -1,0 +1,193 @@
+#include "map/map_json.h"
+
+namespace vmap {
+
+using nlohmann::json;
+
+const char* kind_name(entry_kind k) {
+    switch (k) {
+    case entry_kind::root: return "root";
+    case entry_kind::call: return "call";
+    default: return "perform";
+    }
+}
+
+const char* status_name(read_status s) {
+    switch (s) {
+    case read_status::unreadable: return "unreadable";
+    case read_status::stopped: return "stopped";
+    default: return "read";
+    }
+}
+
+const char* resolution_name(resolution r) {
+    switch (r) {
+    case resolution::program_id: return "program-id";
+    case resolution::base_name: return "base-name";
+    default: return "unresolved";
+    }
+}
+
+namespace {
+
+// Sets object[key] to the text of the bytes, and object[key + "_hex"] to
+// the bytes when they do not convert exactly.
+void put_text(json& object, const char* key, const std::string& bytes, cp932_converter& c) {
+    utf8_text t = c.convert(bytes);
+    object[key] = t.text;
+    if (!t.exact) object[std::string(key) + "_hex"] = hex_bytes(bytes);
+}
+
+json tree_json(const std::vector<tree_line>& lines, cp932_converter& c) {
+    json out = json::array();
+    for (const tree_line& l : lines) {
+        json line = {{"tree", l.tree}, {"depth", l.depth}, {"kind", kind_name(l.kind)},
+                     {"repeated", l.repeated}, {"has_children", l.has_children}};
+        put_text(line, "name", l.name, c);
+        if (l.has_desc) put_text(line, "desc", l.desc, c);
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+json sections_json(const std::vector<section_entry>& sections, cp932_converter& c) {
+    json out = json::array();
+    for (const section_entry& s : sections) {
+        json section = json::object();
+        put_text(section, "name", s.name, c);
+        put_text(section, "desc", s.desc, c);
+        out.push_back(std::move(section));
+    }
+    return out;
+}
+
+}  // namespace
+
+json program_json(const program_data& p, cp932_converter& c) {
+    json out = json::object();
+    put_text(out, "source", p.source, c);
+    out["status"] = status_name(p.status);
+    if (!p.error.empty()) put_text(out, "error", p.error, c);
+    if (!p.warning.empty()) out["warning"] = p.warning;
+    if (p.status == read_status::unreadable) return out;
+    put_text(out, "program_name", p.program_name, c);
+    out["dialect"] = p.dialect;
+    json parts = json::array();
+    for (const part_entry& part : p.parts) {
+        json entry = {{"found", part.found}};
+        put_text(entry, "member", part.member, c);
+        if (part.found) put_text(entry, "file", part.file, c);
+        if (!part.error.empty()) entry["error"] = part.error;
+        put_text(entry, "title", part.title, c);
+        parts.push_back(std::move(entry));
+    }
+    out["parts"] = std::move(parts);
+    json data = json::array();
+    for (const std::string& name : p.data_sections) {
+        json entry = json::object();
+        put_text(entry, "name", name, c);
+        data.push_back(std::move(entry));
+    }
+    out["data_sections"] = std::move(data);
+    out["sections"] = sections_json(p.sections, c);
+    json entries = json::array();
+    for (const call_entry& e : p.entries) {
+        json entry = {{"kind", kind_name(e.kind)}};
+        put_text(entry, "caller", e.caller, c);
+        put_text(entry, "callee", e.callee, c);
+        entries.push_back(std::move(entry));
+    }
+    out["entries"] = std::move(entries);
+    out["module_tree"] = tree_json(p.tree, c);
+    out["unused"] = {{"trees", tree_json(p.unused_trees, c)}, {"sections", sections_json(p.unperformed, c)}};
+    out["counts"] = {{"parts", p.counts[0]}, {"module_tree", p.counts[1]}, {"unused", p.counts[2]}};
+    if (!p.table_overflow.empty()) out["table_overflow"] = p.table_overflow;
+    return out;
+}
+
+namespace {
+
+json program_entry_json(const code_base& cb, size_t i, cp932_converter& c) {
+    json p = program_json(cb.programs[i], c);
+    p["page"] = cb.pages[i];
+    p["callers"] = cb.callers[i];
+    return p;
+}
+
+json members_json(const std::vector<member_use>& list, bool found, cp932_converter& c) {
+    json arr = json::array();
+    for (const member_use& m : list) {
+        json entry = json::object();
+        put_text(entry, "name", m.name, c);
+        if (found) {
+            put_text(entry, "file", m.file, c);
+            put_text(entry, "title", m.title, c);
+            entry["page"] = m.page;
+        } else {
+            entry["error"] = m.error;
+        }
+        entry["programs"] = m.programs;
+        arr.push_back(std::move(entry));
+    }
+    return arr;
+}
+
+json calls_json(const code_base& cb, cp932_converter& c) {
+    json calls = json::array();
+    for (const call_link& l : cb.calls) {
+        json entry = {{"from", l.from}, {"resolved_by", resolution_name(l.how)}};
+        put_text(entry, "target", l.target, c);
+        entry["to"] = l.to >= 0 ? json(l.to) : json(nullptr);
+        calls.push_back(std::move(entry));
+    }
+    return calls;
+}
+
+}  // namespace
+
+json map_json(const code_base& cb, cp932_converter& c) {
+    json out = {{"format", "vantrel-map"}, {"version", map_schema_version}};
+    json programs = json::array();
+    for (size_t i = 0; i < cb.programs.size(); ++i) programs.push_back(program_entry_json(cb, i, c));
+    out["programs"] = std::move(programs);
+    out["copy_members"] = members_json(cb.members, true, c);
+    out["missing_members"] = members_json(cb.missing, false, c);
+    out["calls"] = calls_json(cb, c);
+    return out;
+}
+
+namespace {
+
+std::string dump(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
+
+void write_map_json(std::ostream& out, const code_base& cb, cp932_converter& c) {
+    // The members of map_json's object in its (sorted) order, the programs
+    // one at a time, so that the whole map never stands in memory as JSON.
+    out << "{\"calls\":" << dump(calls_json(cb, c)) << ",\n\"copy_members\":"
+        << dump(members_json(cb.members, true, c)) << ",\n\"format\":\"vantrel-map\",\n\"missing_members\":"
+        << dump(members_json(cb.missing, false, c)) << ",\n\"programs\":[";
+    for (size_t i = 0; i < cb.programs.size(); ++i)
+        out << (i ? ",\n" : "\n") << dump(program_entry_json(cb, i, c));
+    out << "],\n\"version\":" << map_schema_version << "}\n";
+}
+
+std::string json_for_html(const json& value) {
+    const std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        switch (ch) {
+        case '<': out += "\\u003c"; break;
+        case '>': out += "\\u003e"; break;
+        case '&': out += "\\u0026"; break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+}  // namespace vmap

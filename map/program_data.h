@@ -1,0 +1,79 @@
+// The map's record of one program: what the scan and the report of the core
+// found in one source, in the core's own terms. Every name, title and
+// description is kept as the raw CP932 bytes of the source; conversion to
+// UTF-8 happens only where the map writes its outputs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vmap {
+
+// One COPY statement of the parts list, in source order.
+struct part_entry {
+    std::string member;  // the member name as written (quotes included)
+    std::string file;    // the file it resolved to; empty when not found
+    std::string error;   // why it was not found (system error text), else empty
+    std::string title;   // "[...]" as vantrel writes it; empty when none
+    bool found = false;
+};
+
+struct section_entry {
+    std::string name;
+    std::string desc;
+};
+
+enum class entry_kind { root, perform, call };
+
+// One PERFORM-table entry in table order: entry 0 is the root (empty
+// caller, the program as callee); a CALL's callee is "[" word "]".
+struct call_entry {
+    std::string caller;
+    std::string callee;
+    entry_kind kind = entry_kind::perform;
+};
+
+// One drawn line of a tree. tree counts the trees of a chapter: the module
+// tree is one tree unless it is drawn in parts (the root with its first
+// level, then each first-level section on its own).
+struct tree_line {
+    int tree = 0;
+    int depth = 0;
+    std::string name;   // as drawn (a "?" name is drawn empty unless -M)
+    std::string desc;   // the section's first description
+    bool has_desc = false;
+    entry_kind kind = entry_kind::perform;
+    // The section was drawn before in this document: its children stand
+    // under its first occurrence and are not drawn again here.
+    bool repeated = false;
+    bool has_children = false;  // children drawn under this line
+};
+
+enum class read_status { read, unreadable, stopped };
+
+struct program_data {
+    std::string source;        // the source's path as the map named it
+    std::string program_name;  // PROGRAM-ID
+    std::string dialect;       // "default", "ibm" or "hit"
+    read_status status = read_status::read;
+    std::string error;         // unreadable: the reason; stopped: the stop's text
+    std::string warning;       // the map's own check of the record failed
+    std::vector<part_entry> parts;
+    std::vector<std::string> data_sections;
+    std::vector<section_entry> sections;  // the SECTION table, tidied
+    std::vector<call_entry> entries;
+    std::vector<tree_line> tree;          // the module tree chapter
+    std::vector<tree_line> unused_trees;  // unused chapter: unreached trees
+    std::vector<section_entry> unperformed;  // unused chapter: unperformed sections
+    // The three console counts: parts list (with headings), module tree,
+    // unused chapter.
+    int counts[3] = {0, 0, 0};
+    // The run stopped on a full table (status 255 in vantrel): which one.
+    std::string table_overflow;  // "perform", "section" or empty
+};
+
+// The callee of a CALL entry without its brackets and quotes: the program
+// name the CALL names, or empty when it names a data item (no quotes).
+std::string call_target(const std::string& callee);
+
+}  // namespace vmap

@@ -1,0 +1,526 @@
+#include "map/site.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+
+#include "map/html.h"
+#include "map/map_json.h"
+
+namespace vmap {
+
+namespace {
+
+std::string page_head(const std::string& title, const char* page_class) {
+    return "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+           title + " - vantrel-map</title>\n<link rel=\"stylesheet\" href=\"assets/map.css\">\n</head>\n<body class=\"" +
+           page_class +
+           "\">\n<nav><a href=\"index.html\">Programs</a> <a href=\"members.html\">Copy members</a> "
+           "<a href=\"missing.html\">Missing members</a> <a href=\"call-graph.html\">CALL graph</a> "
+           "<a href=\"search.html\">Search</a></nav>\n<main>\n";
+}
+
+std::string page_tail() { return "</main>\n<script src=\"assets/map.js\"></script>\n</body>\n</html>\n"; }
+
+// The distinct PROCEDURE DIVISION section names of a program: those of the
+// SECTION table and every PERFORM's caller and callee.
+std::set<std::string> section_names(const program_data& p) {
+    std::set<std::string> names;
+    for (const section_entry& s : p.sections) names.insert(s.name);
+    for (const call_entry& e : p.entries) {
+        if (e.kind == entry_kind::root) continue;
+        if (!e.caller.empty()) names.insert(e.caller);
+        if (e.kind == entry_kind::perform) names.insert(e.callee);
+    }
+    names.erase(p.program_name);
+    return names;
+}
+
+size_t unused_count(const program_data& p) {
+    std::set<std::string> names;
+    for (const tree_line& l : p.unused_trees)
+        if (l.kind != entry_kind::call) names.insert(l.name);
+    for (const section_entry& s : p.unperformed) names.insert(s.name);
+    return names.size();
+}
+
+std::string number(size_t n) { return std::to_string(n); }
+
+}  // namespace
+
+map_summary summarise(const code_base& cb) {
+    map_summary s;
+    for (const program_data& p : cb.programs) {
+        if (p.status == read_status::unreadable) {
+            ++s.skipped;
+            continue;
+        }
+        ++s.programs_read;
+        if (p.status == read_status::stopped) ++s.stopped;
+        s.sections += static_cast<int>(section_names(p).size());
+    }
+    s.members_used = static_cast<int>(cb.members.size());
+    s.members_missing = static_cast<int>(cb.missing.size());
+    for (const call_link& l : cb.calls)
+        if (l.to < 0) ++s.unresolved_calls;
+    return s;
+}
+
+site_builder::site_builder(const code_base& cb, cp932_converter& c, graph_drawer* drawer)
+    : cb_(cb), c_(c), drawer_(drawer), calls_out_(cb.programs.size(), 0), missing_parts_(cb.programs.size(), 0) {
+    calls_of_.assign(cb.programs.size(), {});
+    for (size_t k = 0; k < cb.calls.size(); ++k) {
+        ++calls_out_[cb.calls[k].from];
+        calls_of_[cb.calls[k].from].push_back(k);
+    }
+    for (const member_use& m : cb.members) member_page_[m.file] = m.page;
+    for (size_t i = 0; i < cb.programs.size(); ++i)
+        for (const part_entry& part : cb.programs[i].parts)
+            if (!part.found) ++missing_parts_[i];
+}
+
+std::string site_builder::text(const std::string& raw) { return escape_html(readable(c_, raw)); }
+
+std::string site_builder::program_title(size_t program) {
+    const program_data& p = cb_.programs[program];
+    return p.program_name.empty() ? text(base_name(p.source)) : text(p.program_name);
+}
+
+std::string site_builder::program_link(int program) {
+    return "<a href=\"" + safe_href(cb_.pages[program]) + "\">" + program_title(program) + "</a>";
+}
+
+std::string site_builder::index_page() {
+    map_summary s = summarise(cb_);
+    std::string out = page_head("Programs", "index-page");
+    out += "<h1>Programs of the code base</h1>\n<ul class=\"summary\">\n";
+    out += "<li><b>" + number(s.programs_read) + "</b> programs read, <b>" + number(s.skipped) +
+           "</b> skipped";
+    if (s.stopped > 0) out += ", <b>" + number(s.stopped) + "</b> stopped on a full table";
+    out += "</li>\n<li><b>" + number(s.sections) + "</b> sections</li>\n<li><b>" + number(s.members_used) +
+           "</b> copy members used, <a href=\"missing.html\"><b>" + number(s.members_missing) +
+           "</b> missing</a></li>\n<li><a href=\"call-graph.html\"><b>" + number(s.unresolved_calls) +
+           "</b> unresolved CALL targets</a></li>\n</ul>\n";
+    out += "<p><input id=\"filter\" type=\"search\" placeholder=\"Filter programs as you type\" "
+           "autocomplete=\"off\"> <span id=\"shown\"></span> <button type=\"button\" id=\"show-all\" hidden>"
+           "Show all</button></p>\n";
+    // The rows are made by the page's script from the data below, at most a
+    // screenful of matches at a time, so that the index of a large code base
+    // opens and filters at once.
+    out += "<table id=\"programs\">\n<thead><tr><th data-type=\"text\">Program</th>"
+           "<th data-type=\"text\">Source</th><th data-type=\"num\">Parts</th><th data-type=\"num\">Sections</th>"
+           "<th data-type=\"num\">Unused</th><th data-type=\"num\">Calls in</th><th data-type=\"num\">Calls out</th>"
+           "<th data-type=\"num\">Missing</th></tr></thead>\n<tbody></tbody>\n</table>\n";
+    nlohmann::json rows = nlohmann::json::array();
+    for (size_t i = 0; i < cb_.programs.size(); ++i) {
+        const program_data& p = cb_.programs[i];
+        const std::string name = p.program_name.empty() ? base_name(p.source) : p.program_name;
+        rows.push_back({readable(c_, name), p.status == read_status::unreadable ? "" : safe_href(cb_.pages[i]),
+                        readable(c_, p.source), p.parts.size(), section_names(p).size(), unused_count(p),
+                        cb_.callers[i].size(), calls_out_[i], missing_parts_[i], status_name(p.status),
+                        readable(c_, p.error)});
+    }
+    out += "<script type=\"application/json\" id=\"programs-data\">" + json_for_html(rows) + "</script>\n";
+    out += "<noscript><p>The table of programs needs the page's script; map.json holds the same.</p></noscript>\n";
+    return out + page_tail();
+}
+
+std::string site_builder::call_link_for(size_t program, const std::string& callee) {
+    const std::string target = call_target(callee);
+    for (size_t k : calls_of_[program]) {
+        const call_link& l = cb_.calls[k];
+        if (l.target != target) continue;
+        if (l.to >= 0)
+            return "<a class=\"call\" href=\"" + safe_href(cb_.pages[l.to]) + "\">" + text(callee) + "</a>";
+        break;
+    }
+    return "<span class=\"call unresolved\" title=\"not a program of the code base\">" + text(callee) + "</span>";
+}
+
+// The lines of one chapter as nested lists: a line with children is a
+// <details> element that opens and closes its subtree.
+std::string site_builder::tree_html(size_t program, const std::vector<tree_line>& lines) {
+    std::string out;
+    int tree = -1;
+    std::vector<int> open;  // depths of the <details> elements still open
+    auto close_to = [&](int depth) {
+        while (!open.empty() && open.back() >= depth) {
+            out += "</ul></details></li>\n";
+            open.pop_back();
+        }
+    };
+    for (const tree_line& l : lines) {
+        if (l.tree != tree) {
+            close_to(0);
+            if (tree >= 0) out += "</ul>\n";
+            tree = l.tree;
+            out += "<ul class=\"tree\">\n";
+        }
+        close_to(l.depth);
+        std::string line;
+        if (l.kind == entry_kind::call)
+            line = call_link_for(program, l.name);
+        else
+            line = "<span class=\"name\">" + text(l.name) + "</span>";
+        if (l.has_desc) line += " <span class=\"desc\">(" + text(l.desc) + ")</span>";
+        if (l.repeated) line += " <span class=\"mark repeated\" title=\"drawn above; its children stand there\">repeated</span>";
+        if (l.has_children) {
+            out += "<li><details open><summary>" + line + "</summary><ul>\n";
+            open.push_back(l.depth);
+        } else {
+            out += "<li>" + line + "</li>\n";
+        }
+    }
+    close_to(0);
+    if (tree >= 0) out += "</ul>\n";
+    return out;
+}
+
+std::string site_builder::tree_picture(size_t program) {
+    const program_data& p = cb_.programs[program];
+    if (drawer_ == nullptr || p.tree.empty()) return "";
+    if (p.tree.size() > tree_picture_max)
+        return "<p class=\"note\">The module tree has " + number(p.tree.size()) +
+               " lines, too many for a readable picture; the tree above shows it all.</p>\n";
+    std::vector<graph_node> nodes;
+    std::vector<graph_edge> edges;
+    std::vector<int> parent;  // node of the open line at each depth
+    for (const tree_line& l : p.tree) {
+        graph_node n;
+        n.label = readable(c_, l.name);
+        if (l.kind == entry_kind::root) n.style = "root";
+        if (l.kind == entry_kind::call) {
+            n.style = "call";
+            const std::string target = call_target(l.name);
+            for (size_t k : calls_of_[program])
+                if (cb_.calls[k].target == target && cb_.calls[k].to >= 0) n.url = safe_href(cb_.pages[cb_.calls[k].to]);
+        }
+        if (l.repeated) n.style = "repeated";
+        const int id = static_cast<int>(nodes.size());
+        nodes.push_back(n);
+        parent.resize(static_cast<size_t>(l.depth) + 1);
+        if (l.depth > 0) edges.push_back({parent[l.depth - 1], id});
+        parent[l.depth] = id;
+    }
+    std::string svg = drawer_->svg(nodes, edges, "LR");
+    return svg.empty() ? "" : "<div class=\"picture\">" + svg + "</div>\n";
+}
+
+std::string site_builder::neighbourhood_picture(size_t program) {
+    if (drawer_ == nullptr) return "";
+    std::vector<graph_node> nodes;
+    std::vector<graph_edge> edges;
+    nodes.push_back({readable(c_, cb_.programs[program].program_name), "", "self"});
+    for (int caller : cb_.callers[program]) {
+        if (caller == static_cast<int>(program)) continue;
+        edges.push_back({static_cast<int>(nodes.size()), 0});
+        nodes.push_back({readable(c_, cb_.programs[caller].program_name), safe_href(cb_.pages[caller]), ""});
+    }
+    for (size_t k : calls_of_[program]) {
+        const call_link& l = cb_.calls[k];
+        if (l.to == static_cast<int>(program)) {
+            edges.push_back({0, 0});
+            continue;
+        }
+        edges.push_back({0, static_cast<int>(nodes.size())});
+        if (l.to >= 0)
+            nodes.push_back({readable(c_, l.target), safe_href(cb_.pages[l.to]), ""});
+        else
+            nodes.push_back({readable(c_, l.target), "", "missing"});
+    }
+    if (nodes.size() == 1 && edges.empty()) return "";
+    std::string svg = drawer_->svg(nodes, edges, "LR");
+    return svg.empty() ? "" : "<div class=\"picture\">" + svg + "</div>\n";
+}
+
+std::string site_builder::program_page(size_t program) {
+    const program_data& p = cb_.programs[program];
+    std::string out = page_head(program_title(program), "program-page");
+    out += "<h1>" + program_title(program) + "</h1>\n<dl class=\"facts\"><dt>Source</dt><dd>" + text(p.source) +
+           "</dd><dt>Dialect</dt><dd>" + escape_html(p.dialect) + "</dd><dt>Counts</dt><dd>parts list " +
+           number(static_cast<size_t>(p.counts[0])) + " lines, module tree " + number(static_cast<size_t>(p.counts[1])) +
+           " lines, unused " + number(static_cast<size_t>(p.counts[2])) + " lines</dd></dl>\n";
+    if (p.status == read_status::unreadable) out += "<p class=\"error\">Skipped: " + text(p.error) + "</p>\n";
+    if (!p.table_overflow.empty())
+        out += "<p class=\"error\">The scan stopped: the " + escape_html(p.table_overflow) +
+               " table is full. What follows is what was read up to there.</p>\n";
+    if (!p.warning.empty()) out += "<p class=\"error\">" + escape_html(p.warning) + "</p>\n";
+
+    out += "<h2 id=\"parts\">Parts list</h2>\n";
+    if (p.parts.empty()) {
+        out += "<p class=\"none\">No COPY statements.</p>\n";
+    } else {
+        out += "<table class=\"parts\"><thead><tr><th>Member</th><th>Title</th><th>File</th></tr></thead><tbody>\n";
+        for (const part_entry& part : p.parts) {
+            out += "<tr><td>";
+            if (part.found) {
+                auto at = member_page_.find(part.file);
+                const std::string page = at != member_page_.end() ? at->second : "";
+                out += "<a class=\"member\" href=\"" + safe_href(page) + "\">" + text(part.member) + "</a>";
+            } else {
+                out += "<span class=\"member missing\">" + text(part.member) +
+                       "</span> <span class=\"mark missing\">missing</span>";
+            }
+            out += "</td><td>" + text(part.title) + "</td><td>" + (part.found ? text(part.file) : text(part.error)) +
+                   "</td></tr>\n";
+        }
+        out += "</tbody></table>\n";
+    }
+
+    out += "<h2 id=\"data\">DATA DIVISION sections</h2>\n";
+    if (p.data_sections.empty()) out += "<p class=\"none\">None.</p>\n";
+    else {
+        out += "<ul class=\"plain\">";
+        for (const std::string& s : p.data_sections) out += "<li>" + text(s) + "</li>";
+        out += "</ul>\n";
+    }
+
+    out += "<h2 id=\"tree\">Module tree</h2>\n<p><button type=\"button\" id=\"expand-all\">Expand all</button> "
+           "<button type=\"button\" id=\"collapse-all\">Collapse all</button></p>\n";
+    out += p.tree.empty() ? "<p class=\"none\">No PROCEDURE DIVISION.</p>\n" : tree_html(program, p.tree);
+    out += tree_picture(program);
+
+    out += "<h2 id=\"unused\">Unused sections</h2>\n";
+    if (p.unused_trees.empty() && p.unperformed.empty()) out += "<p class=\"none\">None.</p>\n";
+    if (!p.unused_trees.empty()) {
+        out += "<h3>Not reached from the program</h3>\n";
+        out += tree_html(program, p.unused_trees);
+    }
+    if (!p.unperformed.empty()) {
+        out += "<h3>Described but never performed</h3>\n<ul class=\"plain\">";
+        for (const section_entry& s : p.unperformed)
+            out += "<li><span class=\"name\">" + text(s.name) + "</span> <span class=\"desc\">(" + text(s.desc) +
+                   ")</span></li>";
+        out += "</ul>\n";
+    }
+
+    out += "<h2 id=\"callers\">Callers</h2>\n";
+    if (cb_.callers[program].empty()) out += "<p class=\"none\">No program of the code base calls it.</p>\n";
+    else {
+        out += "<ul class=\"plain\">";
+        for (int k : cb_.callers[program]) out += "<li>" + program_link(k) + "</li>";
+        out += "</ul>\n";
+    }
+    out += "<h2 id=\"calls\">CALL neighbourhood</h2>\n";
+    std::string picture = neighbourhood_picture(program);
+    out += picture.empty() ? "<p class=\"none\">It calls no program and no program calls it.</p>\n" : picture;
+    return out + page_tail();
+}
+
+std::string site_builder::member_page(size_t member) {
+    const member_use& m = cb_.members[member];
+    std::string out = page_head(text(m.name), "member-page");
+    out += "<h1>Copy member " + text(m.name) + "</h1>\n<dl class=\"facts\"><dt>File</dt><dd>" + text(m.file) +
+           "</dd><dt>Title</dt><dd>" + text(m.title) + "</dd></dl>\n<h2>Copied by " + number(m.programs.size()) +
+           " programs</h2>\n<ul class=\"plain\">";
+    for (int k : m.programs) out += "<li>" + program_link(k) + "</li>";
+    out += "</ul>\n";
+    return out + page_tail();
+}
+
+std::string site_builder::members_page() {
+    std::string out = page_head("Copy members", "members-page");
+    out += "<h1>Copy members</h1>\n<table class=\"sortable\"><thead><tr><th data-type=\"text\">Member</th>"
+           "<th data-type=\"text\">Title</th><th data-type=\"text\">File</th><th data-type=\"num\">Programs</th>"
+           "</tr></thead><tbody>\n";
+    for (const member_use& m : cb_.members)
+        out += "<tr><td><a href=\"" + safe_href(m.page) + "\">" + text(m.name) + "</a></td><td>" + text(m.title) +
+               "</td><td>" + text(m.file) + "</td><td>" + number(m.programs.size()) + "</td></tr>\n";
+    out += "</tbody></table>\n";
+    return out + page_tail();
+}
+
+std::string site_builder::missing_page() {
+    std::string out = page_head("Missing members", "missing-page");
+    out += "<h1>Missing copy members</h1>\n";
+    if (cb_.missing.empty()) out += "<p class=\"none\">Every copy member was found.</p>\n";
+    else {
+        out += "<table class=\"sortable\"><thead><tr><th data-type=\"text\">Member</th><th data-type=\"num\">"
+               "Programs</th><th data-type=\"text\">Needed by</th></tr></thead><tbody>\n";
+        for (const member_use& m : cb_.missing) {
+            out += "<tr><td><span class=\"member missing\">" + text(m.name) + "</span></td><td>" +
+                   number(m.programs.size()) + "</td><td>";
+            for (size_t j = 0; j < m.programs.size(); ++j) out += (j ? ", " : "") + program_link(m.programs[j]);
+            out += "</td></tr>\n";
+        }
+        out += "</tbody></table>\n";
+    }
+    return out + page_tail();
+}
+
+std::string site_builder::call_graph_page() {
+    std::string out = page_head("CALL graph", "graph-page");
+    out += "<h1>CALL graph</h1>\n";
+    std::vector<int> node_of(cb_.programs.size(), -1);
+    std::vector<graph_node> nodes;
+    std::vector<graph_edge> edges;
+    std::map<std::string, int> unresolved;  // target: its node
+    auto program_node = [&](int k) {
+        if (node_of[k] < 0) {
+            node_of[k] = static_cast<int>(nodes.size());
+            nodes.push_back({readable(c_, cb_.programs[k].program_name), safe_href(cb_.pages[k]), ""});
+        }
+        return node_of[k];
+    };
+    for (const call_link& l : cb_.calls) {
+        int from = program_node(l.from);
+        int to;
+        if (l.to >= 0) {
+            to = program_node(l.to);
+        } else {
+            auto at = unresolved.find(l.target);
+            if (at == unresolved.end()) {
+                at = unresolved.emplace(l.target, static_cast<int>(nodes.size())).first;
+                nodes.push_back({readable(c_, l.target), "", "missing"});
+            }
+            to = at->second;
+        }
+        edges.push_back({from, to});
+    }
+    if (nodes.empty()) {
+        out += "<p class=\"none\">No program of the code base has a CALL statement.</p>\n";
+    } else if (nodes.size() > graph_node_max || drawer_ == nullptr) {
+        out += "<p class=\"note\">The graph has " + number(nodes.size()) +
+               " programs and targets, too many for one readable picture: each program's page shows its "
+               "neighbourhood.</p>\n";
+    } else {
+        std::string svg = drawer_->svg(nodes, edges, "LR");
+        if (!svg.empty()) out += "<div class=\"picture\">" + svg + "</div>\n";
+        out += "<p class=\"legend\">Dashed red boxes: targets that are no program of the code base.</p>\n";
+    }
+    out += "<table class=\"sortable\"><thead><tr><th data-type=\"text\">Caller</th><th data-type=\"text\">"
+           "Target</th><th data-type=\"text\">Resolved by</th><th data-type=\"text\">Program</th></tr></thead><tbody>\n";
+    for (const call_link& l : cb_.calls) {
+        out += "<tr><td>" + program_link(l.from) + "</td><td>" + text(l.target) + "</td><td>" +
+               resolution_name(l.how) + "</td><td>" + (l.to >= 0 ? program_link(l.to) : std::string("&mdash;")) +
+               "</td></tr>\n";
+    }
+    out += "</tbody></table>\n";
+    return out + page_tail();
+}
+
+std::string site_builder::search_page() {
+    // Programs once, and every item after them: [kind, name, description,
+    // program (an index of programs, or -1), page, where]; a section's page
+    // and place are its program's, so they are not repeated.
+    nlohmann::json programs = nlohmann::json::array();
+    nlohmann::json items = nlohmann::json::array();
+    for (size_t i = 0; i < cb_.programs.size(); ++i) {
+        const program_data& p = cb_.programs[i];
+        if (p.status == read_status::unreadable) continue;
+        const int at = static_cast<int>(programs.size());
+        programs.push_back({readable(c_, p.program_name), safe_href(cb_.pages[i])});
+        items.push_back({0, readable(c_, p.program_name), readable(c_, p.source), at});
+        std::set<std::string> described;
+        for (const section_entry& s : p.sections) {
+            items.push_back({1, readable(c_, s.name), readable(c_, s.desc), at});
+            described.insert(s.name);
+        }
+        for (const std::string& s : section_names(p))
+            if (!described.count(s)) items.push_back({1, readable(c_, s), "", at});
+    }
+    for (const member_use& m : cb_.members)
+        items.push_back({2, readable(c_, m.name), readable(c_, m.title), -1, safe_href(m.page), readable(c_, m.file)});
+    for (const member_use& m : cb_.missing) items.push_back({3, readable(c_, m.name), "", -1, "missing.html", ""});
+    const nlohmann::json data = {{"programs", programs}, {"items", items}};
+    std::string out = page_head("Search", "search-page");
+    out += "<h1>Search</h1>\n<p><input id=\"search\" type=\"search\" placeholder=\"Program, section or member "
+           "name, or words of a description\" autocomplete=\"off\"> <span id=\"found\"></span></p>\n"
+           "<ul id=\"results\" class=\"plain\"></ul>\n<script type=\"application/json\" id=\"search-data\">" +
+           json_for_html(data) + "</script>\n";
+    return out + page_tail();
+}
+
+namespace {
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) throw std::runtime_error("cannot write " + path.string());
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+void write_site(const code_base& cb, const std::string& dir, cp932_converter& c, graph_drawer* drawer, int jobs) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(fs::path(dir) / "assets", error);
+    if (error) throw std::runtime_error("cannot create " + dir + ": " + error.message());
+    const fs::path root(dir);
+    write_file(root / "assets" / "map.css", site_css);
+    write_file(root / "assets" / "map.js", site_js);
+
+    // The pages of programs and members, each written by one of the shares;
+    // the shares beyond the first are forked processes, each with its own
+    // converter and Graphviz context (the layouts are most of the time).
+    std::vector<std::pair<bool, size_t>> pages;  // (program?, index)
+    for (size_t i = 0; i < cb.programs.size(); ++i)
+        if (cb.programs[i].status != read_status::unreadable) pages.push_back({true, i});
+    for (size_t m = 0; m < cb.members.size(); ++m) pages.push_back({false, m});
+    const size_t shares = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), pages.size() / 64 + 1));
+    auto write_share = [&](size_t share, site_builder& site) {
+        for (size_t k = share; k < pages.size(); k += shares) {
+            const auto& [program, index] = pages[k];
+            if (program)
+                write_file(root / cb.pages[index], site.program_page(index));
+            else
+                write_file(root / cb.members[index].page, site.member_page(index));
+        }
+    };
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::vector<pid_t> writers;
+    for (size_t share = 1; share < shares; ++share) {
+        pid_t pid = fork();
+        if (pid < 0) break;  // the rest of the shares are written here
+        if (pid == 0) {
+            int status = 0;
+            try {
+                cp932_converter own;
+                std::unique_ptr<graph_drawer> pictures(drawer != nullptr ? new graph_drawer : nullptr);
+                site_builder site(cb, own, pictures.get());
+                write_share(share, site);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "vantrel-map: %s\n", e.what());
+                status = 1;
+            }
+            std::fflush(stderr);
+            _exit(status);
+        }
+        writers.push_back(pid);
+    }
+    site_builder site(cb, c, drawer);
+    std::string failure;
+    try {
+        for (size_t share = 1 + writers.size(); share < shares; ++share) write_share(share, site);
+        write_share(0, site);
+        write_file(root / "index.html", site.index_page());
+        write_file(root / "members.html", site.members_page());
+        write_file(root / "missing.html", site.missing_page());
+        write_file(root / "call-graph.html", site.call_graph_page());
+        write_file(root / "search.html", site.search_page());
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    bool writers_ok = true;
+    for (pid_t pid : writers) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        writers_ok = writers_ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (!failure.empty()) throw std::runtime_error(failure);
+    if (!writers_ok) throw std::runtime_error("a page of " + dir + " could not be written");
+}
+
+}  // namespace vmap

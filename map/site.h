@@ -1,0 +1,76 @@
+// The static site of the code base: index, a page per program and per copy
+// member, the missing members, the CALL graph and the search. Pages use
+// only files of the site (assets/), so they open from the file system.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "map/code_base.h"
+#include "map/cp932.h"
+#include "map/graph_svg.h"
+
+namespace vmap {
+
+// The figures of the summary, shared by the index and the console.
+struct map_summary {
+    int programs_read = 0;
+    int skipped = 0;
+    int sections = 0;
+    int members_used = 0;
+    int members_missing = 0;
+    int unresolved_calls = 0;
+    int stopped = 0;
+};
+
+map_summary summarise(const code_base& cb);
+
+// Builds pages as texts; the site writer and the fuzz target share it.
+class site_builder {
+public:
+    site_builder(const code_base& cb, cp932_converter& c, graph_drawer* drawer);
+
+    // Programs with more links than this in the CALL graph are drawn on the
+    // graph page only as a table; each program page draws its neighbourhood.
+    static constexpr size_t graph_node_max = 250;
+    // A module tree longer than this is not drawn as a picture.
+    static constexpr size_t tree_picture_max = 300;
+
+    std::string index_page();
+    std::string program_page(size_t program);
+    std::string member_page(size_t member);
+    std::string members_page();
+    std::string missing_page();
+    std::string call_graph_page();
+    std::string search_page();
+
+private:
+    std::string text(const std::string& raw);  // readable and escaped
+    std::string program_title(size_t program);
+    std::string program_link(int program);
+    std::string tree_html(size_t program, const std::vector<tree_line>& lines);
+    std::string tree_picture(size_t program);
+    std::string neighbourhood_picture(size_t program);
+    std::string call_link_for(size_t program, const std::string& callee);
+
+    const code_base& cb_;
+    cp932_converter& c_;
+    graph_drawer* drawer_;  // nullptr: no pictures
+    std::vector<std::vector<size_t>> calls_of_;  // per program: its entries of cb_.calls
+    std::map<std::string, std::string> member_page_;  // by file
+    std::vector<int> calls_out_;
+    std::vector<int> missing_parts_;
+};
+
+// Writes every page and asset into dir (created when missing), the pages of
+// programs and members shared among up to jobs processes; pictures only
+// when drawer is given. Throws std::runtime_error with the reason when a
+// file cannot be written.
+void write_site(const code_base& cb, const std::string& dir, cp932_converter& c, graph_drawer* drawer, int jobs);
+
+// The pages' style sheet and script, written to assets/.
+extern const char site_css[];
+extern const char site_js[];
+
+}  // namespace vmap

@@ -1,0 +1,230 @@
+#!/usr/bin/python3
+"""The site in headless Chromium, driven by Selenium (Debian's
+python3-selenium and chromium-driver): opens the index from the file
+system, filters and sorts the table, opens a program page, collapses and
+expands its tree, follows a member link and a CALL link, uses the search,
+and checks that hostile names show as text and run nothing. Fails on any
+error in a page's console. Saves screenshots of the index, a program page
+and the CALL graph into ARTEFACTS, and times the index's first render and
+one filter step.
+
+    browser_test.py SITE ARTEFACTS [LARGE-SITE]     (exit 77: skipped, said why)
+
+With LARGE-SITE (for example the map of bench's 10,000 programs) it also
+times that index: first render and one filter step.
+"""
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+def skip(why):
+    print("browser test skipped: " + why)
+    sys.exit(SKIP)
+
+
+try:
+    from selenium import webdriver
+    from selenium.common.exceptions import NoAlertPresentException
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+except ImportError:
+    skip("python3-selenium is not installed (scripts/install-deps installs it)")
+
+chromium = shutil.which("chromium")
+driver_path = shutil.which("chromedriver")
+if chromium is None:
+    skip("chromium is not installed (scripts/install-deps installs it)")
+if driver_path is None:
+    skip("chromedriver is not installed (chromium-driver; scripts/install-deps installs it)")
+
+site, artefacts = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+os.makedirs(artefacts, exist_ok=True)
+profile = tempfile.mkdtemp(prefix="map-browser-")
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL: " + what)
+
+
+options = webdriver.ChromeOptions()
+options.binary_location = chromium
+for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", "--window-size=1280,900",
+             "--user-data-dir=" + profile):
+    options.add_argument(flag)
+if os.geteuid() == 0:
+    options.add_argument("--no-sandbox")
+options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+browser = webdriver.Chrome(service=Service(driver_path), options=options)
+
+
+def url(page):
+    return "file://" + os.path.join(site, page)
+
+
+def console_errors(where):
+    for entry in browser.get_log("browser"):
+        if entry.get("level") in ("SEVERE", "ERROR"):
+            check(False, "console error on %s: %s" % (where, entry.get("message")))
+
+
+def no_alert(where):
+    try:
+        browser.switch_to.alert
+        check(False, "an alert opened on " + where)
+    except NoAlertPresentException:
+        pass
+    check(browser.execute_script("return window.__pwned === undefined"), "a hostile script ran on " + where)
+
+
+def shown(element):
+    # A closed <details> element hides its content without taking its boxes
+    # away in every version: checkVisibility knows.
+    return browser.execute_script(
+        "var e = arguments[0]; return e.checkVisibility ? e.checkVisibility() : e.getClientRects().length > 0;",
+        element)
+
+
+def visible_rows():
+    return browser.execute_script(
+        "return Array.prototype.filter.call(document.querySelectorAll('#programs tbody tr'),"
+        " function (r) { return !r.hidden; }).map(function (r) { return r.cells[0].textContent; });")
+
+
+try:
+    # The index: first render, filter as you type, sort.
+    browser.get(url("index.html"))
+    render_ms = browser.execute_script(
+        "var t = performance.timing; return t.loadEventEnd > 0 ? t.loadEventEnd - t.navigationStart : -1;")
+    console_errors("index.html")
+    rows = visible_rows()
+    check(len(rows) >= 6, "the index lists every program (%d rows)" % len(rows))
+    browser.save_screenshot(os.path.join(artefacts, "index.png"))
+    box = browser.find_element(By.ID, "filter")
+    box.send_keys("SUB")
+    filter_ms = browser.execute_script(
+        "var box = document.getElementById('filter'); var t0 = performance.now();"
+        " box.dispatchEvent(new Event('input')); return performance.now() - t0;")
+    rows = visible_rows()
+    check(sorted(rows) == ["SUB01", "SUB02"], "filter 'SUB' leaves SUB01 and SUB02: %r" % rows)
+    box.clear()
+    browser.execute_script("document.getElementById('filter').dispatchEvent(new Event('input'))")
+    check(len(visible_rows()) >= 6, "an empty filter shows every row again")
+    heads = browser.find_elements(By.CSS_SELECTOR, "#programs thead th")
+    parts_column = [h.text for h in heads].index("Parts")
+    heads[parts_column].click()
+    counts = browser.execute_script(
+        "return Array.prototype.map.call(document.querySelectorAll('#programs tbody tr'),"
+        " function (r) { return Number(r.cells[%d].textContent); });" % parts_column)
+    check(counts == sorted(counts), "sorted by Parts ascending: %r" % counts)
+    heads[parts_column].click()
+    counts = browser.execute_script(
+        "return Array.prototype.map.call(document.querySelectorAll('#programs tbody tr'),"
+        " function (r) { return Number(r.cells[%d].textContent); });" % parts_column)
+    check(counts == sorted(counts, reverse=True), "a second click sorts descending: %r" % counts)
+    no_alert("index.html")
+
+    # A program page: the tree collapses and expands.
+    browser.find_element(By.LINK_TEXT, "URIAGE01").click()
+    console_errors("URIAGE01's page")
+    check(browser.find_element(By.TAG_NAME, "h1").text == "URIAGE01", "URIAGE01's page opens")
+    check("売上加算" in browser.page_source, "the descriptions show in Japanese")
+    browser.save_screenshot(os.path.join(artefacts, "program.png"))
+    leaf = browser.find_element(By.XPATH, "//ul[@class='tree']//span[@class='name' and text()='READ-PROC']")
+    check(shown(leaf), "a section under the root shows")
+    browser.find_element(By.ID, "collapse-all").click()
+    check(not shown(leaf), "collapse all hides it")
+    check(browser.execute_script("return document.querySelectorAll('ul.tree details[open]').length") == 0,
+          "collapse all closes every subtree")
+    browser.find_element(By.ID, "expand-all").click()
+    check(shown(leaf), "expand all shows it again")
+    summary = browser.find_element(By.CSS_SELECTOR, "ul.tree details > summary")
+    summary.click()
+    check(not shown(leaf), "a click on the root closes its subtree")
+    summary.click()
+    check(shown(leaf), "and a second click opens it")
+    check(len(browser.find_elements(By.CSS_SELECTOR, ".picture svg")) >= 1, "the module tree has a picture")
+
+    # A member link and a CALL link.
+    browser.find_element(By.CSS_SELECTOR, "a.member").click()
+    console_errors("a member page")
+    check(browser.find_element(By.TAG_NAME, "h1").text.startswith("Copy member TOKUI"), "the member link opens TOKUI")
+    check("得意先マスタ" in browser.page_source, "the member's title shows")
+    browser.back()
+    browser.find_element(By.XPATH, "//a[@class='call' and contains(text(), 'SUB01')]").click()
+    console_errors("SUB01's page")
+    check(browser.find_element(By.TAG_NAME, "h1").text == "SUB01", "the CALL link opens SUB01")
+    check(len(browser.find_elements(By.LINK_TEXT, "URIAGE01")) >= 1, "SUB01's callers list URIAGE01")
+
+    # The search: a Japanese description finds its section.
+    browser.get(url("search.html"))
+    search = browser.find_element(By.ID, "search")
+    search.send_keys("金額")
+    results = browser.find_elements(By.CSS_SELECTOR, "#results li")
+    check(len(results) == 1 and "CALC-PROC" in results[0].text, "search 金額 finds CALC-PROC")
+    results[0].find_element(By.TAG_NAME, "a").click()
+    check(browser.find_element(By.TAG_NAME, "h1").text == "SUB02", "the result opens SUB02")
+    browser.get(url("search.html"))
+    search = browser.find_element(By.ID, "search")
+    search.send_keys("<script>")
+    texts = [r.text for r in browser.find_elements(By.CSS_SELECTOR, "#results li")]
+    check(any("<script>alert(1)</script>" in t for t in texts), "a hostile name is found, shown as text")
+    no_alert("search.html")
+    console_errors("search.html")
+
+    # The CALL graph.
+    browser.get(url("call-graph.html"))
+    console_errors("call-graph.html")
+    check(len(browser.find_elements(By.CSS_SELECTOR, ".picture svg")) == 1, "the CALL graph has a picture")
+    browser.save_screenshot(os.path.join(artefacts, "call-graph.png"))
+
+    # Hostile names: shown as text, nothing runs, no markup from them.
+    browser.get(url("index.html"))
+    browser.find_element(By.PARTIAL_LINK_TEXT, "<script>").click()
+    console_errors("the hostile program's page")
+    no_alert("the hostile program's page")
+    check(browser.find_element(By.TAG_NAME, "h1").text == "<script>alert(1)</script>", "the hostile name is the title")
+    check(browser.execute_script("return document.querySelectorAll('main img, main b, main textarea').length") == 0,
+          "no element comes from a name")
+    body = browser.find_element(By.TAG_NAME, "main").text
+    for text in ("</textarea><b>", "T <img src=x onerror=\"window.__pwned=1\"> & 'quote' \"dq\"",
+                 "T </script><script>window.__pwned=2</script> end", "javascript:alert(1)", "../../x\"&amp;"):
+        check(text in body, "shown as text: " + text)
+    check(browser.execute_script(
+        "return Array.prototype.every.call(document.querySelectorAll('a'), function (a) {"
+        " var h = a.getAttribute('href') || a.getAttribute('xlink:href') || '';"
+        " return /^[a-z0-9_.#-]+$/.test(h); })"), "every link is a page of the site")
+    browser.save_screenshot(os.path.join(artefacts, "hostile.png"))
+    print("index: first render %d ms, one filter step %.1f ms" % (render_ms, filter_ms))
+
+    if len(sys.argv) > 3:
+        large = os.path.abspath(sys.argv[3])
+        browser.get("file://" + os.path.join(large, "index.html"))
+        render_ms = browser.execute_script(
+            "var t = performance.timing; return t.loadEventEnd > 0 ? t.loadEventEnd - t.navigationStart : -1;")
+        rows = len(visible_rows())
+        steps = browser.execute_script(
+            "var box = document.getElementById('filter'); var times = [];"
+            " ['H', 'HA', 'HAN0', 'HAN00', ''].forEach(function (q) {"
+            "   box.value = q; var t0 = performance.now(); box.dispatchEvent(new Event('input'));"
+            "   document.body.offsetHeight; times.push(performance.now() - t0); });"
+            " return times;")
+        console_errors("the large index")
+        print("large index (%d rows): first render %d ms, filter steps %s ms" %
+              (rows, render_ms, ", ".join("%.0f" % t for t in steps)))
+finally:
+    browser.quit()
+    shutil.rmtree(profile, ignore_errors=True)
+
+if failures:
+    print("browser test: %d failures" % len(failures))
+    sys.exit(1)
+print("browser test passed; screenshots in " + artefacts)

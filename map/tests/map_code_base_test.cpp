@@ -1,0 +1,143 @@
+// The code base made from records by hand: members, missing members, the
+// CALL graph and callers; map.json from it; records through the workers' codec.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "map/code_base.h"
+#include "map/map_json.h"
+#include "map/record_codec.h"
+
+namespace {
+
+vmap::program_data program(const std::string& source, const std::string& id) {
+    vmap::program_data p;
+    p.source = source;
+    p.program_name = id;
+    p.dialect = "default";
+    p.entries.push_back({"", id, vmap::entry_kind::root});
+    return p;
+}
+
+void add_call(vmap::program_data& p, const std::string& callee) {
+    p.entries.push_back({p.program_name, "[" + callee + "]", vmap::entry_kind::call});
+}
+
+vmap::part_entry part(const std::string& member, const std::string& file) {
+    vmap::part_entry e;
+    e.member = member;
+    e.found = !file.empty();
+    e.file = file;
+    e.error = file.empty() ? "No such file or directory" : "";
+    e.title = file.empty() ? "" : "[T]";
+    return e;
+}
+
+std::vector<vmap::program_data> sample() {
+    std::vector<vmap::program_data> ps;
+    ps.push_back(program("src/MAIN.CBL", "MAIN"));
+    ps.push_back(program("src/SUB01.CBL", "SUB01"));
+    ps.push_back(program("src/other.cbl", "SUB02X"));  // found by its base name "other"
+    vmap::program_data unreadable;
+    unreadable.source = "src/GONE.CBL";
+    unreadable.status = vmap::read_status::unreadable;
+    unreadable.error = "Permission denied";
+    ps.push_back(unreadable);
+    add_call(ps[0], "'SUB01'");
+    add_call(ps[0], "'sub01'");   // COBOL names: letters without regard to case
+    add_call(ps[0], "'OTHER'");
+    add_call(ps[0], "'NOWHERE'");
+    add_call(ps[0], "'SUB01'");   // again: one link
+    add_call(ps[1], "'SUB02X'");
+    add_call(ps[1], "'GONE'");    // an unreadable source is no program to call
+    ps[0].parts = {part("CPYA", "lib/CPYA"), part("'MISS1'", ""), part("MISS2", "")};
+    ps[1].parts = {part("CPYA", "lib/CPYA"), part("MISS1", ""), part("CPYA", "lib/CPYA")};
+    return ps;
+}
+
+TEST(code_base, members_missing_and_calls) {
+    vmap::code_base cb = vmap::build_code_base(sample());
+    ASSERT_EQ(cb.members.size(), 1u);
+    EXPECT_EQ(cb.members[0].programs, (std::vector<int>{0, 1}));
+    ASSERT_EQ(cb.missing.size(), 2u);
+    EXPECT_EQ(cb.missing[0].name, "MISS1");  // most needed first, quotes dropped
+    EXPECT_EQ(cb.missing[0].programs, (std::vector<int>{0, 1}));
+    EXPECT_EQ(cb.missing[1].name, "MISS2");
+
+    struct expected {
+        int from;
+        std::string target;
+        int to;
+        vmap::resolution how;
+    };
+    const expected calls[] = {
+        {0, "SUB01", 1, vmap::resolution::program_id},  {0, "sub01", 1, vmap::resolution::program_id},
+        {0, "OTHER", 2, vmap::resolution::base_name},   {0, "NOWHERE", -1, vmap::resolution::unresolved},
+        {1, "SUB02X", 2, vmap::resolution::program_id}, {1, "GONE", -1, vmap::resolution::unresolved},
+    };
+    ASSERT_EQ(cb.calls.size(), std::size(calls));
+    for (size_t i = 0; i < cb.calls.size(); ++i) {
+        EXPECT_EQ(cb.calls[i].from, calls[i].from) << i;
+        EXPECT_EQ(cb.calls[i].target, calls[i].target) << i;
+        EXPECT_EQ(cb.calls[i].to, calls[i].to) << i;
+        EXPECT_EQ(cb.calls[i].how, calls[i].how) << i;
+    }
+    EXPECT_EQ(cb.callers[1], (std::vector<int>{0}));
+    EXPECT_EQ(cb.callers[2], (std::vector<int>{0, 1}));
+    EXPECT_TRUE(cb.callers[0].empty());
+}
+
+TEST(map_json, parses_and_keeps_unconvertible_bytes) {
+    std::vector<vmap::program_data> ps = sample();
+    ps[0].sections.push_back({"S\xFF", "</script><script>alert(1)</script>"});
+    ps[0].program_name = "MAIN\x81";
+    vmap::code_base cb = vmap::build_code_base(std::move(ps));
+    vmap::cp932_converter c;
+    const nlohmann::json j = vmap::map_json(cb, c);
+    std::ostringstream streamed;
+    vmap::write_map_json(streamed, cb, c);
+    const nlohmann::json back = nlohmann::json::parse(streamed.str());
+    EXPECT_EQ(back, j);  // map.json as written is the whole value
+    EXPECT_EQ(back["format"], "vantrel-map");
+    EXPECT_EQ(back["version"], vmap::map_schema_version);
+    const nlohmann::json& p0 = back["programs"][0];
+    EXPECT_EQ(p0["program_name_hex"], "4d41494e81");
+    EXPECT_EQ(p0["sections"][0]["name_hex"], "53ff");
+    EXPECT_FALSE(p0["sections"][0].contains("desc_hex"));
+    EXPECT_EQ(back["programs"][3]["status"], "unreadable");
+    EXPECT_EQ(back["calls"][3]["to"], nullptr);
+
+    // Inside a page: no "</script>" can end the element.
+    const std::string embedded = vmap::json_for_html(j);
+    EXPECT_EQ(embedded.find("</"), std::string::npos);
+    EXPECT_EQ(embedded.find('<'), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(embedded), j);
+}
+
+TEST(record_codec, round_trip_keeps_raw_bytes) {
+    vmap::program_data p = program("a/\x82\xA0.CBL", std::string("P\xFF\0Q", 4));
+    p.parts.push_back(part("'M'", "lib/M.CPY"));
+    p.data_sections = {"WORKING-STORAGE"};
+    p.sections.push_back({"S1", "\x94\x84\x8F\xE3"});
+    p.tree.push_back({1, 2, "S1", "d", true, vmap::entry_kind::perform, true, false});
+    p.unperformed.push_back({"S9", "x"});
+    p.counts[0] = 9;
+    p.counts[2] = 3;
+    p.table_overflow = "perform";
+    p.status = vmap::read_status::stopped;
+    vmap::program_data q = vmap::decode_record(vmap::encode_record(p));
+    EXPECT_EQ(q.source, p.source);
+    EXPECT_EQ(q.program_name, p.program_name);
+    EXPECT_EQ(q.parts[0].file, "lib/M.CPY");
+    EXPECT_TRUE(q.parts[0].found);
+    EXPECT_EQ(q.sections[0].desc, p.sections[0].desc);
+    EXPECT_EQ(q.tree[0].depth, 2);
+    EXPECT_TRUE(q.tree[0].repeated);
+    EXPECT_EQ(q.unperformed[0].name, "S9");
+    EXPECT_EQ(q.counts[2], 3);
+    EXPECT_EQ(q.table_overflow, "perform");
+    EXPECT_EQ(q.status, vmap::read_status::stopped);
+    EXPECT_THROW(vmap::decode_record("\x93garbage"), std::runtime_error);
+}
+
+}  // namespace

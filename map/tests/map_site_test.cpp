@@ -1,0 +1,138 @@
+// Pages built from records made by hand: links, marks, the tree's nesting
+// and hostile names; and the folder walk.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "map/site.h"
+#include "map/walk.h"
+
+namespace {
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+vmap::tree_line line(int depth, const std::string& name, vmap::entry_kind kind, bool children = false,
+                     bool repeated = false) {
+    vmap::tree_line l;
+    l.depth = depth;
+    l.name = name;
+    l.kind = kind;
+    l.has_children = children;
+    l.repeated = repeated;
+    return l;
+}
+
+vmap::code_base sample() {
+    vmap::program_data main;
+    main.source = "src/MAIN.CBL";
+    main.program_name = "MAIN";
+    main.dialect = "default";
+    vmap::part_entry found;
+    found.member = "CPY";
+    found.found = true;
+    found.file = "lib/CPY";
+    found.title = "[title]";
+    vmap::part_entry missing;
+    missing.member = "GONE";
+    missing.error = "No such file or directory";
+    main.parts = {found, missing};
+    main.entries = {{"", "MAIN", vmap::entry_kind::root}, {"MAIN", "A", vmap::entry_kind::perform},
+                    {"MAIN", "['SUB']", vmap::entry_kind::call}, {"MAIN", "['NONE']", vmap::entry_kind::call}};
+    main.tree = {line(0, "MAIN", vmap::entry_kind::root, true), line(1, "A", vmap::entry_kind::perform, true),
+                 line(2, "B", vmap::entry_kind::perform), line(1, "A", vmap::entry_kind::perform, false, true),
+                 line(1, "['SUB']", vmap::entry_kind::call), line(1, "['NONE']", vmap::entry_kind::call)};
+    main.tree[1].has_desc = true;
+    main.tree[1].desc = "<b>desc</b> & \"q\"";
+    main.unperformed = {{"Z", "never"}};
+    vmap::program_data sub;
+    sub.source = "src/SUB.CBL";
+    sub.program_name = "<script>SUB";
+    sub.dialect = "default";
+    sub.entries = {{"", sub.program_name, vmap::entry_kind::root}};
+    sub.parts = {found};
+    std::vector<vmap::program_data> ps{main, sub};
+    // The CALL names the program by its file's base name.
+    return vmap::build_code_base(std::move(ps));
+}
+
+TEST(site_pages, program_page_links_and_marks) {
+    vmap::code_base cb = sample();
+    vmap::cp932_converter c;
+    vmap::site_builder site(cb, c, nullptr);
+    const std::string page = site.program_page(0);
+    EXPECT_NE(page.find("<a class=\"member\" href=\"" + cb.members[0].page + "\">CPY</a>"), std::string::npos);
+    EXPECT_NE(page.find("<span class=\"member missing\">GONE</span> <span class=\"mark missing\">missing</span>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<a class=\"call\" href=\"" + cb.pages[1] + "\">[&#39;SUB&#39;]</a>"), std::string::npos);
+    EXPECT_NE(page.find("<span class=\"call unresolved\""), std::string::npos);
+    EXPECT_EQ(count(page, "class=\"mark repeated\""), 1u);
+    EXPECT_NE(page.find("(&lt;b&gt;desc&lt;/b&gt; &amp; &quot;q&quot;)"), std::string::npos);
+    // Two lines with children: two subtrees, each closed.
+    EXPECT_EQ(count(page, "<details open>"), 2u);
+    EXPECT_EQ(count(page, "</details>"), 2u);
+    EXPECT_EQ(count(page, "<ul"), count(page, "</ul>"));
+    EXPECT_EQ(count(page, "<li>"), count(page, "</li>"));
+    EXPECT_NE(page.find("<span class=\"name\">Z</span>"), std::string::npos);
+
+    const std::string called = site.program_page(1);
+    EXPECT_NE(called.find("<h1>&lt;script&gt;SUB</h1>"), std::string::npos);
+    EXPECT_NE(called.find("<a href=\"" + cb.pages[0] + "\">MAIN</a>"), std::string::npos);  // its caller
+    EXPECT_EQ(count(called, "<script"), 1u);  // the site's own script only
+}
+
+TEST(site_pages, member_missing_and_graph_pages) {
+    vmap::code_base cb = sample();
+    vmap::cp932_converter c;
+    vmap::site_builder site(cb, c, nullptr);
+    const std::string member = site.member_page(0);
+    EXPECT_NE(member.find("Copied by 2 programs"), std::string::npos);
+    EXPECT_NE(member.find("&lt;script&gt;SUB"), std::string::npos);
+    const std::string missing = site.missing_page();
+    EXPECT_NE(missing.find(">GONE<"), std::string::npos);
+    const std::string graph = site.call_graph_page();
+    EXPECT_NE(graph.find("<td>SUB</td><td>base-name</td>"), std::string::npos);
+    EXPECT_NE(graph.find("<td>NONE</td><td>unresolved</td>"), std::string::npos);
+    const std::string index = site.index_page();
+    EXPECT_EQ(index.find("<script>SUB"), std::string::npos);
+    EXPECT_NE(index.find("\\u003cscript\\u003eSUB"), std::string::npos);  // in the rows' data, escaped
+}
+
+TEST(site_pages, pictures_from_graphviz) {
+    vmap::code_base cb = sample();
+    vmap::cp932_converter c;
+    vmap::graph_drawer drawer;
+    vmap::site_builder site(cb, c, &drawer);
+    const std::string page = site.program_page(0);
+    EXPECT_EQ(count(page, "<svg"), 2u);  // the module tree and the CALL neighbourhood
+    EXPECT_NE(page.find("xlink:href=\"" + cb.pages[1] + "\""), std::string::npos);
+    const std::string called = site.program_page(1);
+    EXPECT_NE(called.find("&lt;script&gt;SUB"), std::string::npos);  // a label, escaped by the SVG writer
+    EXPECT_EQ(count(called, "<script"), 1u);
+}
+
+TEST(folder_walk, patterns_order_and_plain_names) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("map-walk-" + std::to_string(::getpid()));
+    fs::create_directories(root / "b" / "deep");
+    fs::create_directories(root / "a");
+    for (const char* name : {"b/deep/Z.CBL", "a/Y.cbl", "a/X.CBL", "a/note.txt", "a/.hidden.CBL", "b/W.cpy"})
+        std::ofstream(root / name) << "x";
+    fs::create_directories(root / "a" / "DIR.CBL");  // a folder is no source
+    vmap::walk_result w = vmap::collect_sources({(root / "a").string(), "plain.CBL", (root / "b").string()},
+                                                {"*.CBL", "*.cbl"});
+    const std::vector<std::string> expected = {(root / "a/X.CBL").string(), (root / "a/Y.cbl").string(),
+                                               "plain.CBL", (root / "b/deep/Z.CBL").string()};
+    EXPECT_EQ(w.sources, expected);
+    EXPECT_TRUE(w.problems.empty());
+    EXPECT_TRUE(vmap::matches_any("W.cpy", {"*.cpy"}));
+    EXPECT_FALSE(vmap::matches_any("W.cpy", {"*.CPY"}));  // patterns keep their case
+    fs::remove_all(root);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The map's text routines: CP932 conversion, HTML escaping, page names.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "map/code_base.h"
+#include "map/cp932.h"
+#include "map/html.h"
+
+namespace {
+
+TEST(cp932_conversion, converts_or_keeps_the_bytes) {
+    struct row {
+        std::string bytes;
+        std::string text;
+        bool exact;
+    };
+    const row rows[] = {
+        {"MAIN-PROC", "MAIN-PROC", true},
+        {"\x94\x84\x8F\xE3", "売上", true},                  // double-byte
+        {"\xB1\xB2", "ｱｲ", true},                              // half-width katakana
+        {"A\x5C" "B", "A\\B", true},                           // 0x5C is the backslash
+        {"\x81", "\xEF\xBF\xBD", false},                        // a lead byte at the end
+        {"X\xFF" "Y", "X\xEF\xBF\xBDY", false},                  // a byte CP932 does not have
+        {std::string("A\0B", 3), "A?B", false},                // a zero byte
+    };
+    vmap::cp932_converter c;
+    for (const row& r : rows) {
+        vmap::utf8_text t = c.convert(r.bytes);
+        EXPECT_EQ(t.text, r.text) << vmap::hex_bytes(r.bytes);
+        EXPECT_EQ(t.exact, r.exact) << vmap::hex_bytes(r.bytes);
+    }
+    EXPECT_EQ(vmap::readable(c, "X\xFF"), "X\xEF\xBF\xBD {58ff}");
+    EXPECT_EQ(vmap::readable(c, "\x94\x84"), "売");
+}
+
+TEST(html_escape, leaves_no_markup) {
+    EXPECT_EQ(vmap::escape_html("<script>alert(\"x\")</script>"),
+              "&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;");
+    EXPECT_EQ(vmap::escape_html("a&b 'c' </textarea>"), "a&amp;b &#39;c&#39; &lt;/textarea&gt;");
+    EXPECT_EQ(vmap::escape_html("javascript:alert(1)"), "javascript:alert(1)");  // text, never a link target
+}
+
+TEST(html_links, only_pages_of_the_site) {
+    EXPECT_EQ(vmap::safe_href("prog-main-0123456789.html"), "prog-main-0123456789.html");
+    EXPECT_EQ(vmap::safe_href("prog-main-0123456789.html#tree"), "prog-main-0123456789.html#tree");
+    for (const char* bad : {"javascript:alert(1)", "../x.html", "/etc/passwd", "a/b.html", "", "..", "a b.html",
+                            "x\".html", "HTTP.html"})
+        EXPECT_EQ(vmap::safe_href(bad), "#") << bad;
+}
+
+TEST(page_names, stay_in_the_folder_and_tell_case_apart) {
+    std::vector<std::string> taken;
+    std::set<std::string> lower;
+    const char* names[] = {"../../x", "a/b", "MAIN", "main", "Main", "..", "/", "<script>", "\x94\x84\x8F\xE3", ""};
+    for (const char* name : names) {
+        std::string page = vmap::page_name("prog-", name, name, taken);
+        EXPECT_EQ(page.find('/'), std::string::npos) << page;
+        EXPECT_EQ(page.find(".."), std::string::npos) << page;
+        EXPECT_EQ(vmap::safe_href(page), page) << page;
+        // Distinct even on a file system that ignores case.
+        std::string folded = page;
+        for (char& ch : folded) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_TRUE(lower.insert(folded).second) << page;
+    }
+    // The same key again (two sources of one name) still gets its own file.
+    std::string first = vmap::page_name("prog-", "MAIN", "k", taken);
+    std::string second = vmap::page_name("prog-", "MAIN", "k", taken);
+    EXPECT_NE(first, second);
+}
+
+TEST(call_targets, brackets_and_quotes_dropped) {
+    EXPECT_EQ(vmap::call_target("['SUB01']"), "SUB01");
+    EXPECT_EQ(vmap::call_target("[\"SUB01\"]"), "SUB01");
+    EXPECT_EQ(vmap::call_target("[WS-PROG]"), "WS-PROG");
+    EXPECT_EQ(vmap::call_target("['LONGNAME-CUT-AT-THE-FIELD-E]"), "LONGNAME-CUT-AT-THE-FIELD-E");
+    EXPECT_EQ(vmap::call_target("[]"), "");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# vantrel-map's command line, exit statuses and console, on the test code
+# base: help and version, bad options, nothing found, nothing readable, an
+# output that cannot be written, keep-going past an unreadable source,
+# several copy directories in order, patterns, plain progress lines when
+# the console is no terminal, and the summary.
+#   run_check.sh VANTREL-MAP
+set -uo pipefail
+map=$1
+here=$(cd "$(dirname "$0")" && pwd)
+cb=$here/codebase
+work=$(mktemp -d "${TMPDIR:-/tmp}/map-run-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# expect STATUS NAME -- command...: runs it with output in $work/out, $work/err.
+expect() {
+    local want=$1 name=$2
+    shift 3
+    "$@" >"$work/out" 2>"$work/err"
+    local got=$?
+    [ "$got" -eq "$want" ] || fail "$name: exit status $got, expected $want; stderr: $(head -c 300 "$work/err")"
+}
+contains() {  # FILE TEXT NAME
+    grep -qF -- "$2" "$1" || fail "$3: '$2' not in $(basename "$1"): $(head -c 300 "$1")"
+}
+
+expect 0 "--help" -- "$map" --help
+contains "$work/out" "--copy-dir" "--help"
+contains "$work/out" "--jobs" "--help"
+expect 0 "--version" -- "$map" --version
+contains "$work/out" "vantrel-map 1." "--version"
+expect 2 "unknown option" -- "$map" --no-such-option "$cb/SRC"
+expect 2 "bad dialect" -- "$map" -T cobol85 "$cb/SRC"
+contains "$work/err" "dialect" "bad dialect"
+expect 2 "bad jobs" -- "$map" -j 0 "$cb/SRC"
+expect 2 "no source named" -- "$map"
+
+mkdir -p "$work/empty"
+expect 1 "nothing found" -- "$map" -o "$work/o1" "$work/empty"
+contains "$work/err" "no source found" "nothing found"
+[ ! -e "$work/o1" ] || fail "nothing found: an output was written"
+expect 1 "nothing readable" -- "$map" -o "$work/o2" "$work/missing1.CBL" "$work/missing2.CBL"
+contains "$work/err" "no source could be read" "nothing readable"
+contains "$work/err" "missing1.CBL" "nothing readable"
+
+touch "$work/a-file"
+expect 3 "output is a file" -- "$map" -o "$work/a-file" "$cb/SRC/SUB01.CBL"
+contains "$work/err" "cannot" "output is a file"
+expect 3 "json cannot be written" -- "$map" -o "$work/o3" --json "$work/a-file/map.json" "$cb/SRC/SUB01.CBL"
+
+# Keep going: an unreadable source is reported and skipped; the rest is mapped.
+expect 0 "keep going" -- "$map" -C "$cb/COPYLIB1" -C "$cb/COPYLIB2" -o "$work/site" -j 3 \
+    "$cb/SRC" "$work/gone.CBL"
+contains "$work/err" "skipped $work/gone.CBL" "keep going"
+contains "$work/out" "programs read: 6, skipped: 1" "keep going"
+contains "$work/out" "copy members used: 2, missing: 2" "keep going"
+contains "$work/out" "  NAIMEMBER (2 programs)" "keep going"
+contains "$work/out" "unresolved CALL targets: 2" "keep going"
+contains "$work/out" "site: $work/site/index.html" "keep going"
+contains "$work/out" "[7/7] " "plain progress lines"
+grep -q $'\r' "$work/out" && fail "plain progress lines: a carriage return on a console that is no terminal"
+[ -f "$work/site/map.json" ] || fail "keep going: no map.json"
+python3 - "$work/site/map.json" "$cb" <<'PY' || fail "map.json of the test code base"
+import json, sys
+m = json.load(open(sys.argv[1]))
+cb = sys.argv[2]
+by_id = {p.get("program_name"): p for p in m["programs"]}
+gone = [p for p in m["programs"] if p["status"] == "unreadable"]
+assert len(gone) == 1 and gone[0]["source"].endswith("gone.CBL"), gone
+u = by_id["URIAGE01"]
+# The first copy directory wins; the second holds what the first lacks.
+files = {p["member"]: p.get("file") for p in u["parts"]}
+assert files["TOKUI"] == cb + "/COPYLIB1/TOKUI.CPY", files
+assert files["SHOHIN"] == cb + "/COPYLIB2/shohin.cpy", files
+assert files["NAIMEMBER"] is None, files
+assert [p["title"] for p in u["parts"]][:2] == ["[得意先マスタ　レコード定義]", "[商品マスタ]"], u["parts"]
+assert [d["name"] for d in u["data_sections"]] == ["WORKING-STORAGE", "LINKAGE"]
+sub01 = m["programs"].index(by_id["SUB01"])
+assert m["programs"].index(u) in by_id["SUB01"]["callers"]
+assert sorted(c["target"] for c in m["calls"] if c["to"] is None) == ["PRTOUT", "javascript:alert(1)"]
+assert all(c["to"] == sub01 for c in m["calls"] if c["target"] == "SUB01")
+assert len({p["page"] for p in m["programs"] if p["status"] == "read"}) == 6  # KYOTSU and Kyotsu apart
+PY
+
+# Patterns: only the names asked for.
+expect 0 "pattern" -- "$map" -p 'SUB*' -o "$work/p" "$cb/SRC"
+contains "$work/out" "programs read: 2, skipped: 0" "pattern"
+expect 0 "two patterns" -- "$map" -p 'SUB01.*' -p '*.txt' -o "$work/p2" "$cb/SRC"
+contains "$work/out" "programs read: 2, skipped: 0" "two patterns"
+
+# The dialect reaches the record.
+expect 0 "dialect" -- "$map" -T hit -o "$work/d" "$cb/SRC/SUB01.CBL"
+grep -Eq '"dialect": ?"hit"' "$work/d/map.json" || fail "dialect: not in map.json"
+
+# A worker that dies takes only its source with it: the worker blocks on
+# a FIFO named as the first source of its share and is killed; the source
+# after it is still read.
+mkfifo "$work/STUCK.CBL"
+"$map" -j 1 -o "$work/w" "$work/STUCK.CBL" "$cb/SRC/SUB01.CBL" >"$work/out" 2>"$work/err" &
+map_pid=$!
+worker=""
+for _ in $(seq 100); do
+    worker=$(pgrep -P "$map_pid" | head -n 1) && [ -n "$worker" ] && break
+    sleep 0.1
+done
+if [ -n "$worker" ]; then
+    sleep 0.3
+    kill -KILL "$worker"
+    wait "$map_pid"
+    status=$?
+    [ "$status" -eq 0 ] || fail "dead worker: exit status $status"
+    contains "$work/out" "programs read: 1, skipped: 1" "dead worker"
+    contains "$work/err" "the reader ended while reading it (signal Killed)" "dead worker"
+else
+    kill "$map_pid"
+    fail "dead worker: no worker process seen"
+fi
+if [ "$failures" -eq 0 ]; then echo "run_check: passed"; else echo "run_check: $failures failures"; exit 1; fi

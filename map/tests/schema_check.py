@@ -1,0 +1,32 @@
+#!/usr/bin/python3
+"""Validates a site's map.json against map/schema/map.schema.json (Debian's
+python3-jsonschema; exit 77, skipped, without it).
+
+    schema_check.py SITE SCHEMA
+"""
+import json
+import sys
+
+try:
+    import jsonschema
+except ImportError:
+    print("schema check skipped: python3-jsonschema is not installed (scripts/install-deps installs it)")
+    sys.exit(77)
+
+with open(sys.argv[2], encoding="utf-8") as f:
+    schema = json.load(f)
+with open(sys.argv[1] + "/map.json", encoding="utf-8") as f:
+    data = json.load(f)
+validator = jsonschema.Draft202012Validator(schema)
+errors = sorted(validator.iter_errors(data), key=lambda e: list(e.path))
+for e in errors[:20]:
+    print("FAIL: %s: %s" % ("/".join(str(p) for p in e.path), e.message))
+if errors:
+    sys.exit(1)
+# The schema must hold the record's hex fields too: the test code base has a
+# name that does not convert? If not, a made-up one is checked.
+bad = dict(data["programs"][0], program_name="X\ufffd", program_name_hex="58ff")
+for e in validator.iter_errors(dict(data, programs=[bad])):
+    print("FAIL: a _hex field: %s" % e.message)
+    sys.exit(1)
+print("schema_check: map.json is valid (%d programs)" % len(data["programs"]))
