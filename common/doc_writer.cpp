@@ -26,6 +26,12 @@ bool open_document_stream(document& doc) {
     return doc.document_open;
 }
 
+void open_document_sink(document& doc) {
+    doc.document_stream = nullptr;
+    doc.document_open = true;
+    doc.discards = true;
+}
+
 bool close_document_stream(document& doc) {
     bool stored = close_text_output(doc.document_stream);
     doc.document_stream = nullptr;
@@ -46,6 +52,7 @@ void write_doc_line(document& doc) { write_doc_bytes(doc, doc.doc_text, std::str
 void write_doc_bytes(document& doc, const char* text, size_t length) {
     if (!doc.debug_lines && text[0] == '?') return;
     if (std::memchr(text, '\n', length) != nullptr) ++doc.doc_line_count;
+    if (doc.discards) return;
     if (!write_text(doc.document_stream, text, length)) stop_on_write_failure(doc);
 }
 

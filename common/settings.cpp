@@ -22,7 +22,7 @@ bool apply_option(settings& s, const char* arg) {
         return false;
     case 'C':
     case 'c':
-        s.copy_dir = value;
+        s.copy_dirs[0] = value;
         if (ends_in_separator(value)) return true;
         std::fprintf(error_stream(), FORMAT_BAD_DIR_LETTER, arg[1]);
         std::fprintf(error_stream(), FORMAT_BAD_DIR_OPTION, arg);

@@ -5,6 +5,9 @@
 
 enum source_dialect { target_mf_cobol2 = 0, target_ibm = 1, target_hit = 2 };
 
+// Copy libraries a run can search.
+constexpr int copy_dir_capacity = 64;
+
 struct settings {
     bool debug_flag = false;      // -M: debug lines reach the document
     bool copy_stop_flag = false;  // -!: a missing copy member ends the run
@@ -13,7 +16,11 @@ struct settings {
     bool single_document = false;  // -O<name>: one document for all sources
     // -C and -O values. They point into the argument vector, which lives for
     // the whole run, so no length limit applies until a name is opened.
-    const char* copy_dir = "";
+    // Copy libraries are prefixes of member names, searched in order:
+    // copy_dirs[0 .. copy_dir_count). The option sets the one library
+    // (the last -C wins); a caller in process may set several.
+    const char* copy_dirs[copy_dir_capacity] = {""};
+    int copy_dir_count = 1;
     const char* out_spec = "";
     // The speed paths: copy member outcomes and directory listings kept
     // from one lookup to the next. Off, every lookup reads the files and

@@ -1,28 +1,45 @@
-// The seam between the map and the core: fills the map's record of one
-// source from the core. Only from_core.cpp includes the core's headers.
+// The seam between the map and the core: the map's record of one source,
+// made from the core's program model and drawing. Only from_core.cpp
+// includes the core's headers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "map/program_data.h"
 
+struct run_state;
+
 namespace vmap {
+
+// The most copy libraries the core searches.
+constexpr size_t copy_dir_limit = 64;
 
 struct core_options {
     std::vector<std::string> copy_dirs;  // searched in order; empty: the current directory
     std::string dialect = "default";     // "default", "ibm" or "hit"
 };
 
-// Sets the core up for a series of sources read in this process, one at a
-// time. The core is not reentrant: one series per process at a time.
-void begin_core(const core_options& options);
+// Reads sources one after the other with the core, on one run state: the
+// copy lookup's kept outcomes serve every later source, and everything
+// else starts afresh for each source, as if it were named alone.
+class core_reader {
+public:
+    // Throws std::invalid_argument for more than copy_dir_limit libraries.
+    explicit core_reader(const core_options& options);
+    ~core_reader();
+    core_reader(const core_reader&) = delete;
+    core_reader& operator=(const core_reader&) = delete;
 
-// Scans one source and draws its report: never throws for a source that
-// cannot be read or stops the core (status says so).
-program_data read_program(const std::string& source);
+    // Scans the source and draws its report. Never throws for a source that
+    // cannot be read or that stops the core: the record's status says so.
+    program_data read(const std::string& source);
 
-// Gives back what the series holds.
-void end_core();
+private:
+    core_options options_;
+    std::vector<std::string> prefixes_;  // the copy libraries as name prefixes
+    run_state* run_;
+};
 
 }  // namespace vmap

@@ -37,6 +37,10 @@ struct map_options {
 };
 
 int run(const map_options& o) {
+    if (o.copy_dirs.size() > vmap::copy_dir_limit) {
+        std::fprintf(stderr, "vantrel-map: at most %zu copy libraries (-C)\n", vmap::copy_dir_limit);
+        return map_usage;
+    }
     vmap::walk_result walk = vmap::collect_sources(o.names, o.patterns);
     for (const std::string& problem : walk.problems) std::fprintf(stderr, "vantrel-map: cannot walk %s\n", problem.c_str());
     if (walk.sources.empty()) {

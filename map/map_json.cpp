@@ -68,7 +68,6 @@ json program_json(const program_data& p, cp932_converter& c) {
     put_text(out, "source", p.source, c);
     out["status"] = status_name(p.status);
     if (!p.error.empty()) put_text(out, "error", p.error, c);
-    if (!p.warning.empty()) out["warning"] = p.warning;
     if (p.status == read_status::unreadable) return out;
     put_text(out, "program_name", p.program_name, c);
     out["dialect"] = p.dialect;

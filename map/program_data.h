@@ -57,7 +57,6 @@ struct program_data {
     std::string dialect;       // "default", "ibm" or "hit"
     read_status status = read_status::read;
     std::string error;         // unreadable: the reason; stopped: the stop's text
-    std::string warning;       // the map's own check of the record failed
     std::vector<part_entry> parts;
     std::vector<std::string> data_sections;
     std::vector<section_entry> sections;  // the SECTION table, tidied

@@ -53,8 +53,8 @@ std::string encode_record(const program_data& p) {
     for (const part_entry& e : p.parts) parts.push_back({e.member, e.file, e.error, e.title, e.found});
     json entries = json::array();
     for (const call_entry& e : p.entries) entries.push_back({e.caller, e.callee, static_cast<int>(e.kind)});
-    json j = {p.source, p.program_name, p.dialect, static_cast<int>(p.status), p.error, p.warning,
-              parts, p.data_sections, sections_to(p.sections), entries, lines_to(p.tree),
+    json j = {p.source, p.program_name, p.dialect, static_cast<int>(p.status), p.error, parts,
+              p.data_sections, sections_to(p.sections), entries, lines_to(p.tree),
               lines_to(p.unused_trees), sections_to(p.unperformed),
               json::array({p.counts[0], p.counts[1], p.counts[2]}), p.table_overflow};
     std::vector<std::uint8_t> bytes = json::to_msgpack(j);
@@ -70,20 +70,19 @@ program_data decode_record(const std::string& bytes) {
         p.dialect = j.at(2).get<std::string>();
         p.status = static_cast<read_status>(j.at(3).get<int>());
         p.error = j.at(4).get<std::string>();
-        p.warning = j.at(5).get<std::string>();
-        for (const json& e : j.at(6))
+        for (const json& e : j.at(5))
             p.parts.push_back({e.at(0).get<std::string>(), e.at(1).get<std::string>(), e.at(2).get<std::string>(),
                                e.at(3).get<std::string>(), e.at(4).get<bool>()});
-        p.data_sections = j.at(7).get<std::vector<std::string>>();
-        p.sections = sections_from(j.at(8));
-        for (const json& e : j.at(9))
+        p.data_sections = j.at(6).get<std::vector<std::string>>();
+        p.sections = sections_from(j.at(7));
+        for (const json& e : j.at(8))
             p.entries.push_back({e.at(0).get<std::string>(), e.at(1).get<std::string>(),
                                  static_cast<entry_kind>(e.at(2).get<int>())});
-        p.tree = lines_from(j.at(10));
-        p.unused_trees = lines_from(j.at(11));
-        p.unperformed = sections_from(j.at(12));
-        for (int i = 0; i < 3; ++i) p.counts[i] = j.at(13).at(i).get<int>();
-        p.table_overflow = j.at(14).get<std::string>();
+        p.tree = lines_from(j.at(9));
+        p.unused_trees = lines_from(j.at(10));
+        p.unperformed = sections_from(j.at(11));
+        for (int i = 0; i < 3; ++i) p.counts[i] = j.at(12).at(i).get<int>();
+        p.table_overflow = j.at(13).get<std::string>();
         return p;
     } catch (const json::exception& e) {
         throw std::runtime_error(std::string("a worker's record does not decode: ") + e.what());

@@ -252,7 +252,6 @@ std::string site_builder::program_page(size_t program) {
     if (!p.table_overflow.empty())
         out += "<p class=\"error\">The scan stopped: the " + escape_html(p.table_overflow) +
                " table is full. What follows is what was read up to there.</p>\n";
-    if (!p.warning.empty()) out += "<p class=\"error\">" + escape_html(p.warning) + "</p>\n";
 
     out += "<h2 id=\"parts\">Parts list</h2>\n";
     if (p.parts.empty()) {

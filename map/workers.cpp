@@ -53,13 +53,12 @@ bool write_all(int fd, const void* data, size_t size) {
         if (null_fd > 2) close(null_fd);
     }
     try {
-        begin_core(options);
+        core_reader reader(options);
         for (size_t index : share) {
-            const std::string bytes = encode_record(read_program(sources[index]));
+            const std::string bytes = encode_record(reader.read(sources[index]));
             const frame_head head{index, bytes.size()};
             if (!write_all(fd, &head, sizeof head) || !write_all(fd, bytes.data(), bytes.size())) _exit(3);
         }
-        end_core();
     } catch (...) {
         _exit(4);
     }

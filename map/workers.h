@@ -1,6 +1,7 @@
-// Reading the sources in worker processes: the core keeps process-wide
-// state, so each worker is a forked process that reads its share of the
-// sources one after the other and hands each record back through a pipe.
+// Reading the sources in worker processes: each worker is a forked process
+// that reads its share of the sources one after the other (one core_reader)
+// and hands each record back through a pipe, so that a source that brings
+// a reader down costs only its own record.
 // A worker that dies takes only the source it was reading with it: the
 // rest of its share goes to a new worker.
 #pragma once

@@ -20,6 +20,7 @@ void index_tables(report_drawing& d) {
     const reference_tables& t = *d.tables;
     tree_index& x = d.index;
     for (int n = 0; n < t.name_count; ++n) {
+        x.name_expanded[n] = false;
         x.first_child[n] = -1;
         x.is_callee[n] = false;
         x.first_description[n] = -1;
@@ -53,8 +54,10 @@ namespace {
 
 void add_line(report_drawing& d, drawn_kind kind, int entry, int depth, const char* name, int number) {
     if (d.line_count == drawn_lines_max) return;  // cannot happen (see drawn_lines_max)
-    const int description = kind == drawn_entry ? d.index.first_description[number] : -1;
-    d.lines[d.line_count++] = drawn_line{kind, entry, depth, name, description};
+    const bool entry_line = kind == drawn_entry;
+    const int description = entry_line ? d.index.first_description[number] : -1;
+    const bool repeated = entry_line && number != empty_name && d.index.name_expanded[number];
+    d.lines[d.line_count++] = drawn_line{kind, entry, depth, name, description, repeated};
 }
 
 }  // namespace
@@ -71,6 +74,7 @@ void print_tree(tree_walk& walk, int entry, int depth_limit) {
         return;
     }
     d.expanded[entry] = true;
+    d.index.name_expanded[number] = true;
     for (int i = d.index.first_child[number]; i >= 0; i = d.index.next_child[i]) {
         if (d.expanded[i]) continue;
         ++walk.tree_depth;

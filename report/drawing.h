@@ -27,6 +27,10 @@ struct drawn_line {
     int depth;        // its indentation
     const char* name; // the callee, or for the root the name it stands for
     int description;  // the SECTION-table entry that describes it, or -1
+    // The name was expanded on an earlier line of the report (a section
+    // performed from several places): what it performs was drawn from
+    // there, and this line shows at most what was still left.
+    bool repeated;
 };
 
 // Every print_tree call draws one line, and a split tree adds a blank line
@@ -40,11 +44,21 @@ constexpr int drawn_lines_max = 5 * perform_slots;
 // entries the name calls, in table order (a chain through next_child),
 // whether it is the callee of one, and its first description.
 struct tree_index {
+    bool name_expanded[name_capacity];  // the name's subtree has been drawn
     int first_child[name_capacity];
     int last_child[name_capacity];
     int next_child[perform_slots];
     bool is_callee[name_capacity];
     int first_description[name_capacity];
+};
+
+// The three console counts of a written report: the document's lines from
+// the title to the module tree, then the module tree chapter's and the
+// unused chapter's.
+struct report_counts {
+    int parts;
+    int module_tree;
+    int unused;
 };
 
 struct report_drawing {
@@ -73,6 +87,8 @@ struct report_drawing {
     bool unused_written;  // the unused-section chapter is written
     int unperformed[section_slots];  // SECTION entries listed in it
     int unperformed_count;
+
+    report_counts counts;  // set when the drawing is written
 };
 
 // The description tidy: a description that begins with its section's own

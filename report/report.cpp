@@ -49,16 +49,17 @@ void write_table_dumps(document& doc, const report_drawing& d) {
         write_doc_format(doc, FORMAT_DEBUG_SECTION_ENTRY, k, t.section_table[k].name, tidied_description(d, k));
 }
 
-void write_module_tree(document& doc, const report_drawing& d) {
+int write_module_tree(document& doc, const report_drawing& d) {
     std::printf(FORMAT_PARTS_COUNT, doc.doc_line_count);
     std::fputs(TEXT_TREE_LABEL, stdout);
     doc.doc_line_count = 0;
     write_doc_text(doc, TEXT_TREE_HEADING);
     for (int i = 0; i < d.tree_end; ++i) write_drawn_line(doc, d, d.lines[i]);
     std::printf(FORMAT_CHAPTER_COUNT, doc.doc_line_count);
+    return doc.doc_line_count;
 }
 
-void write_unused_sections(document& doc, const report_drawing& d) {
+int write_unused_sections(document& doc, const report_drawing& d) {
     std::fputs(TEXT_UNUSED_LABEL, stdout);
     doc.doc_line_count = 0;
     if (d.unused_written) {
@@ -68,11 +69,13 @@ void write_unused_sections(document& doc, const report_drawing& d) {
         for (int j = 0; j < d.unperformed_count; ++j) write_unperformed_section(doc, d, d.unperformed[j]);
     }
     std::printf(FORMAT_CHAPTER_COUNT, doc.doc_line_count);
+    return doc.doc_line_count;
 }
 
 void write_report(document& doc, const program_model& model, report_drawing& drawing) {
     draw_report(drawing, model);
     write_table_dumps(doc, drawing);
-    write_module_tree(doc, drawing);
-    write_unused_sections(doc, drawing);
+    drawing.counts.parts = doc.doc_line_count;
+    drawing.counts.module_tree = write_module_tree(doc, drawing);
+    drawing.counts.unused = write_unused_sections(doc, drawing);
 }

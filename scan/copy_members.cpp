@@ -80,25 +80,21 @@ bool read_member_title(copy_lookup& copies, bool hit_columns, char* title) {
 
 [[noreturn]] void missing_member_stop() { stop_run(status_copy_missing); }
 
-void report_missing_member(const settings& run, const char* bare, int error) {
+void report_missing_member(const settings& run, const char* copy_dir, const char* bare, int error) {
     std::fprintf(error_stream(), FORMAT_OPEN_MEMBER_FAILED, TEXT_COPY_MEMBER_LABEL);
     errno = error;
-    report_system_error(run.copy_dir, bare);
+    report_system_error(copy_dir, bare);
     if (run.copy_stop_flag) missing_member_stop();
 }
 
-}  // namespace
-
-member_resolution lookup_copy_title(copy_lookup& copies, const settings& run, char* title, const char* member,
-                                    char (&opened)[path_max]) {
-    char bare[word_size];
-    unquoted_name(bare, member);
+// The member in one copy library: its kept outcome, or else its names tried
+// in turn (and the outcome kept). A found member's title, if it has one,
+// goes into title.
+member_resolution lookup_in_library(copy_lookup& copies, const settings& run, const char* copy_dir,
+                                    const char* bare, char* title, char (&opened)[path_max]) {
     member_memos* memos = run.keep_lookups ? &copies.memos : nullptr;
-    if (const member_memo* m = memos != nullptr ? recall_member(*memos, run.copy_dir, bare) : nullptr) {
-        if (!m->found) {
-            report_missing_member(run, bare, ENOENT);
-            return member_resolution{false, "", ENOENT};
-        }
+    if (const member_memo* m = memos != nullptr ? recall_member(*memos, copy_dir, bare) : nullptr) {
+        if (!m->found) return member_resolution{false, "", ENOENT};
         if (m->title != nullptr) copy_bounded(title, pending_size, m->title);
         return member_resolution{true, m->opened, 0};
     }
@@ -107,20 +103,34 @@ member_resolution lookup_copy_title(copy_lookup& copies, const settings& run, ch
     size_t tried = 0;
     listing_cache* listings = memos != nullptr ? &memos->listings : nullptr;
     for (; tried < member_extension_count; ++tried) {
-        fd = open_member_name(listings, run.copy_dir, bare, member_extensions[tried], &errors[tried], opened);
+        fd = open_member_name(listings, copy_dir, bare, member_extensions[tried], &errors[tried], opened);
         if (fd >= 0) break;
     }
-    member_memo* m = memos != nullptr ? remember_member(*memos, run.copy_dir, bare, tried, errors, fd, opened) : nullptr;
-    if (fd < 0) {
-        const int error = errors[member_extension_count - 1];
-        report_missing_member(run, bare, error);
-        return member_resolution{false, "", error};
-    }
+    member_memo* m = memos != nullptr ? remember_member(*memos, copy_dir, bare, tried, errors, fd, opened) : nullptr;
+    if (fd < 0) return member_resolution{false, "", errors[member_extension_count - 1]};
     attach_text_input(copies.member_input, fd);
     bool has_title = read_member_title(copies, run.target == target_hit, title);
     if (memos != nullptr) remember_title(*memos, m, has_title ? title : nullptr);
     close_text_input(copies.member_input);
     return member_resolution{true, opened, 0};
+}
+
+}  // namespace
+
+member_resolution lookup_copy_title(copy_lookup& copies, const settings& run, char* title, const char* member,
+                                    char (&opened)[path_max]) {
+    char bare[word_size];
+    unquoted_name(bare, member);
+    member_resolution how{false, "", ENOENT};
+    const char* copy_dir = "";
+    for (int d = 0; d < run.copy_dir_count; ++d) {
+        copy_dir = run.copy_dirs[d];
+        how = lookup_in_library(copies, run, copy_dir, bare, title, opened);
+        if (how.found) return how;
+    }
+    // The report names the last library searched, with the last error met.
+    report_missing_member(run, copy_dir, bare, how.error);
+    return how;
 }
 
 void write_parts_line(document& doc, const char* member, const char* title) {

@@ -27,8 +27,9 @@ struct scanner;
 // line. The line is unchanged.
 void copy_step(scanner& s, const unsigned char* line, int length, int copy_at);
 
-// Looks the member up as the -C prefix + name without quotes, then with
-// ".CPY", then with ".CBL" (each also without regard to case). When found,
+// Looks the member up in each copy library in turn (settings::copy_dirs):
+// as the library's prefix + name without quotes, then with ".CPY", then
+// with ".CBL" (each also without regard to case). When found,
 // title (pending_size bytes) becomes "[" + the member's first comment text
 // + "]"; if the member has none it keeps its content. A member that cannot
 // be opened (or is no regular file) is reported, and ends the run under -!.

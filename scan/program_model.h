@@ -39,7 +39,7 @@ struct part_record {
 
 struct program_model {
     const char* source_name = "";  // as typed on the command line
-    char program_name[name_size] = "";
+    char program_name[name_size] = "";  // PROGRAM-ID as the scan has read it so far
 
     // Parts beyond part_capacity, or whose texts do not fit in part_texts,
     // are counted in parts_not_kept; the document has them all the same.

@@ -106,8 +106,8 @@ bool enter_division(scanner& s, division state) {
     case division_procedure:
         write_doc_text(s.doc, "\n");
         write_doc_text(s.doc, TEXT_PROCEDURE_HEADING);
-        std::memcpy(s.current_section, s.program_name, sizeof s.current_section);
-        set_root(s.tables, s.program_name);
+        std::memcpy(s.current_section, s.model.program_name, sizeof s.current_section);
+        set_root(s.tables, s.model.program_name);
         s.carried.header_state = header_open;
         return true;
     default:
@@ -119,7 +119,7 @@ void identification_line(scanner& s, const unsigned char* line, int length) {
     int at = find_pattern_in(line, length, program_id_word);
     if (at < 0) return;
     extract_word(s.word, line, length, at + program_id_word.length);
-    copy_bounded(s.program_name, sizeof s.program_name, as_text(s.word));
+    copy_bounded(s.model.program_name, sizeof s.model.program_name, as_text(s.word));
 }
 
 void data_line(scanner& s, const unsigned char* line, int length, const int* words) {
@@ -193,5 +193,4 @@ void scan_source(scanner& s, text_input& in) {
                         s.doc.document_stream != nullptr ? fileno(s.doc.document_stream) : -1);
     for (text_line got; (got = read_text_line(in, s.line)).length > 0;) scan_line(s, got);
     end_tables(s.tables);
-    copy_bounded(s.model.program_name, sizeof s.model.program_name, s.program_name);
 }

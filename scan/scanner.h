@@ -38,7 +38,6 @@ struct scanner {
     // The source's own state.
     division division_state = division_identification;
     char current_section[name_size] = "";
-    char program_name[name_size] = "";
     char pending_comment[pending_size] = "";
     int perform_ordinal = 0;  // PERFORM statements met, for the debug lines
     unsigned char word[word_size] = {};

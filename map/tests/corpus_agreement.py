@@ -6,10 +6,14 @@ three dialects, each program is run through vantrel on its own (-C<folder>/,
 library and dialect; then for each program the parts list (member and
 title), the DATA DIVISION's sections, the module tree's lines, the unused
 chapter's lines and the three counts of map.json must give exactly the bytes
-of vantrel's document and console. A program that stops on a full table is
-compared up to the stop (its parts and data sections).
+of vantrel's document and console. In the default dialect vantrel runs once
+more with -M, whose table dumps must list map.json's PERFORM/CALL entries
+and sections (descriptions tidied) in table order. A program that stops on
+a full table is compared up to the stop (its parts and data sections).
 
     corpus_agreement.py VANTREL VANTREL-MAP CORPUS WORK   (exit 77: no corpus)
+
+VANTREL_CORPUS, when set, names the corpus instead of CORPUS.
 """
 import glob
 import json
@@ -20,8 +24,9 @@ import subprocess
 import sys
 
 vantrel, vantrel_map, corpus, work = sys.argv[1:5]
+corpus = os.environ.get("VANTREL_CORPUS") or corpus
 if not os.path.isdir(corpus):
-    print("corpus agreement: %s not found; SKIPPED" % corpus)
+    print("corpus agreement: no corpus at %s (set VANTREL_CORPUS to its folder); SKIPPED" % corpus)
     sys.exit(77)
 
 DIALECTS = {"default": [], "ibm": ["-TI"], "hit": ["-TH"]}
@@ -88,6 +93,10 @@ for folder in sorted(d for d in glob.glob(os.path.join(corpus, "**/"), recursive
             run = subprocess.run([vantrel, "-C" + folder] + flags + ["-O" + docs + "/", source],
                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
             console[source] = (run.returncode, COUNT.findall(run.stdout))
+            if dialect == "default":
+                os.makedirs(docs + "-M", exist_ok=True)
+                subprocess.run([vantrel, "-C" + folder, "-M", "-O" + docs + "-M/", source],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         site = os.path.join(out, "site")
         subprocess.run([vantrel_map, "-C", folder, "-T", dialect, "-o", site, "-p", "*.CBL", "-j", "4", folder],
                        stdout=subprocess.DEVNULL, check=True)
@@ -132,6 +141,14 @@ for folder in sorted(d for d in glob.glob(os.path.join(corpus, "**/"), recursive
             compare(name + " chapters", rest.split(b"\r\n"), want.split(b"\r\n"))
             got_counts = [str(p["counts"][k]).encode() for k in ("parts", "module_tree", "unused")]
             compare(name + " counts", counts, got_counts)
+            if dialect == "default":
+                with open(os.path.join(docs + "-M", base + ".TXT"), "rb") as f:
+                    dumps = [l for l in f.read().split(b"\r\n") if l.startswith((b"?***(", b"?==("))]
+                want = [b"?***(%3d)**'%s','%s',0" % (i, raw(e, "caller"), raw(e, "callee"))
+                        for i, e in enumerate(p["entries"])]
+                want += [b"?==(%3d)=='%s','%s'" % (k, raw(x, "name"), raw(x, "desc"))
+                         for k, x in enumerate(p["sections"])]
+                compare(name + " table dumps", dumps, want)
             checked += 1
 
 print("corpus agreement: %d program runs agree, %d disagreements" % (checked, len(failures)))

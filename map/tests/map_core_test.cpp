@@ -1,5 +1,5 @@
-// The seam on small sources: what from_core takes from the core's scan and
-// report, and the tree drawing that must give the core's own line counts.
+// The seam on small sources: what the map's record takes from the core's
+// program model and drawing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "map/from_core.h"
-#include "map/tree_drawing.h"
 
 namespace {
 
@@ -47,6 +47,8 @@ std::string lines(std::initializer_list<const char*> texts) {
 
 TEST_F(map_core, parts_sections_and_tree_of_one_source) {
     write("lib2/tokui.cpy", lines({"*    \x93\xBE\x88\xD3\x90\xE6", " 01  REC PIC X."}));  // title 得意先
+    write("lib1/BOTH.CPY", lines({"*    FIRST LIBRARY"}));
+    write("lib2/BOTH.CPY", lines({"*    SECOND LIBRARY"}));
     const std::string source = write("PROG.CBL", lines({
         " IDENTIFICATION DIVISION.",
         " PROGRAM-ID. PROG.",
@@ -54,6 +56,7 @@ TEST_F(map_core, parts_sections_and_tree_of_one_source) {
         " WORKING-STORAGE SECTION.",
         "     COPY TOKUI.",
         "     COPY 'NOPE'.",
+        "     COPY BOTH.",
         " LINKAGE SECTION.",
         " PROCEDURE DIVISION.",
         " MAIN-PROC SECTION.",
@@ -69,14 +72,12 @@ TEST_F(map_core, parts_sections_and_tree_of_one_source) {
         " C-PROC SECTION.",
         "     PERFORM B-PROC.",
     }));
-    vmap::begin_core({{dir_ + "/lib1", dir_ + "/lib2/"}, "default"});
-    vmap::program_data p = vmap::read_program(source);
-    vmap::end_core();
+    vmap::core_reader reader({{dir_ + "/lib1", dir_ + "/lib2/"}, "default"});
+    vmap::program_data p = reader.read(source);
 
     EXPECT_EQ(p.status, vmap::read_status::read);
-    EXPECT_EQ(p.warning, "");
     EXPECT_EQ(p.program_name, "PROG");
-    ASSERT_EQ(p.parts.size(), 2u);
+    ASSERT_EQ(p.parts.size(), 3u);
     EXPECT_EQ(p.parts[0].member, "TOKUI");
     EXPECT_TRUE(p.parts[0].found);
     EXPECT_EQ(p.parts[0].file, dir_ + "/lib2/tokui.cpy");  // second directory, case-blind, ".CPY"
@@ -84,20 +85,25 @@ TEST_F(map_core, parts_sections_and_tree_of_one_source) {
     EXPECT_EQ(p.parts[1].member, "'NOPE'");
     EXPECT_FALSE(p.parts[1].found);
     EXPECT_EQ(p.parts[1].error, "No such file or directory");
+    EXPECT_EQ(p.parts[2].file, dir_ + "/lib1/BOTH.CPY");  // the libraries in the order given
+    EXPECT_EQ(p.parts[2].title, "[FIRST LIBRARY]");
     EXPECT_EQ(p.data_sections, (std::vector<std::string>{"WORKING-STORAGE", "LINKAGE"}));
 
     struct line {
         int depth;
         const char* name;
         bool repeated;
+        bool has_children;
     };
-    const line tree[] = {{0, "PROG", false},  {1, "A-PROC", false}, {2, "B-PROC", false},
-                         {1, "B-PROC", true}, {1, "['SUB01']", false}};
+    const line tree[] = {{0, "PROG", false, true},  {1, "A-PROC", false, true}, {2, "B-PROC", false, false},
+                         {1, "B-PROC", true, false}, {1, "['SUB01']", false, false}};
     ASSERT_EQ(p.tree.size(), std::size(tree));
     for (size_t i = 0; i < p.tree.size(); ++i) {
         EXPECT_EQ(p.tree[i].depth, tree[i].depth) << i;
         EXPECT_EQ(p.tree[i].name, tree[i].name) << i;
         EXPECT_EQ(p.tree[i].repeated, tree[i].repeated) << i;
+        EXPECT_EQ(p.tree[i].has_children, tree[i].has_children) << i;
+        EXPECT_EQ(p.tree[i].tree, 0) << i;
     }
     EXPECT_EQ(p.tree[4].kind, vmap::entry_kind::call);
     EXPECT_TRUE(p.tree[1].has_desc);
@@ -105,8 +111,11 @@ TEST_F(map_core, parts_sections_and_tree_of_one_source) {
     ASSERT_EQ(p.unused_trees.size(), 2u);  // C-PROC performs B-PROC, and nothing performs C-PROC
     EXPECT_EQ(p.unused_trees[0].name, "C-PROC");
     EXPECT_EQ(p.unused_trees[1].name, "B-PROC");
+    EXPECT_EQ(p.unused_trees[0].kind, vmap::entry_kind::perform);  // the root stands for C-PROC
+    EXPECT_TRUE(p.unused_trees[1].repeated);
     EXPECT_EQ(p.entries.size(), 6u);
     EXPECT_EQ(p.entries[0].kind, vmap::entry_kind::root);
+    EXPECT_EQ(p.counts[0], 10);  // the title, the parts list and the headings, as vantrel counts them
     EXPECT_EQ(p.counts[1], 6);  // heading and five lines
     EXPECT_EQ(p.counts[2], 2 + 2 + static_cast<int>(p.unperformed.size()));
 }
@@ -118,83 +127,56 @@ TEST_F(map_core, unreadable_source_and_full_table) {
     const std::string small = write("SMALL.CBL", lines({" PROGRAM-ID. SMALL.", " PROCEDURE DIVISION.",
                                                         " MAIN SECTION.", "     PERFORM X."}));
     // Over the size drawn in one piece, with sections performed from several
-    // places: the drawing must still give the core's counts (warning empty).
+    // places: drawn in parts, each part after a blank line, one at the end.
     std::string parts = lines({" PROGRAM-ID. MID.", " PROCEDURE DIVISION.", " MAIN SECTION."});
     for (int i = 0; i < 150; ++i) parts += "000000     PERFORM Q" + std::to_string(i % 120) + ".\r\n";
     for (int i = 0; i < 60; ++i)
         parts += "000000 Q" + std::to_string(i) + " SECTION.\r\n000000     PERFORM Q" + std::to_string(i + 1) +
                  ".\r\n000000     PERFORM Q" + std::to_string((i * 7) % 120) + ".\r\n";
     const std::string mid = write("MID.CBL", parts);
-    vmap::begin_core({{}, "default"});
-    vmap::program_data split = vmap::read_program(mid);
-    EXPECT_GT(split.entries.size(), static_cast<size_t>(vmap::single_tree_max));
-    EXPECT_EQ(split.warning, "");
-    EXPECT_GT(split.tree.back().tree, 0);
-    vmap::program_data gone = vmap::read_program(dir_ + "/NOT-THERE.CBL");
-    vmap::program_data stopped = vmap::read_program(big);
-    vmap::program_data after = vmap::read_program(small);  // the run goes on after a stop
-    vmap::end_core();
+    vmap::core_reader reader({{}, "default"});
+    vmap::program_data split = reader.read(mid);
+    EXPECT_GT(split.entries.size(), 180u);
+    ASSERT_FALSE(split.tree.empty());
+    const int trees = split.tree.back().tree + 1;
+    EXPECT_GT(trees, 1);
+    EXPECT_EQ(split.counts[1], 1 + static_cast<int>(split.tree.size()) + trees);
+    vmap::program_data gone = reader.read(dir_ + "/NOT-THERE.CBL");
+    vmap::program_data stopped = reader.read(big);
+    vmap::program_data after = reader.read(small);  // the run goes on after a stop
     EXPECT_EQ(gone.status, vmap::read_status::unreadable);
     EXPECT_EQ(gone.error, "No such file or directory");
     EXPECT_EQ(stopped.status, vmap::read_status::stopped);
     EXPECT_EQ(stopped.table_overflow, "perform");
+    EXPECT_EQ(stopped.program_name, "BIG");  // what was read up to the stop
     EXPECT_EQ(after.status, vmap::read_status::read);
-    EXPECT_EQ(after.warning, "");
     ASSERT_EQ(after.tree.size(), 2u);
+    EXPECT_EQ(after.tree[0].name, "SMALL");
     EXPECT_EQ(after.tree[1].name, "X");
 }
 
-// A table made by hand: numbers as the core gives them (0 the empty name).
-vmap::table_copy chain_table(int entries) {
-    vmap::table_copy t;
-    t.entries.push_back({"", "ROOT", 0, 1});
-    t.name_count = 2;
-    for (int i = 1; i < entries; ++i) {
-        // The root performs S1 .. Sn-1; each Sk performs Sk+1.
-        t.entries.push_back({"ROOT", "S" + std::to_string(i), 1, 1 + i});
-        ++t.name_count;
-    }
-    return t;
+// Every source is read as if it were named alone: a source without a
+// PROCEDURE DIVISION gets the same record first or after another.
+TEST_F(map_core, each_source_starts_afresh) {
+    const std::string plain = write("PLAIN.CBL", lines({" PROGRAM-ID. PLAIN.", " DATA DIVISION."}));
+    const std::string other = write("OTHER.CBL", lines({" PROGRAM-ID. OTHER.", " PROCEDURE DIVISION.",
+                                                        " MAIN SECTION.", "     PERFORM X."}));
+    vmap::core_reader first({{}, "default"});
+    const vmap::program_data alone = first.read(plain);
+    vmap::core_reader second({{}, "default"});
+    second.read(other);
+    const vmap::program_data later = second.read(plain);
+    ASSERT_EQ(alone.tree.size(), later.tree.size());
+    ASSERT_EQ(alone.tree.size(), 1u);  // the root with the empty name
+    EXPECT_EQ(alone.tree[0].name, later.tree[0].name);
+    EXPECT_EQ(alone.counts[1], later.counts[1]);
+    EXPECT_EQ(alone.entries.size(), later.entries.size());
 }
 
-TEST(tree_drawing, small_tree_in_one_piece) {
-    vmap::table_copy t = chain_table(4);
-    t.entries.push_back({"S1", "S2", 2, 3});  // S2 under S1 first, then again under ROOT
-    t.sections.push_back({"S2", "two", 3});
-    t.sections.push_back({"S9", "never", static_cast<int>(t.name_count++)});
-    vmap::drawing d = vmap::draw_tables(t);
-    ASSERT_EQ(d.tree.size(), 5u);
-    EXPECT_EQ(d.tree[1].name, "S1");
-    EXPECT_EQ(d.tree[2].name, "S2");
-    EXPECT_EQ(d.tree[2].depth, 2);
-    EXPECT_EQ(d.tree[2].desc, "two");
-    EXPECT_FALSE(d.tree[2].repeated);
-    EXPECT_EQ(d.tree[3].name, "S2");
-    EXPECT_TRUE(d.tree[3].repeated);
-    EXPECT_EQ(d.tree_chapter_lines, 6);
-    ASSERT_EQ(d.unperformed.size(), 1u);
-    EXPECT_EQ(d.unperformed[0].name, "S9");
-    EXPECT_EQ(d.unused_chapter_lines, 3);
-}
-
-TEST(tree_drawing, large_tree_drawn_in_parts) {
-    vmap::table_copy t = chain_table(vmap::single_tree_max + 1);
-    vmap::drawing d = vmap::draw_tables(t);
-    // The root and its first level, then each first-level section alone.
-    const size_t first = static_cast<size_t>(vmap::single_tree_max);
-    ASSERT_EQ(d.tree.size(), 1 + 2 * first);
-    EXPECT_EQ(d.tree[first].tree, 0);
-    EXPECT_EQ(d.tree[first + 1].tree, 1);
-    EXPECT_EQ(d.tree[first + 1].depth, 0);
-    EXPECT_EQ(d.tree[first + 1].name, "S1");
-    EXPECT_EQ(d.tree_chapter_lines, 1 + static_cast<int>(d.tree.size()) + static_cast<int>(first) + 1);
-    EXPECT_EQ(d.unused_chapter_lines, 0);
-}
-
-TEST(tree_drawing, no_procedure_division) {
-    vmap::drawing d = vmap::draw_tables(vmap::table_copy{});
-    EXPECT_TRUE(d.tree.empty());
-    EXPECT_EQ(d.tree_chapter_lines, 1);
+TEST(core_reader, refuses_more_copy_libraries_than_the_core_searches) {
+    vmap::core_options many;
+    many.copy_dirs.assign(vmap::copy_dir_limit + 1, "lib");
+    EXPECT_THROW(vmap::core_reader{many}, std::invalid_argument);
 }
 
 }  // namespace

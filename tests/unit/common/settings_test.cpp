@@ -65,7 +65,8 @@ TEST(parse_options, sets_the_run_settings) {
         EXPECT_EQ(static_cast<int>(set.no_title_flag), c.no_title) << line;
         EXPECT_EQ(static_cast<int>(set.target), c.target) << line;
         EXPECT_EQ(static_cast<int>(set.single_document), c.single) << line;
-        EXPECT_STREQ(set.copy_dir, c.copy_dir) << line;
+        EXPECT_STREQ(set.copy_dirs[0], c.copy_dir) << line;
+        EXPECT_EQ(set.copy_dir_count, 1) << line;
         EXPECT_STREQ(set.out_spec, c.out_spec) << line;
     }
 }

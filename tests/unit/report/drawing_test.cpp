@@ -70,12 +70,12 @@ void make_tables(run_pieces& run, const edge_list& edges, const section_list& se
     end_tables(*run.tables);
 }
 
-// The drawn lines as "depth:name", a blank line as "-".
+// The drawn lines as "depth:name", "*" after a repeated name, a blank line as "-".
 std::vector<std::string> shown_lines(const report_drawing& d, int from, int to) {
     std::vector<std::string> out;
     for (int i = from; i < to; ++i) {
         const drawn_line& l = d.lines[i];
-        out.push_back(l.kind == drawn_blank ? "-" : std::to_string(l.depth) + ":" + l.name);
+        out.push_back(l.kind == drawn_blank ? "-" : std::to_string(l.depth) + ":" + l.name + (l.repeated ? "*" : ""));
     }
     return out;
 }
@@ -85,6 +85,7 @@ report_drawing& fresh_drawing(run_pieces& run) {
     report_drawing& d = *run.drawing;
     draw_report(d, *run.model);
     for (bool& mark : d.expanded) mark = false;
+    for (bool& mark : d.index.name_expanded) mark = false;
     d.line_count = 0;
     d.root_name = run.tables->perform_table[0].callee;
     d.root_number = run.tables->perform_table[0].callee_number;
@@ -101,12 +102,12 @@ TEST(print_tree, draws_depth_first_and_expands_each_entry_once) {
         {"the root alone", {}, {"0:PROG"}},
         {"a shared section shows its subtree under its first occurrence",
          {{"PROG", "S1"}, {"PROG", "S2"}, {"S1", "S3"}, {"S2", "S3"}, {"S3", "S4"}},
-         {"0:PROG", "1:S1", "2:S3", "3:S4", "1:S2", "2:S3"}},
+         {"0:PROG", "1:S1", "2:S3", "3:S4", "1:S2", "2:S3*"}},
         {"a section that performs itself",
          {{"PROG", "X"}, {"X", "P"}, {"X", "X"}, {"X", "Q"}},
-         {"0:PROG", "1:X", "2:P", "2:X", "3:Q"}},
+         {"0:PROG", "1:X", "2:P", "2:X*", "3:Q"}},
         {"a CALL gets no children", {{"PROG", "[SUB]"}, {"SUB", "Z"}}, {"0:PROG", "1:[SUB]"}},
-        {"a cycle ends", {{"PROG", "A"}, {"A", "B"}, {"B", "A"}}, {"0:PROG", "1:A", "2:B", "3:A"}},
+        {"a cycle ends", {{"PROG", "A"}, {"A", "B"}, {"B", "A"}}, {"0:PROG", "1:A", "2:B", "3:A*"}},
     };
     for (const tree_case& c : cases) {
         run_pieces run;
@@ -193,6 +194,10 @@ TEST(write_report, chapters_from_the_drawing) {
                       FORMAT_PARTS_COUNT TEXT_TREE_LABEL FORMAT_CHAPTER_COUNT TEXT_UNUSED_LABEL FORMAT_CHAPTER_COUNT,
                       0, 1 + lines_in(c.tree), unused_lines);
         EXPECT_EQ(console, counts) << c.what;
+        const report_counts& n = run.drawing->counts;
+        EXPECT_EQ(n.parts, 0) << c.what;
+        EXPECT_EQ(n.module_tree, 1 + lines_in(c.tree)) << c.what;
+        EXPECT_EQ(n.unused, unused_lines) << c.what;
         // The tables stay as the scan left them.
         EXPECT_STREQ(run.tables->perform_table[0].callee, "PROG") << c.what;
         for (int i = 1; i <= run.tables->perform_last; ++i)
@@ -218,6 +223,11 @@ TEST(write_report, split_mode_above_180_entries) {
     for (int n = 3; n <= 180; ++n) tree += "\nS" + std::to_string(n) + "\n";
     tree += "\n";
     EXPECT_EQ(run.document_bytes(), crlf(std::string(TEXT_TREE_HEADING) + tree));
+    // Only S2's own part repeats a name: its subtree was begun under S1.
+    std::vector<std::string> repeated;
+    for (const std::string& l : shown_lines(*run.drawing, 0, run.drawing->tree_end))
+        if (l.back() == '*') repeated.push_back(l);
+    EXPECT_EQ(repeated, std::vector<std::string>{"0:S2*"});
 }
 
 }  // namespace

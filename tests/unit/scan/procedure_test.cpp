@@ -85,7 +85,7 @@ TEST(procedure_steps, sections_statements_and_the_header_sentence) {
         scanner s = run.make_scanner();
         // As the PROCEDURE DIVISION header leaves it.
         s.division_state = division_procedure;
-        std::strcpy(s.program_name, "PROG");
+        std::strcpy(s.model.program_name, "PROG");
         std::strcpy(s.current_section, "PROG");
         set_root(*run.tables, "PROG");
         run.carried.header_state = header_open;

@@ -119,7 +119,7 @@ TEST_F(scanner_stop, the_model_holds_parts_and_data_sections) {
     ASSERT_NE(f, nullptr);
     std::fputs("      * CUSTOMER RECORD\n", f);
     std::fclose(f);
-    run.set.copy_dir = lib_dir.c_str();
+    run.set.copy_dirs[0] = lib_dir.c_str();
     int status = scan("       PROGRAM-ID. P.\n"
                       "       ENVIRONMENT DIVISION.\n"
                       "           COPY TOKUI.\n"
