@@ -10,6 +10,10 @@
 #include "host/system_error.h"
 #include "host/text_output.h"
 
+namespace {
+constexpr char null_device[] = "/dev/null";
+}
+
 static_assert(sizeof default_doc_name <= path_max, "the default name fits the name buffer");
 
 document::document() noexcept { std::memcpy(doc_name, default_doc_name, sizeof default_doc_name); }
@@ -26,10 +30,10 @@ bool open_document_stream(document& doc) {
     return doc.document_open;
 }
 
-void open_document_sink(document& doc) {
-    doc.document_stream = nullptr;
-    doc.document_open = true;
-    doc.discards = true;
+bool open_document_sink(document& doc) {
+    static_assert(sizeof null_device <= path_max, "the null device's name fits the name buffer");
+    std::memcpy(doc.doc_name, null_device, sizeof null_device);
+    return open_document_stream(doc);
 }
 
 bool close_document_stream(document& doc) {
@@ -52,7 +56,6 @@ void write_doc_line(document& doc) { write_doc_bytes(doc, doc.doc_text, std::str
 void write_doc_bytes(document& doc, const char* text, size_t length) {
     if (!doc.debug_lines && text[0] == '?') return;
     if (std::memchr(text, '\n', length) != nullptr) ++doc.doc_line_count;
-    if (doc.discards) return;
     if (!write_text(doc.document_stream, text, length)) stop_on_write_failure(doc);
 }
 

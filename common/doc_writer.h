@@ -23,8 +23,6 @@ struct document {
     bool debug_lines = false;  // -M: debug lines (first byte "?") are written
     FILE* document_stream = nullptr;
     bool document_open = false;
-    // A sink: the lines are counted, no byte is stored (open_document_sink).
-    bool discards = false;
     char doc_name[path_max];  // default_doc_name until a document is named
     int doc_line_count = 0;  // texts holding a line feed since the last reset
     char doc_text[doc_text_size];
@@ -38,10 +36,11 @@ struct document {
 // Opens the document under doc.doc_name. Returns false with errno set.
 bool open_document_stream(document& doc);
 
-// Makes the document a sink that stays open: every text is counted as if
-// written and then dropped. For a caller that wants the model of a source
-// and not its document; there is no stream and nothing to close.
-void open_document_sink(document& doc);
+// Opens the document as a sink, for a caller that wants the model of its
+// sources and not their documents: the texts are counted as for any
+// document and go to the null device, so that the writing path has no
+// case of its own. Returns false with errno set.
+bool open_document_sink(document& doc);
 
 // Closes the document; false when its last data could not be stored.
 bool close_document_stream(document& doc);

@@ -1,6 +1,6 @@
 // The map's record of a source from the core's program model: the core
-// runs its own process_source into a document sink (lines counted, nothing
-// stored), and this file copies the model (parts, data sections, tables)
+// runs its own process_source into a document sink (lines counted, bytes
+// to the null device), and this file copies the model (parts, data sections, tables)
 // and the report's drawing (the module tree and the unused chapter, line by
 // line as the document shows them) into a program_data. A fatal stop of the
 // core (a full table) comes back as an exception, as in the unit tests and
@@ -122,7 +122,11 @@ core_reader::core_reader(const core_options& options) : options_(options), run_(
     s.single_document = true;  // the sink stands for every document
     if (!prefixes_.empty()) s.copy_dir_count = static_cast<int>(prefixes_.size());
     for (size_t d = 0; d < prefixes_.size(); ++d) s.copy_dirs[d] = prefixes_[d].c_str();
-    open_document_sink(run_->doc);
+    if (!open_document_sink(run_->doc)) {
+        const int error = errno;
+        delete_run_state(run_);
+        throw std::runtime_error(std::string("cannot open the null device: ") + std::strerror(error));
+    }
 }
 
 core_reader::~core_reader() { delete_run_state(run_); }

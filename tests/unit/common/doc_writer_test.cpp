@@ -141,21 +141,19 @@ TEST_F(doc_writer_test, a_buffered_failure_stops_at_the_write_that_hands_data_ov
     EXPECT_LE(written, sizeof buffer);       // and at the first write that overflowed it
 }
 
-// A sink counts what a document would count and stores nothing.
-TEST(document_sink, counts_lines_and_stores_nothing) {
+// A sink counts what a document would count.
+TEST(document_sink, counts_lines_as_a_document_does) {
     for (bool debug : {false, true}) {
         document doc;
         doc.debug_lines = debug;
-        open_document_sink(doc);
+        ASSERT_TRUE(open_document_sink(doc));
         EXPECT_TRUE(doc.document_open);
         write_doc_text(doc, "TITLE\n");
         write_doc_text(doc, "?DEBUG\n");  // held back without -M, not counted
         write_doc_bytes(doc, "NO LINE FEED", 12);
         write_doc_format(doc, "%s\n\n\n", "ONE TEXT");  // one text counts once
         EXPECT_EQ(doc.doc_line_count, debug ? 3 : 2) << debug;
-        EXPECT_EQ(doc.document_stream, nullptr);
-        release_document(doc);
-        EXPECT_FALSE(doc.document_open);
+        EXPECT_TRUE(close_document_stream(doc));
     }
 }
 
