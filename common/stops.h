@@ -12,6 +12,7 @@ enum {
     status_table_full = 255,
 };
 
-// Ends the process with the status. A build that runs the program in process
-// (the fuzz target) links its own definition instead of stop_run.cpp.
+// Ends the process with the status. What runs the program in process (the
+// unit tests, the fuzz target, vantrel-map) links its own definition, which
+// throws, instead of stop_run.cpp.
 [[noreturn]] void stop_run(int status);

@@ -39,12 +39,13 @@ struct call_entry {
 struct tree_line {
     int tree = 0;
     int depth = 0;
-    std::string name;   // as drawn (a "?" name is drawn empty unless -M)
+    std::string name;   // as drawn (a name beginning with "?" is drawn empty: no -M)
     std::string desc;   // the section's first description
     bool has_desc = false;
     entry_kind kind = entry_kind::perform;
-    // The section was drawn before in this document: its children stand
-    // under its first occurrence and are not drawn again here.
+    // The section was expanded on an earlier line of the document (it is
+    // performed from several places): what it performs was drawn from
+    // there, so this line shows at most what was still left.
     bool repeated = false;
     bool has_children = false;  // children drawn under this line
 };
