@@ -2,10 +2,13 @@
 // debug line of the description that did not fit, whichever way it came.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/text_input.h"
@@ -145,6 +148,59 @@ TEST_F(scanner_stop, the_model_holds_parts_and_data_sections) {
     EXPECT_STREQ(m.data_sections[0], "WORKING-STORAGE");
     EXPECT_STREQ(m.data_sections[1], "LINKAGE");
     EXPECT_NE(stopped_with.find("NONE"), std::string::npos) << stopped_with;
+}
+
+// Several copy libraries are searched in the order given, with the kept
+// lookups and without: the first library holding a member gives it; a
+// member in none is reported under the last library searched.
+TEST(copy_libraries, searched_in_order) {
+    char top[] = "/tmp/vantrel_scan_libs_XXXXXX";
+    ASSERT_NE(mkdtemp(top), nullptr);
+    const std::string lib1 = std::string(top) + "/ONE/";
+    const std::string lib2 = std::string(top) + "/TWO/";
+    ASSERT_EQ(mkdir(lib1.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(lib2.c_str(), 0700), 0);
+    auto member = [](const std::string& path, const char* text) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text, f);
+        std::fclose(f);
+    };
+    member(lib1 + "BOTH.CPY", "      * IN ONE\n");
+    member(lib2 + "BOTH.CPY", "      * IN TWO\n");
+    member(lib2 + "second.cbl", "      * ONLY IN TWO\n");
+    const std::string source = std::string(top) + "/P.CBL";
+    member(source, "       PROGRAM-ID. P.\n"
+                   "           COPY BOTH.\n"
+                   "           COPY SECOND.\n"
+                   "           COPY NOWHERE.\n"
+                   "           COPY BOTH.\n");
+    for (bool keep : {true, false}) {
+        run_pieces run;
+        run.set.keep_lookups = keep;
+        run.set.copy_dirs[0] = lib1.c_str();
+        run.set.copy_dirs[1] = lib2.c_str();
+        run.set.copy_dir_count = 2;
+        std::unique_ptr<text_input> in{new text_input};
+        ASSERT_TRUE(open_text_input(*in, source.c_str()));
+        ::testing::internal::CaptureStderr();
+        scanner s = run.make_scanner();
+        scan_source(s, *in);
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        close_text_input(*in);
+        const program_model& m = *run.model;
+        ASSERT_EQ(m.part_count, 4) << keep;
+        EXPECT_EQ(std::string(part_text(m, m.parts[0].file_at)), lib1 + "BOTH.CPY") << keep;
+        EXPECT_STREQ(part_text(m, m.parts[0].title_at), "[IN ONE]") << keep;
+        EXPECT_EQ(std::string(part_text(m, m.parts[1].file_at)), lib2 + "second.cbl") << keep;  // case-blind, ".CBL"
+        EXPECT_STREQ(part_text(m, m.parts[1].title_at), "[ONLY IN TWO]") << keep;
+        EXPECT_FALSE(m.parts[2].found) << keep;
+        EXPECT_EQ(m.parts[2].error, ENOENT) << keep;
+        EXPECT_EQ(std::string(part_text(m, m.parts[3].file_at)), lib1 + "BOTH.CPY") << keep;
+        EXPECT_NE(messages.find(lib2 + "NOWHERE"), std::string::npos) << messages;
+        EXPECT_EQ(messages.find(lib1 + "NOWHERE"), std::string::npos) << messages;
+    }
+    std::filesystem::remove_all(top);
 }
 
 }  // namespace
