@@ -9,7 +9,8 @@ chapter's lines and the three counts of map.json must give exactly the bytes
 of vantrel's document and console. In the default dialect vantrel runs once
 more with -M, whose table dumps must list map.json's PERFORM/CALL entries
 and sections (descriptions tidied) in table order. A program that stops on
-a full table is compared up to the stop (its parts and data sections).
+a full table is compared up to the stop (its parts and data sections), and
+the map must name the table vantrel names.
 
     corpus_agreement.py VANTREL VANTREL-MAP CORPUS WORK   (exit 77: no corpus)
 
@@ -33,6 +34,7 @@ DIALECTS = {"default": [], "ibm": ["-TI"], "hit": ["-TH"]}
 TREE_HEADING = "\n\n--<< モジュール・ツリー>>-------------------------------\n".encode("cp932")
 UNUSED_HEADING = "--<< 未使用ＳＥＣＴＩＯＮ >>--------------------------------\n".encode("cp932")
 COUNT = re.compile(rb"\((\d+) lines\)")
+FULL_TABLE = re.compile(rb"\( (PERFORM|SECTION) TABLE OVER \)")
 failures = []
 
 
@@ -91,8 +93,10 @@ for folder in sorted(d for d in glob.glob(os.path.join(corpus, "**/"), recursive
         console = {}
         for source in sources:
             run = subprocess.run([vantrel, "-C" + folder] + flags + ["-O" + docs + "/", source],
-                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-            console[source] = (run.returncode, COUNT.findall(run.stdout))
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            full = FULL_TABLE.search(run.stderr)
+            console[source] = (run.returncode, COUNT.findall(run.stdout),
+                               full.group(1).decode().lower() if full else None)
             if dialect == "default":
                 os.makedirs(docs + "-M", exist_ok=True)
                 subprocess.run([vantrel, "-C" + folder, "-M", "-O" + docs + "-M/", source],
@@ -108,7 +112,7 @@ for folder in sorted(d for d in glob.glob(os.path.join(corpus, "**/"), recursive
             if p is None:
                 failures.append(name + ": not in map.json")
                 continue
-            status, counts = console[source]
+            status, counts, full_table = console[source]
             base = os.path.basename(source).split(".")[0]
             with open(os.path.join(docs, base + ".TXT"), "rb") as f:
                 doc = f.read()
@@ -116,8 +120,9 @@ for folder in sorted(d for d in glob.glob(os.path.join(corpus, "**/"), recursive
             compare(name + " parts", parts, [(raw(x, "member"), raw(x, "title")) for x in p["parts"]])
             compare(name + " data sections", data, [raw(x, "name") for x in p["data_sections"]])
             if status == 255:
-                if p["status"] != "stopped":
-                    failures.append(name + ": vantrel stopped on a full table, the map did not say so")
+                if p["status"] != "stopped" or p.get("table_overflow") != full_table:
+                    failures.append("%s: vantrel stopped on a full %s table, the map says %s %s"
+                                    % (name, full_table, p["status"], p.get("table_overflow")))
                 continue
             if status != 0 or p["status"] != "read":
                 failures.append("%s: vantrel status %d, map status %s" % (name, status, p["status"]))
