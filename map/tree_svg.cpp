@@ -1,6 +1,7 @@
 #include "map/tree_svg.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstring>
 
 #include "map/html.h"
@@ -23,6 +24,30 @@ constexpr int margin = 4;
 int box_width(const picture_box& b) { return label_columns(b.label) * column_px + box_padding; }
 
 void put(std::string& out, int n) { out += std::to_string(n); }
+
+// Coordinates as SVG writes them: "x,y x,y ...".
+void put_points(std::string& out, std::initializer_list<int> xy) {
+    bool x = true;
+    bool first = true;
+    for (int n : xy) {
+        if (!first) out += x ? ' ' : ',';
+        put(out, n);
+        x = !x;
+        first = false;
+    }
+}
+
+// A curve through the points "M x,y C x,y x,y x,y" and an arrow head, a
+// triangle at the given corners.
+void put_curve_and_head(std::string& out, const int (&p)[8], const int (&h)[6]) {
+    out += "<path fill=\"none\" stroke=\"#000\" d=\"M";
+    put_points(out, {p[0], p[1]});
+    out += 'C';
+    put_points(out, {p[2], p[3], p[4], p[5], p[6], p[7]});
+    out += "\"/><polygon fill=\"#000\" points=\"";
+    put_points(out, {h[0], h[1], h[2], h[3], h[4], h[5]});
+    out += "\"/>\n";
+}
 
 void open_svg(std::string& out, int width, int height) {
     out += "<svg width=\"";
@@ -56,21 +81,7 @@ void draw_box(std::string& out, const picture_box& b, int x, int y, int width) {
     out += "<g><polygon ";
     out += box_attributes(b.style);
     out += " points=\"";
-    put(out, x);
-    out += ',';
-    put(out, y);
-    out += ' ';
-    put(out, x + width);
-    out += ',';
-    put(out, y);
-    out += ' ';
-    put(out, x + width);
-    out += ',';
-    put(out, y + box_height);
-    out += ' ';
-    put(out, x);
-    out += ',';
-    put(out, y + box_height);
+    put_points(out, {x, y, x + width, y, x + width, y + box_height, x, y + box_height});
     out += "\"/><text x=\"";
     put(out, x + box_padding / 2);
     out += "\" y=\"";
@@ -85,35 +96,7 @@ void draw_box(std::string& out, const picture_box& b, int x, int y, int width) {
 // An arrow from (x1, y1) to (x2, y2), left to right, as a curve.
 void draw_arrow(std::string& out, int x1, int y1, int x2, int y2) {
     const int middle = (x1 + x2) / 2;
-    out += "<path fill=\"none\" stroke=\"#000\" d=\"M";
-    put(out, x1);
-    out += ',';
-    put(out, y1);
-    out += 'C';
-    put(out, middle);
-    out += ',';
-    put(out, y1);
-    out += ' ';
-    put(out, middle);
-    out += ',';
-    put(out, y2);
-    out += ' ';
-    put(out, x2 - 5);
-    out += ',';
-    put(out, y2);
-    out += "\"/><polygon fill=\"#000\" points=\"";
-    put(out, x2);
-    out += ',';
-    put(out, y2);
-    out += ' ';
-    put(out, x2 - 6);
-    out += ',';
-    put(out, y2 - 3);
-    out += ' ';
-    put(out, x2 - 6);
-    out += ',';
-    put(out, y2 + 3);
-    out += "\"/>\n";
+    put_curve_and_head(out, {x1, y1, middle, y1, middle, y2, x2 - 5, y2}, {x2, y2, x2 - 6, y2 - 3, x2 - 6, y2 + 3});
 }
 
 }  // namespace
@@ -221,35 +204,8 @@ std::string neighbourhood_svg(const std::vector<picture_box>& callers, const pic
     if (calls_itself) {
         const int y = self_centre - box_height / 2;
         const int from = self_x + self_width * 2 / 3, to = self_x + self_width / 3;
-        out += "<path fill=\"none\" stroke=\"#000\" d=\"M";
-        put(out, from);
-        out += ',';
-        put(out, y);
-        out += 'C';
-        put(out, from);
-        out += ',';
-        put(out, y - loop_room);
-        out += ' ';
-        put(out, to);
-        out += ',';
-        put(out, y - loop_room);
-        out += ' ';
-        put(out, to);
-        out += ',';
-        put(out, y - 5);
-        out += "\"/><polygon fill=\"#000\" points=\"";
-        put(out, to);
-        out += ',';
-        put(out, y);
-        out += ' ';
-        put(out, to - 3);
-        out += ',';
-        put(out, y - 6);
-        out += ' ';
-        put(out, to + 3);
-        out += ',';
-        put(out, y - 6);
-        out += "\"/>\n";
+        put_curve_and_head(out, {from, y, from, y - loop_room, to, y - loop_room, to, y - 5},
+                           {to, y, to - 3, y - 6, to + 3, y - 6});
     }
     for (size_t k = 0; k < callers.size(); ++k)
         draw_box(out, callers[k], left_x, centre_of(k, callers.size()) - box_height / 2, box_width(callers[k]));
