@@ -59,7 +59,7 @@ int call_resolver::resolve(const std::string& target, resolution* how) const {
 }
 
 std::string page_name(const std::string& prefix, const std::string& name, const std::string& key,
-                      std::vector<std::string>& taken) {
+                      std::set<std::string>& taken) {
     std::string safe;
     for (char c : name) {
         if (safe.size() >= 40) break;
@@ -81,9 +81,8 @@ std::string page_name(const std::string& prefix, const std::string& name, const 
     digits[16] = 0;
     std::string base = prefix + safe + "-" + std::string(digits, 10);
     std::string file = base + ".html";
-    for (int n = 2; std::find(taken.begin(), taken.end(), file) != taken.end(); ++n)
-        file = base + "-" + std::to_string(n) + ".html";
-    taken.push_back(file);
+    for (int n = 2; taken.count(file) != 0; ++n) file = base + "-" + std::to_string(n) + ".html";
+    taken.insert(file);
     return file;
 }
 
@@ -105,7 +104,7 @@ std::string unquoted(const std::string& member) {
 code_base build_code_base(std::vector<program_data> programs) {
     code_base cb;
     cb.programs = std::move(programs);
-    std::vector<std::string> taken;
+    std::set<std::string> taken;
     for (const program_data& p : cb.programs) {
         const std::string& shown = p.program_name.empty() ? base_name(p.source) : p.program_name;
         cb.pages.push_back(page_name("prog-", shown, p.source, taken));

@@ -4,6 +4,7 @@
 // the code base, and each program's page name.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ private:
 // system, and no name can leave the output folder. taken holds the names
 // given so far; a clash adds a number.
 std::string page_name(const std::string& prefix, const std::string& name, const std::string& key,
-                      std::vector<std::string>& taken);
+                      std::set<std::string>& taken);
 
 std::string upper_ascii(std::string s);
 std::string base_name(const std::string& path);

@@ -15,7 +15,24 @@ cp932_converter::cp932_converter() {
 
 cp932_converter::~cp932_converter() { iconv_close(static_cast<iconv_t>(cd_)); }
 
+// Nearly every name of a code base is plain ASCII, which CP932 and UTF-8
+// write alike; copying it skips iconv's per-call set-up, which was most of
+// the cost of conversion in map.json and the pages.
 utf8_text cp932_converter::convert(const std::string& bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return convert_by_iconv(bytes);
+    utf8_text out;
+    out.text = bytes;
+    for (char& c : out.text) {
+        if (c == 0) {
+            c = '?';
+            out.exact = false;
+        }
+    }
+    return out;
+}
+
+utf8_text cp932_converter::convert_by_iconv(const std::string& bytes) {
     utf8_text out;
     iconv_t cd = static_cast<iconv_t>(cd_);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);

@@ -20,6 +20,9 @@ public:
     cp932_converter& operator=(const cp932_converter&) = delete;
 
     utf8_text convert(const std::string& bytes);
+    // The same through iconv alone: the reference form of convert, whose
+    // fast path (text of single-byte ASCII only) a test holds to it.
+    utf8_text convert_by_iconv(const std::string& bytes);
 
 private:
     void* cd_;

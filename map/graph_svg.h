@@ -1,5 +1,6 @@
-// Pictures for the site: graphs laid out and drawn to SVG by Graphviz's
-// library, in process. Labels are UTF-8; the SVG writer escapes them.
+// The picture of the code base's CALL graph: a general graph, laid out and
+// drawn to SVG by Graphviz's library, in process (trees and neighbourhoods
+// are drawn by tree_svg.h). Labels are UTF-8; the SVG writer escapes them.
 #pragma once
 
 #include <string>
@@ -18,7 +19,7 @@ struct graph_edge {
     int to;
 };
 
-// One Graphviz context (its plugins loaded once) for all the pictures.
+// One Graphviz context (its plugins loaded once) for the graphs of a run.
 class graph_drawer {
 public:
     graph_drawer();

@@ -1,6 +1,9 @@
 // vantrel-map: reads every source of a code base with the core and writes
 // map.json and a static site of the whole code base.
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -35,6 +38,63 @@ struct map_options {
     std::string json_file;
     int jobs = 0;
 };
+
+bool wait_ok(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// map.json, its programs shared among up to `shares` processes: each
+// process beyond this one writes its share (a run of programs) to a part
+// file beside map.json, and the parts are joined in order. Throws
+// std::runtime_error when a file cannot be written.
+void write_json_file(const vmap::code_base& cb, const std::string& json_file, vmap::cp932_converter& converter,
+                     int shares) {
+    const std::filesystem::path json_path(json_file);
+    if (json_path.has_parent_path()) std::filesystem::create_directories(json_path.parent_path());
+    const size_t n = cb.programs.size();
+    const size_t count = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(std::max(shares, 1)), n / 64 + 1));
+    auto share_begin = [&](size_t k) { return n * k / count; };
+    auto part_name = [&](size_t k) { return json_file + ".part" + std::to_string(k); };
+    std::vector<pid_t> writers;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    for (size_t k = 1; k < count; ++k) {
+        pid_t pid = fork();
+        if (pid < 0) break;
+        if (pid == 0) {
+            vmap::cp932_converter own;
+            std::ofstream part(part_name(k), std::ios::binary);
+            vmap::write_map_json_programs(part, cb, own, share_begin(k), share_begin(k + 1));
+            part.close();
+            _exit(part ? 0 : 1);
+        }
+        writers.push_back(pid);
+    }
+    std::ofstream json(json_file, std::ios::binary);
+    vmap::write_map_json_head(json, cb, converter);
+    vmap::write_map_json_programs(json, cb, converter, 0, share_begin(1));
+    // The shares no process took (fork failed) are written here.
+    for (size_t k = 1 + writers.size(); k < count; ++k) {
+        std::ofstream part(part_name(k), std::ios::binary);
+        vmap::write_map_json_programs(part, cb, converter, share_begin(k), share_begin(k + 1));
+    }
+    bool ok = true;
+    for (pid_t pid : writers) ok = wait_ok(pid) && ok;
+    for (size_t k = 1; k < count; ++k) {
+        std::ifstream part(part_name(k), std::ios::binary);
+        if (!part) ok = false;
+        else if (part.peek() != std::ifstream::traits_type::eof() && !(json << part.rdbuf())) ok = false;
+        part.close();
+        std::remove(part_name(k).c_str());
+    }
+    vmap::write_map_json_tail(json);
+    json.close();
+    if (!json || !ok) throw std::runtime_error("cannot write " + json_file);
+}
 
 int run(const map_options& o) {
     if (o.copy_dirs.size() > vmap::copy_dir_limit) {
@@ -79,14 +139,36 @@ int run(const map_options& o) {
 
     const std::string json_file = o.json_file.empty() ? o.output + "/map.json" : o.json_file;
     try {
-        vmap::graph_drawer drawer;
-        vmap::write_site(cb, o.output, converter, &drawer, jobs);
-        const std::filesystem::path json_path(json_file);
-        if (json_path.has_parent_path()) std::filesystem::create_directories(json_path.parent_path());
-        std::ofstream json(json_file, std::ios::binary);
-        vmap::write_map_json(json, cb, converter);
-        json.close();
-        if (!json) throw std::runtime_error("cannot write " + json_file);
+        // With more than one job, map.json is written by a process of its
+        // own while this one and the page writers make the site.
+        pid_t json_writer = -1;
+        if (jobs > 1) {
+            std::fflush(stdout);
+            std::fflush(stderr);
+            json_writer = fork();
+            if (json_writer == 0) {
+                int status = 0;
+                try {
+                    vmap::cp932_converter own;
+                    write_json_file(cb, json_file, own, std::max(1, jobs / 2));
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "vantrel-map: %s\n", e.what());
+                    status = 1;
+                }
+                std::fflush(stderr);
+                _exit(status);
+            }
+        }
+        std::string failure;
+        try {
+            vmap::graph_drawer drawer;
+            vmap::write_site(cb, o.output, converter, &drawer, jobs);
+            if (json_writer < 0) write_json_file(cb, json_file, converter, 1);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        if (json_writer > 0 && !wait_ok(json_writer) && failure.empty()) failure = "cannot write " + json_file;
+        if (!failure.empty()) throw std::runtime_error(failure);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vantrel-map: %s\n", e.what());
         return map_cannot_write;

@@ -163,15 +163,25 @@ std::string dump(const json& value) {
 
 }  // namespace
 
-void write_map_json(std::ostream& out, const code_base& cb, cp932_converter& c) {
+void write_map_json_head(std::ostream& out, const code_base& cb, cp932_converter& c) {
     // The members of map_json's object in its (sorted) order, the programs
     // one at a time, so that the whole map never stands in memory as JSON.
     out << "{\"calls\":" << dump(calls_json(cb, c)) << ",\n\"copy_members\":"
         << dump(members_json(cb.members, true, c)) << ",\n\"format\":\"vantrel-map\",\n\"missing_members\":"
         << dump(members_json(cb.missing, false, c)) << ",\n\"programs\":[";
-    for (size_t i = 0; i < cb.programs.size(); ++i)
+}
+
+void write_map_json_programs(std::ostream& out, const code_base& cb, cp932_converter& c, size_t begin, size_t end) {
+    for (size_t i = begin; i < end && i < cb.programs.size(); ++i)
         out << (i ? ",\n" : "\n") << dump(program_entry_json(cb, i, c));
-    out << "],\n\"version\":" << map_schema_version << "}\n";
+}
+
+void write_map_json_tail(std::ostream& out) { out << "],\n\"version\":" << map_schema_version << "}\n"; }
+
+void write_map_json(std::ostream& out, const code_base& cb, cp932_converter& c) {
+    write_map_json_head(out, cb, c);
+    write_map_json_programs(out, cb, c, 0, cb.programs.size());
+    write_map_json_tail(out);
 }
 
 std::string json_for_html(const json& value) {

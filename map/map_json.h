@@ -18,6 +18,12 @@ nlohmann::json program_json(const program_data& p, cp932_converter& c);
 // program by program, as vantrel-map writes map.json.
 nlohmann::json map_json(const code_base& cb, cp932_converter& c);
 void write_map_json(std::ostream& out, const code_base& cb, cp932_converter& c);
+// write_map_json in three pieces, so that processes can each write a share
+// of the programs: the head (all but the programs), the programs of
+// [begin, end), and the tail.
+void write_map_json_head(std::ostream& out, const code_base& cb, cp932_converter& c);
+void write_map_json_programs(std::ostream& out, const code_base& cb, cp932_converter& c, size_t begin, size_t end);
+void write_map_json_tail(std::ostream& out);
 
 // The JSON text with "<", ">" and "&" written as \u escapes, so that it can
 // stand inside an HTML script element (no "</script>" can close it).

@@ -1,5 +1,5 @@
 // A record as bytes, for handing it from a worker process to the map: raw
-// names stay raw (MessagePack strings are bytes to it).
+// names stay raw bytes.
 #pragma once
 
 #include <string>

@@ -13,6 +13,7 @@
 
 #include "map/html.h"
 #include "map/map_json.h"
+#include "map/tree_svg.h"
 
 namespace vmap {
 
@@ -133,15 +134,16 @@ std::string site_builder::index_page() {
     return out + page_tail();
 }
 
-std::string site_builder::call_link_for(size_t program, const std::string& callee) {
+int site_builder::called_program(size_t program, const std::string& callee) const {
     const std::string target = call_target(callee);
-    for (size_t k : calls_of_[program]) {
-        const call_link& l = cb_.calls[k];
-        if (l.target != target) continue;
-        if (l.to >= 0)
-            return "<a class=\"call\" href=\"" + safe_href(cb_.pages[l.to]) + "\">" + text(callee) + "</a>";
-        break;
-    }
+    for (size_t k : calls_of_[program])
+        if (cb_.calls[k].target == target) return cb_.calls[k].to;
+    return -1;
+}
+
+std::string site_builder::call_link_for(size_t program, const std::string& callee) {
+    const int to = called_program(program, callee);
+    if (to >= 0) return "<a class=\"call\" href=\"" + safe_href(cb_.pages[to]) + "\">" + text(callee) + "</a>";
     return "<span class=\"call unresolved\" title=\"not a program of the code base\">" + text(callee) + "</span>";
 }
 
@@ -190,55 +192,48 @@ std::string site_builder::tree_picture(size_t program) {
     if (p.tree.size() > tree_picture_max)
         return "<p class=\"note\">The module tree has " + number(p.tree.size()) +
                " lines, too many for a readable picture; the tree above shows it all.</p>\n";
-    std::vector<graph_node> nodes;
-    std::vector<graph_edge> edges;
-    std::vector<int> parent;  // node of the open line at each depth
-    for (const tree_line& l : p.tree) {
-        graph_node n;
-        n.label = readable(c_, l.name);
-        if (l.kind == entry_kind::root) n.style = "root";
+    std::vector<picture_box> boxes(p.tree.size());
+    std::vector<int> depths(p.tree.size());
+    for (size_t i = 0; i < p.tree.size(); ++i) {
+        const tree_line& l = p.tree[i];
+        picture_box& b = boxes[i];
+        b.label = readable(c_, l.name);
+        if (l.kind == entry_kind::root) b.style = "root";
         if (l.kind == entry_kind::call) {
-            n.style = "call";
-            const std::string target = call_target(l.name);
-            for (size_t k : calls_of_[program])
-                if (cb_.calls[k].target == target && cb_.calls[k].to >= 0) n.url = safe_href(cb_.pages[cb_.calls[k].to]);
+            b.style = "call";
+            const int to = called_program(program, l.name);
+            if (to >= 0) b.url = cb_.pages[to];
         }
-        if (l.repeated) n.style = "repeated";
-        const int id = static_cast<int>(nodes.size());
-        nodes.push_back(n);
-        parent.resize(static_cast<size_t>(l.depth) + 1);
-        if (l.depth > 0) edges.push_back({parent[l.depth - 1], id});
-        parent[l.depth] = id;
+        if (l.repeated) b.style = "repeated";
+        depths[i] = l.depth;
     }
-    std::string svg = drawer_->svg(nodes, edges, "LR");
-    return svg.empty() ? "" : "<div class=\"picture\">" + svg + "</div>\n";
+    return "<div class=\"picture\">" + tree_svg(boxes, depths) + "</div>\n";
 }
 
+// The program's callers, itself and its callees in three columns: a
+// neighbourhood is that shape, so it needs no general layout.
 std::string site_builder::neighbourhood_picture(size_t program) {
     if (drawer_ == nullptr) return "";
-    std::vector<graph_node> nodes;
-    std::vector<graph_edge> edges;
-    nodes.push_back({readable(c_, cb_.programs[program].program_name), "", "self"});
+    std::vector<picture_box> callers, callees;
+    bool calls_itself = false;
     for (int caller : cb_.callers[program]) {
         if (caller == static_cast<int>(program)) continue;
-        edges.push_back({static_cast<int>(nodes.size()), 0});
-        nodes.push_back({readable(c_, cb_.programs[caller].program_name), safe_href(cb_.pages[caller]), ""});
+        callers.push_back({readable(c_, cb_.programs[caller].program_name), cb_.pages[caller], ""});
     }
     for (size_t k : calls_of_[program]) {
         const call_link& l = cb_.calls[k];
         if (l.to == static_cast<int>(program)) {
-            edges.push_back({0, 0});
+            calls_itself = true;
             continue;
         }
-        edges.push_back({0, static_cast<int>(nodes.size())});
         if (l.to >= 0)
-            nodes.push_back({readable(c_, l.target), safe_href(cb_.pages[l.to]), ""});
+            callees.push_back({readable(c_, l.target), cb_.pages[l.to], ""});
         else
-            nodes.push_back({readable(c_, l.target), "", "missing"});
+            callees.push_back({readable(c_, l.target), "", "missing"});
     }
-    if (nodes.size() == 1 && edges.empty()) return "";
-    std::string svg = drawer_->svg(nodes, edges, "LR");
-    return svg.empty() ? "" : "<div class=\"picture\">" + svg + "</div>\n";
+    if (callers.empty() && callees.empty() && !calls_itself) return "";
+    const picture_box self{readable(c_, cb_.programs[program].program_name), "", "self"};
+    return "<div class=\"picture\">" + neighbourhood_svg(callers, self, callees, calls_itself) + "</div>\n";
 }
 
 std::string site_builder::program_page(size_t program) {
@@ -448,6 +443,16 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
     if (!ok) throw std::runtime_error("cannot write " + path.string());
 }
 
+void write_code_base_page(const std::filesystem::path& root, site_builder& site, size_t which) {
+    switch (which) {
+    case 0: write_file(root / "index.html", site.index_page()); break;
+    case 1: write_file(root / "members.html", site.members_page()); break;
+    case 2: write_file(root / "missing.html", site.missing_page()); break;
+    case 3: write_file(root / "call-graph.html", site.call_graph_page()); break;
+    default: write_file(root / "search.html", site.search_page()); break;
+    }
+}
+
 }  // namespace
 
 void write_site(const code_base& cb, const std::string& dir, cp932_converter& c, graph_drawer* drawer, int jobs) {
@@ -459,21 +464,27 @@ void write_site(const code_base& cb, const std::string& dir, cp932_converter& c,
     write_file(root / "assets" / "map.css", site_css);
     write_file(root / "assets" / "map.js", site_js);
 
-    // The pages of programs and members, each written by one of the shares;
-    // the shares beyond the first are forked processes, each with its own
-    // converter and Graphviz context (the layouts are most of the time).
-    std::vector<std::pair<bool, size_t>> pages;  // (program?, index)
+    // Every page is written by one of the shares; the shares beyond the
+    // first are forked processes, each with its own converter and Graphviz
+    // context (for the CALL graph). The pages of the whole code base come
+    // first, so that the shares take one each: each costs as much as many
+    // program pages together.
+    enum class page_kind { code_base, program, member };
+    std::vector<std::pair<page_kind, size_t>> pages;
+    for (size_t k = 0; k < 5; ++k) pages.push_back({page_kind::code_base, k});
     for (size_t i = 0; i < cb.programs.size(); ++i)
-        if (cb.programs[i].status != read_status::unreadable) pages.push_back({true, i});
-    for (size_t m = 0; m < cb.members.size(); ++m) pages.push_back({false, m});
+        if (cb.programs[i].status != read_status::unreadable) pages.push_back({page_kind::program, i});
+    for (size_t m = 0; m < cb.members.size(); ++m) pages.push_back({page_kind::member, m});
     const size_t shares = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), pages.size() / 64 + 1));
     auto write_share = [&](size_t share, site_builder& site) {
         for (size_t k = share; k < pages.size(); k += shares) {
-            const auto& [program, index] = pages[k];
-            if (program)
+            const auto& [kind, index] = pages[k];
+            if (kind == page_kind::program)
                 write_file(root / cb.pages[index], site.program_page(index));
-            else
+            else if (kind == page_kind::member)
                 write_file(root / cb.members[index].page, site.member_page(index));
+            else
+                write_code_base_page(root, site, index);
         }
     };
     std::fflush(stdout);
@@ -503,11 +514,6 @@ void write_site(const code_base& cb, const std::string& dir, cp932_converter& c,
     try {
         for (size_t share = 1 + writers.size(); share < shares; ++share) write_share(share, site);
         write_share(0, site);
-        write_file(root / "index.html", site.index_page());
-        write_file(root / "members.html", site.members_page());
-        write_file(root / "missing.html", site.missing_page());
-        write_file(root / "call-graph.html", site.call_graph_page());
-        write_file(root / "search.html", site.search_page());
     } catch (const std::exception& e) {
         failure = e.what();
     }

@@ -34,7 +34,8 @@ public:
     // Programs with more links than this in the CALL graph are drawn on the
     // graph page only as a table; each program page draws its neighbourhood.
     static constexpr size_t graph_node_max = 250;
-    // A module tree longer than this is not drawn as a picture.
+    // A module tree longer than this is not drawn as a picture: past it the
+    // picture is no easier to read than the tree of lists.
     static constexpr size_t tree_picture_max = 300;
 
     std::string index_page();
@@ -53,6 +54,8 @@ private:
     std::string tree_picture(size_t program);
     std::string neighbourhood_picture(size_t program);
     std::string call_link_for(size_t program, const std::string& callee);
+    // The program of the code base a CALL line of the program names, or -1.
+    int called_program(size_t program, const std::string& callee) const;
 
     const code_base& cb_;
     cp932_converter& c_;

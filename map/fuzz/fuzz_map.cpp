@@ -22,6 +22,7 @@
 #include "map/map_json.h"
 #include "map/record_codec.h"
 #include "map/site.h"
+#include "map/tree_svg.h"
 
 namespace {
 
@@ -95,7 +96,10 @@ const std::set<std::string> site_tags = {
     "b", "p", "input", "span", "table", "thead", "tbody", "tr", "th", "td", "dl", "dt", "dd", "details", "summary",
     "button", "div", "script", "noscript"};
 
-void check_page(const std::string& page, int scripts) {
+// The elements of the pictures drawn without Graphviz.
+const std::set<std::string> picture_tags = {"svg", "g", "polygon", "path", "text", "a"};
+
+void check_page(const std::string& page, int scripts, const std::set<std::string>& tags = site_tags) {
     int seen = 0;
     for (size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1)) {
         size_t start = at + 1;
@@ -103,7 +107,7 @@ void check_page(const std::string& page, int scripts) {
         size_t end = start;
         while (end < page.size() && (std::isalnum(static_cast<unsigned char>(page[end])) || page[end] == '!')) ++end;
         const std::string tag = page.substr(start, end - start);
-        if (site_tags.count(tag) == 0) finding("an element the site does not write", page.substr(at, 80));
+        if (tags.count(tag) == 0) finding("an element the site does not write", page.substr(at, 80));
         if (tag == "script" && page[at + 1] != '/') ++seen;
     }
     if (seen != scripts) finding("a page with a script element of its own", page.substr(0, 200));
@@ -142,5 +146,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_page(site.search_page(), 2);
     for (size_t i = 0; i < cb.programs.size(); ++i) check_page(site.program_page(i), 1);
     for (size_t m = 0; m < cb.members.size(); ++m) check_page(site.member_page(m), 1);
+
+    // The module tree and the neighbourhood pictures of every program, from
+    // its raw lines (any depth), with hostile labels and links.
+    for (size_t i = 0; i < cb.programs.size(); ++i) {
+        std::vector<vmap::picture_box> boxes;
+        std::vector<int> depths;
+        for (const vmap::tree_line& l : cb.programs[i].tree) {
+            boxes.push_back({vmap::readable(converter, l.name), vmap::readable(converter, l.desc), ""});
+            depths.push_back(l.depth - static_cast<int>(l.tree));
+        }
+        check_page(vmap::tree_svg(boxes, depths), 0, picture_tags);
+        vmap::picture_box self{vmap::readable(converter, cb.programs[i].program_name), "", "self"};
+        const size_t half = boxes.size() / 2;
+        check_page(vmap::neighbourhood_svg(std::vector<vmap::picture_box>(boxes.begin(), boxes.begin() + half), self,
+                                           std::vector<vmap::picture_box>(boxes.begin() + half, boxes.end()), i % 2 == 0),
+                   0, picture_tags);
+    }
     return 0;
 }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "map/site.h"
+#include "map/tree_svg.h"
 #include "map/walk.h"
 
 namespace {
@@ -103,7 +105,7 @@ TEST(site_pages, member_missing_and_graph_pages) {
     EXPECT_NE(index.find("\\u003cscript\\u003eSUB"), std::string::npos);  // in the rows' data, escaped
 }
 
-TEST(site_pages, pictures_from_graphviz) {
+TEST(site_pages, pictures_of_tree_and_neighbourhood) {
     vmap::code_base cb = sample();
     vmap::cp932_converter c;
     vmap::graph_drawer drawer;
@@ -112,8 +114,105 @@ TEST(site_pages, pictures_from_graphviz) {
     EXPECT_EQ(count(page, "<svg"), 2u);  // the module tree and the CALL neighbourhood
     EXPECT_NE(page.find("xlink:href=\"" + cb.pages[1] + "\""), std::string::npos);
     const std::string called = site.program_page(1);
-    EXPECT_NE(called.find("&lt;script&gt;SUB"), std::string::npos);  // a label, escaped by the SVG writer
+    EXPECT_NE(called.find("&lt;script&gt;SUB"), std::string::npos);  // a label, escaped
     EXPECT_EQ(count(called, "<script"), 1u);
+    const std::string graph = site.call_graph_page();  // laid out by Graphviz
+    EXPECT_EQ(count(graph, "<svg"), 1u);
+    EXPECT_NE(graph.find("xlink:href=\"" + cb.pages[1] + "\""), std::string::npos);
+}
+
+// The boxes of a picture, in drawing order: left, top, right, bottom.
+struct box {
+    int left, top, right, bottom;
+    int centre() const { return (top + bottom) / 2; }
+};
+
+std::vector<box> boxes_of(const std::string& svg) {
+    std::vector<box> out;
+    const std::string mark = "<g><polygon ";
+    for (size_t at = svg.find(mark); at != std::string::npos; at = svg.find(mark, at + 1)) {
+        const size_t points = svg.find("points=\"", at) + 8;
+        int x[4], y[4];
+        if (std::sscanf(svg.c_str() + points, "%d,%d %d,%d %d,%d %d,%d", &x[0], &y[0], &x[1], &y[1], &x[2], &y[2],
+                        &x[3], &y[3]) != 8)
+            return {};
+        out.push_back({x[0], y[0], x[2], y[2]});
+    }
+    return out;
+}
+
+TEST(tree_pictures, tidy_tree_rows_and_columns) {
+    // A ─ B ─ C
+    //   ├ D
+    //   └ E ─ F
+    //         └ G
+    std::vector<vmap::picture_box> b(7);
+    const char* names[] = {"A", "B", "C", "D", "E", "F", "G"};
+    for (size_t i = 0; i < b.size(); ++i) b[i].label = names[i];
+    const std::string svg = vmap::tree_svg(b, {0, 1, 2, 1, 1, 2, 2});
+    const std::vector<box> at = boxes_of(svg);
+    ASSERT_EQ(at.size(), 7u) << svg;
+    // One column a depth; leaves one row each, in order, never overlapping.
+    EXPECT_EQ(at[1].left, at[3].left);
+    EXPECT_EQ(at[1].left, at[4].left);
+    EXPECT_GT(at[1].left, at[0].right);
+    EXPECT_GT(at[2].left, at[1].right);
+    EXPECT_EQ(at[2].left, at[5].left);
+    const size_t leaves[] = {2, 3, 5, 6};
+    for (size_t k = 1; k < 4; ++k) EXPECT_GT(at[leaves[k]].top, at[leaves[k - 1]].bottom) << leaves[k];
+    // A parent stands midway between its first and last child.
+    EXPECT_EQ(at[1].centre(), at[2].centre());
+    EXPECT_EQ(at[4].centre(), (at[5].centre() + at[6].centre()) / 2);
+    EXPECT_EQ(at[0].centre(), (at[1].centre() + at[4].centre()) / 2);
+    EXPECT_EQ(count(svg, "<path "), 6u);  // one arrow a child
+    EXPECT_EQ(vmap::tree_svg({}, {}), "");
+    // A depth that jumps is drawn one column under its parent.
+    const std::vector<box> jump = boxes_of(vmap::tree_svg({b[0], b[1]}, {0, 3}));
+    ASSERT_EQ(jump.size(), 2u);
+    EXPECT_EQ(jump[1].centre(), jump[0].centre());
+}
+
+TEST(tree_pictures, labels_widths_and_links) {
+    EXPECT_EQ(vmap::label_columns(""), 0);
+    EXPECT_EQ(vmap::label_columns("S0010-INIT"), 10);
+    EXPECT_EQ(vmap::label_columns("売上"), 4);      // wide
+    EXPECT_EQ(vmap::label_columns("ｱｲｳ"), 3);       // half-width katakana
+    EXPECT_EQ(vmap::label_columns("A\xE5"), 2);    // a cut sequence counts once
+    std::vector<vmap::picture_box> b(2);
+    b[0].label = "</text><script>x</script>&'\"";
+    b[0].url = "prog-a-0123456789.html";
+    b[1].label = "売上";
+    b[1].url = "javascript:alert(1)";
+    const std::string svg = vmap::tree_svg(b, {0, 1});
+    EXPECT_EQ(svg.find("<script"), std::string::npos);
+    EXPECT_NE(svg.find("&lt;/text&gt;&lt;script&gt;x&lt;/script&gt;&amp;&#39;&quot;"), std::string::npos);
+    EXPECT_NE(svg.find("xlink:href=\"prog-a-0123456789.html\""), std::string::npos);
+    EXPECT_EQ(svg.find("javascript"), std::string::npos);  // not a page of the site: "#"
+    const std::vector<box> at = boxes_of(svg);
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_GT(at[1].right - at[1].left, 4 * 5);  // two wide characters fit at 5 px a column
+}
+
+TEST(tree_pictures, neighbourhood_in_three_columns) {
+    auto named = [](const char* name) {
+        vmap::picture_box b;
+        b.label = name;
+        return b;
+    };
+    const std::string svg = vmap::neighbourhood_svg({named("C1"), named("C2")}, named("SELF"),
+                                                    {named("K1"), named("K2"), named("K3")}, true);
+    const std::vector<box> at = boxes_of(svg);
+    ASSERT_EQ(at.size(), 6u);
+    const box& self = at[2];
+    EXPECT_LT(at[0].right, self.left);
+    EXPECT_GT(at[3].left, self.right);
+    EXPECT_EQ(at[0].left, at[1].left);
+    EXPECT_EQ(self.centre(), (at[3].centre() + at[5].centre()) / 2);  // midway among the callees
+    EXPECT_EQ(self.centre(), (at[0].centre() + at[1].centre()) / 2);  // and the callers
+    EXPECT_EQ(count(svg, "<path "), 6u);  // 2 in, 3 out, the loop over itself
+    const std::vector<box> alone = boxes_of(vmap::neighbourhood_svg({}, named("SELF"), {named("K")}, false));
+    ASSERT_EQ(alone.size(), 2u);
+    EXPECT_EQ(alone[0].centre(), alone[1].centre());
 }
 
 TEST(folder_walk, patterns_order_and_plain_names) {

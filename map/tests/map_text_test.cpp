@@ -31,6 +31,17 @@ TEST(cp932_conversion, converts_or_keeps_the_bytes) {
         EXPECT_EQ(t.exact, r.exact) << vmap::hex_bytes(r.bytes);
     }
     EXPECT_EQ(vmap::readable(c, "X\xFF"), "X\xEF\xBF\xBD {58ff}");
+    // The ASCII fast path gives what iconv gives, for every byte below 0x80
+    // alone and in a run with the others.
+    std::string all;
+    for (int b = 0; b < 0x80; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        all += one;
+        EXPECT_EQ(c.convert(one).text, c.convert_by_iconv(one).text) << b;
+        EXPECT_EQ(c.convert(one).exact, c.convert_by_iconv(one).exact) << b;
+    }
+    EXPECT_EQ(c.convert(all).text, c.convert_by_iconv(all).text);
+    EXPECT_EQ(c.convert(all).exact, c.convert_by_iconv(all).exact);
     EXPECT_EQ(vmap::readable(c, "\x94\x84"), "売");
 }
 
@@ -50,7 +61,7 @@ TEST(html_links, only_pages_of_the_site) {
 }
 
 TEST(page_names, stay_in_the_folder_and_tell_case_apart) {
-    std::vector<std::string> taken;
+    std::set<std::string> taken;
     std::set<std::string> lower;
     const char* names[] = {"../../x", "a/b", "MAIN", "main", "Main", "..", "/", "<script>", "\x94\x84\x8F\xE3", ""};
     for (const char* name : names) {
