@@ -6,7 +6,9 @@
 #include <cerrno>
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -37,6 +39,18 @@ struct map_options {
     std::string output = "vantrel-map";
     std::string json_file;
     int jobs = 0;
+};
+
+// With VANTREL_MAP_TIMINGS set in the environment, the seconds since the
+// start at the end of each phase go to standard error (for measuring).
+struct phase_timer {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    bool on = std::getenv("VANTREL_MAP_TIMINGS") != nullptr;
+    void mark(const char* phase) const {
+        if (!on) return;
+        const std::chrono::duration<double> t = std::chrono::steady_clock::now() - start;
+        std::fprintf(stderr, "vantrel-map: %-10s done at %.3f s\n", phase, t.count());
+    }
 };
 
 bool wait_ok(pid_t pid) {
@@ -97,6 +111,7 @@ void write_json_file(const vmap::code_base& cb, const std::string& json_file, vm
 }
 
 int run(const map_options& o) {
+    const phase_timer timer;
     if (o.copy_dirs.size() > vmap::copy_dir_limit) {
         std::fprintf(stderr, "vantrel-map: at most %zu copy libraries (-C)\n", vmap::copy_dir_limit);
         return map_usage;
@@ -126,12 +141,14 @@ int run(const map_options& o) {
         return map_cannot_write;
     }
     progress.finish();
+    timer.mark("read");
     for (const vmap::program_data& r : records)
         if (r.status == vmap::read_status::unreadable)
             std::fprintf(stderr, "vantrel-map: skipped %s: %s\n", vmap::readable(converter, r.source).c_str(),
                          r.error.c_str());
 
     vmap::code_base cb = vmap::build_code_base(std::move(records));
+    timer.mark("code base");
     if (vmap::summarise(cb).programs_read == 0) {
         std::fprintf(stderr, "vantrel-map: no source could be read; nothing written\n");
         return map_nothing_read;
@@ -151,6 +168,7 @@ int run(const map_options& o) {
                 try {
                     vmap::cp932_converter own;
                     write_json_file(cb, json_file, own, std::max(1, jobs / 2));
+                    timer.mark("map.json");
                 } catch (const std::exception& e) {
                     std::fprintf(stderr, "vantrel-map: %s\n", e.what());
                     status = 1;
@@ -163,7 +181,11 @@ int run(const map_options& o) {
         try {
             vmap::graph_drawer drawer;
             vmap::write_site(cb, o.output, converter, &drawer, jobs);
-            if (json_writer < 0) write_json_file(cb, json_file, converter, 1);
+            timer.mark("site");
+            if (json_writer < 0) {
+                write_json_file(cb, json_file, converter, 1);
+                timer.mark("map.json");
+            }
         } catch (const std::exception& e) {
             failure = e.what();
         }

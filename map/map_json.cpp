@@ -30,19 +30,35 @@ const char* resolution_name(resolution r) {
 
 namespace {
 
+// Members are put straight into the object's map: nlohmann's
+// initializer-list form builds a two-element array for every pair first,
+// and operator[] looks the key up again; both showed in the profile.
+json new_object() { return json(json::value_t::object); }
+
+json::object_t& members(json& object) { return object.get_ref<json::object_t&>(); }
+
+template <typename T>
+void put(json& object, const char* key, T&& value) {
+    members(object).emplace(key, std::forward<T>(value));
+}
+
 // Sets object[key] to the text of the bytes, and object[key + "_hex"] to
 // the bytes when they do not convert exactly.
 void put_text(json& object, const char* key, const std::string& bytes, cp932_converter& c) {
     utf8_text t = c.convert(bytes);
-    object[key] = t.text;
-    if (!t.exact) object[std::string(key) + "_hex"] = hex_bytes(bytes);
+    put(object, key, std::move(t.text));
+    if (!t.exact) put(object, (std::string(key) + "_hex").c_str(), hex_bytes(bytes));
 }
 
 json tree_json(const std::vector<tree_line>& lines, cp932_converter& c) {
     json out = json::array();
     for (const tree_line& l : lines) {
-        json line = {{"tree", l.tree}, {"depth", l.depth}, {"kind", kind_name(l.kind)},
-                     {"repeated", l.repeated}, {"has_children", l.has_children}};
+        json line = new_object();
+        put(line, "tree", l.tree);
+        put(line, "depth", l.depth);
+        put(line, "kind", kind_name(l.kind));
+        put(line, "repeated", l.repeated);
+        put(line, "has_children", l.has_children);
         put_text(line, "name", l.name, c);
         if (l.has_desc) put_text(line, "desc", l.desc, c);
         out.push_back(std::move(line));
@@ -53,7 +69,7 @@ json tree_json(const std::vector<tree_line>& lines, cp932_converter& c) {
 json sections_json(const std::vector<section_entry>& sections, cp932_converter& c) {
     json out = json::array();
     for (const section_entry& s : sections) {
-        json section = json::object();
+        json section = new_object();
         put_text(section, "name", s.name, c);
         put_text(section, "desc", s.desc, c);
         out.push_back(std::move(section));
@@ -64,43 +80,52 @@ json sections_json(const std::vector<section_entry>& sections, cp932_converter& 
 }  // namespace
 
 json program_json(const program_data& p, cp932_converter& c) {
-    json out = json::object();
+    json out = new_object();
     put_text(out, "source", p.source, c);
-    out["status"] = status_name(p.status);
+    put(out, "status", status_name(p.status));
     if (!p.error.empty()) put_text(out, "error", p.error, c);
     if (p.status == read_status::unreadable) return out;
     put_text(out, "program_name", p.program_name, c);
-    out["dialect"] = p.dialect;
+    put(out, "dialect", p.dialect);
     json parts = json::array();
     for (const part_entry& part : p.parts) {
-        json entry = {{"found", part.found}};
+        json entry = new_object();
+        put(entry, "found", part.found);
         put_text(entry, "member", part.member, c);
         if (part.found) put_text(entry, "file", part.file, c);
-        if (!part.error.empty()) entry["error"] = part.error;
+        if (!part.error.empty()) put(entry, "error", part.error);
         put_text(entry, "title", part.title, c);
         parts.push_back(std::move(entry));
     }
-    out["parts"] = std::move(parts);
+    put(out, "parts", std::move(parts));
     json data = json::array();
     for (const std::string& name : p.data_sections) {
-        json entry = json::object();
+        json entry = new_object();
         put_text(entry, "name", name, c);
         data.push_back(std::move(entry));
     }
-    out["data_sections"] = std::move(data);
-    out["sections"] = sections_json(p.sections, c);
+    put(out, "data_sections", std::move(data));
+    put(out, "sections", sections_json(p.sections, c));
     json entries = json::array();
     for (const call_entry& e : p.entries) {
-        json entry = {{"kind", kind_name(e.kind)}};
+        json entry = new_object();
+        put(entry, "kind", kind_name(e.kind));
         put_text(entry, "caller", e.caller, c);
         put_text(entry, "callee", e.callee, c);
         entries.push_back(std::move(entry));
     }
-    out["entries"] = std::move(entries);
-    out["module_tree"] = tree_json(p.tree, c);
-    out["unused"] = {{"trees", tree_json(p.unused_trees, c)}, {"sections", sections_json(p.unperformed, c)}};
-    out["counts"] = {{"parts", p.counts[0]}, {"module_tree", p.counts[1]}, {"unused", p.counts[2]}};
-    if (!p.table_overflow.empty()) out["table_overflow"] = p.table_overflow;
+    put(out, "entries", std::move(entries));
+    put(out, "module_tree", tree_json(p.tree, c));
+    json unused = new_object();
+    put(unused, "trees", tree_json(p.unused_trees, c));
+    put(unused, "sections", sections_json(p.unperformed, c));
+    put(out, "unused", std::move(unused));
+    json counts = new_object();
+    put(counts, "parts", p.counts[0]);
+    put(counts, "module_tree", p.counts[1]);
+    put(counts, "unused", p.counts[2]);
+    put(out, "counts", std::move(counts));
+    if (!p.table_overflow.empty()) put(out, "table_overflow", p.table_overflow);
     return out;
 }
 
@@ -108,8 +133,8 @@ namespace {
 
 json program_entry_json(const code_base& cb, size_t i, cp932_converter& c) {
     json p = program_json(cb.programs[i], c);
-    p["page"] = cb.pages[i];
-    p["callers"] = cb.callers[i];
+    put(p, "page", cb.pages[i]);
+    put(p, "callers", cb.callers[i]);
     return p;
 }
 
