@@ -55,6 +55,17 @@ size_t unused_count(const program_data& p) {
 
 std::string number(size_t n) { return std::to_string(n); }
 
+// A JSON array of the values, built in place: nlohmann's initializer-list
+// form first wraps every value and tests whether the list is an object.
+template <typename... Values>
+nlohmann::json json_row(Values&&... values) {
+    nlohmann::json row(nlohmann::json::value_t::array);
+    auto& items = row.get_ref<nlohmann::json::array_t&>();
+    items.reserve(sizeof...(values));
+    (items.emplace_back(std::forward<Values>(values)), ...);
+    return row;
+}
+
 }  // namespace
 
 map_summary summarise(const code_base& cb) {
@@ -121,13 +132,15 @@ std::string site_builder::index_page() {
            "<th data-type=\"num\">Unused</th><th data-type=\"num\">Calls in</th><th data-type=\"num\">Calls out</th>"
            "<th data-type=\"num\">Missing</th></tr></thead>\n<tbody></tbody>\n</table>\n";
     nlohmann::json rows = nlohmann::json::array();
+    rows.get_ref<nlohmann::json::array_t&>().reserve(cb_.programs.size());
     for (size_t i = 0; i < cb_.programs.size(); ++i) {
         const program_data& p = cb_.programs[i];
         const std::string name = p.program_name.empty() ? base_name(p.source) : p.program_name;
-        rows.push_back({readable(c_, name), p.status == read_status::unreadable ? "" : safe_href(cb_.pages[i]),
-                        readable(c_, p.source), p.parts.size(), section_names(p).size(), unused_count(p),
-                        cb_.callers[i].size(), calls_out_[i], missing_parts_[i], status_name(p.status),
-                        readable(c_, p.error)});
+        rows.push_back(json_row(readable(c_, name),
+                                p.status == read_status::unreadable ? std::string() : safe_href(cb_.pages[i]),
+                                readable(c_, p.source), p.parts.size(), section_names(p).size(), unused_count(p),
+                                cb_.callers[i].size(), calls_out_[i], missing_parts_[i], status_name(p.status),
+                                readable(c_, p.error)));
     }
     out += "<script type=\"application/json\" id=\"programs-data\">" + json_for_html(rows) + "</script>\n";
     out += "<noscript><p>The table of programs needs the page's script; map.json holds the same.</p></noscript>\n";
@@ -411,20 +424,24 @@ std::string site_builder::search_page() {
         const program_data& p = cb_.programs[i];
         if (p.status == read_status::unreadable) continue;
         const int at = static_cast<int>(programs.size());
-        programs.push_back({readable(c_, p.program_name), safe_href(cb_.pages[i])});
-        items.push_back({0, readable(c_, p.program_name), readable(c_, p.source), at});
+        std::string name = readable(c_, p.program_name);
+        programs.push_back(json_row(name, safe_href(cb_.pages[i])));
+        items.push_back(json_row(0, std::move(name), readable(c_, p.source), at));
         std::set<std::string> described;
         for (const section_entry& s : p.sections) {
-            items.push_back({1, readable(c_, s.name), readable(c_, s.desc), at});
+            items.push_back(json_row(1, readable(c_, s.name), readable(c_, s.desc), at));
             described.insert(s.name);
         }
         for (const std::string& s : section_names(p))
-            if (!described.count(s)) items.push_back({1, readable(c_, s), "", at});
+            if (!described.count(s)) items.push_back(json_row(1, readable(c_, s), "", at));
     }
     for (const member_use& m : cb_.members)
-        items.push_back({2, readable(c_, m.name), readable(c_, m.title), -1, safe_href(m.page), readable(c_, m.file)});
-    for (const member_use& m : cb_.missing) items.push_back({3, readable(c_, m.name), "", -1, "missing.html", ""});
-    const nlohmann::json data = {{"programs", programs}, {"items", items}};
+        items.push_back(
+            json_row(2, readable(c_, m.name), readable(c_, m.title), -1, safe_href(m.page), readable(c_, m.file)));
+    for (const member_use& m : cb_.missing) items.push_back(json_row(3, readable(c_, m.name), "", -1, "missing.html", ""));
+    nlohmann::json data(nlohmann::json::value_t::object);
+    data["programs"] = std::move(programs);
+    data["items"] = std::move(items);
     std::string out = page_head("Search", "search-page");
     out += "<h1>Search</h1>\n<p><input id=\"search\" type=\"search\" placeholder=\"Program, section or member "
            "name, or words of a description\" autocomplete=\"off\"> <span id=\"found\"></span></p>\n"
