@@ -101,6 +101,18 @@ std::string unquoted(const std::string& member) {
 
 }  // namespace
 
+std::set<std::string> section_names(const program_data& p) {
+    std::set<std::string> names;
+    for (const section_entry& s : p.sections) names.insert(s.name);
+    for (const call_entry& e : p.entries) {
+        if (e.kind == entry_kind::root) continue;
+        if (!e.caller.empty()) names.insert(e.caller);
+        if (e.kind == entry_kind::perform) names.insert(e.callee);
+    }
+    names.erase(p.program_name);
+    return names;
+}
+
 code_base build_code_base(std::vector<program_data> programs) {
     code_base cb;
     cb.programs = std::move(programs);
@@ -108,6 +120,7 @@ code_base build_code_base(std::vector<program_data> programs) {
     for (const program_data& p : cb.programs) {
         const std::string& shown = p.program_name.empty() ? base_name(p.source) : p.program_name;
         cb.pages.push_back(page_name("prog-", shown, p.source, taken));
+        cb.section_counts.push_back(section_names(p).size());
     }
 
     std::map<std::string, size_t> member_at, missing_at;

@@ -31,20 +31,6 @@ std::string page_head(const std::string& title, const char* page_class) {
 
 std::string page_tail() { return "</main>\n<script src=\"assets/map.js\"></script>\n</body>\n</html>\n"; }
 
-// The distinct PROCEDURE DIVISION section names of a program: those of the
-// SECTION table and every PERFORM's caller and callee.
-std::set<std::string> section_names(const program_data& p) {
-    std::set<std::string> names;
-    for (const section_entry& s : p.sections) names.insert(s.name);
-    for (const call_entry& e : p.entries) {
-        if (e.kind == entry_kind::root) continue;
-        if (!e.caller.empty()) names.insert(e.caller);
-        if (e.kind == entry_kind::perform) names.insert(e.callee);
-    }
-    names.erase(p.program_name);
-    return names;
-}
-
 size_t unused_count(const program_data& p) {
     std::set<std::string> names;
     for (const tree_line& l : p.unused_trees)
@@ -70,14 +56,15 @@ nlohmann::json json_row(Values&&... values) {
 
 map_summary summarise(const code_base& cb) {
     map_summary s;
-    for (const program_data& p : cb.programs) {
+    for (size_t i = 0; i < cb.programs.size(); ++i) {
+        const program_data& p = cb.programs[i];
         if (p.status == read_status::unreadable) {
             ++s.skipped;
             continue;
         }
         ++s.programs_read;
         if (p.status == read_status::stopped) ++s.stopped;
-        s.sections += static_cast<int>(section_names(p).size());
+        s.sections += static_cast<int>(cb.section_counts[i]);
     }
     s.members_used = static_cast<int>(cb.members.size());
     s.members_missing = static_cast<int>(cb.missing.size());
@@ -138,7 +125,7 @@ std::string site_builder::index_page() {
         const std::string name = p.program_name.empty() ? base_name(p.source) : p.program_name;
         rows.push_back(json_row(readable(c_, name),
                                 p.status == read_status::unreadable ? std::string() : safe_href(cb_.pages[i]),
-                                readable(c_, p.source), p.parts.size(), section_names(p).size(), unused_count(p),
+                                readable(c_, p.source), p.parts.size(), cb_.section_counts[i], unused_count(p),
                                 cb_.callers[i].size(), calls_out_[i], missing_parts_[i], status_name(p.status),
                                 readable(c_, p.error)));
     }
