@@ -11,6 +11,32 @@ cp932_converter::cp932_converter() {
     iconv_t cd = iconv_open("UTF-8", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert CP932 to UTF-8");
     cd_ = cd;
+    for (int b = 0; b < 256; ++b) {
+        const char one = static_cast<char>(b);
+        single_[b] = iconv_code(&one, 1);
+        lead_row_[b] = -1;
+        if (single_[b].size != -2) continue;
+        lead_row_[b] = static_cast<short>(pairs_.size() / 256);
+        for (int t = 0; t < 256; ++t) {
+            const char two[2] = {one, static_cast<char>(t)};
+            pairs_.push_back(iconv_code(two, 2));
+        }
+    }
+}
+
+cp932_converter::code cp932_converter::iconv_code(const char* bytes, size_t size) {
+    iconv_t cd = static_cast<iconv_t>(cd_);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    code out;
+    char* in = const_cast<char*>(bytes);
+    size_t in_left = size;
+    char* to = out.bytes;
+    size_t to_left = sizeof out.bytes;
+    const size_t done = iconv(cd, &in, &in_left, &to, &to_left);
+    if (done != static_cast<size_t>(-1) && in_left == 0) out.size = static_cast<signed char>(to - out.bytes);
+    else if (done == static_cast<size_t>(-1) && errno == EINVAL && size == 1) out.size = -2;
+    else out.size = -1;
+    return out;
 }
 
 cp932_converter::~cp932_converter() { iconv_close(static_cast<iconv_t>(cd_)); }
@@ -19,10 +45,36 @@ cp932_converter::~cp932_converter() { iconv_close(static_cast<iconv_t>(cd_)); }
 // write alike; copying it skips iconv's per-call set-up, which was most of
 // the cost of conversion in map.json and the pages.
 utf8_text cp932_converter::convert(const std::string& bytes) {
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) return convert_by_iconv(bytes);
     utf8_text out;
-    out.text = bytes;
+    bool ascii = true;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+    if (ascii) {
+        out.text = bytes;
+    } else {
+        // As convert_by_iconv: a byte that does not convert, alone or with
+        // the byte after it, becomes U+FFFD and the next byte starts again.
+        out.text.reserve(bytes.size() * 3 / 2);
+        const size_t n = bytes.size();
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned char b = static_cast<unsigned char>(bytes[i]);
+            const code* k = &single_[b];
+            if (k->size == -2 && i + 1 < n) {
+                const code* pair = &pairs_[static_cast<size_t>(lead_row_[b]) * 256 + static_cast<unsigned char>(bytes[i + 1])];
+                if (pair->size >= 0) {
+                    out.text.append(pair->bytes, static_cast<size_t>(pair->size));
+                    ++i;
+                    continue;
+                }
+            }
+            if (k->size >= 0) {
+                out.text.append(k->bytes, static_cast<size_t>(k->size));
+            } else {
+                out.text += "\xEF\xBF\xBD";
+                out.exact = false;
+            }
+        }
+    }
     for (char& c : out.text) {
         if (c == 0) {
             c = '?';

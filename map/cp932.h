@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vmap {
 
@@ -25,7 +26,20 @@ public:
     utf8_text convert_by_iconv(const std::string& bytes);
 
 private:
+    // What iconv makes of one byte, or of a lead byte and the byte after
+    // it: its UTF-8 bytes, or that it does not convert (size -1) or, for a
+    // lone byte, that it needs a second one (size -2).
+    struct code {
+        signed char size = -1;
+        char bytes[4] = {0, 0, 0, 0};
+    };
+    code iconv_code(const char* in, size_t size);
     void* cd_;
+    // The table of every single byte and every pair after a lead byte,
+    // made with iconv once: text beyond ASCII is converted through it.
+    code single_[256];
+    short lead_row_[256];      // the row of a lead byte in pairs_, or -1
+    std::vector<code> pairs_;  // 256 codes per lead byte
 };
 
 // "41 42" style is not used: two lower-case hex digits per byte, no blanks.

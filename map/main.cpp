@@ -80,9 +80,9 @@ void write_json_file(const vmap::code_base& cb, const std::string& json_file, vm
         pid_t pid = fork();
         if (pid < 0) break;
         if (pid == 0) {
-            vmap::cp932_converter own;
+            // converter is this process's copy, its table made before the fork.
             std::ofstream part(part_name(k), std::ios::binary);
-            vmap::write_map_json_programs(part, cb, own, share_begin(k), share_begin(k + 1));
+            vmap::write_map_json_programs(part, cb, converter, share_begin(k), share_begin(k + 1));
             part.close();
             _exit(part ? 0 : 1);
         }
@@ -166,8 +166,7 @@ int run(const map_options& o) {
             if (json_writer == 0) {
                 int status = 0;
                 try {
-                    vmap::cp932_converter own;
-                    write_json_file(cb, json_file, own, std::max(1, jobs / 2));
+                    write_json_file(cb, json_file, converter, std::max(1, jobs / 2));
                     timer.mark("map.json");
                 } catch (const std::exception& e) {
                     std::fprintf(stderr, "vantrel-map: %s\n", e.what());

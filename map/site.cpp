@@ -469,7 +469,7 @@ void write_site(const code_base& cb, const std::string& dir, cp932_converter& c,
     write_file(root / "assets" / "map.js", site_js);
 
     // Every page is written by one of the shares; the shares beyond the
-    // first are forked processes, each with its own converter and Graphviz
+    // first are forked processes, each with its own Graphviz
     // context (for the CALL graph). The pages of the whole code base come
     // first, so that the shares take one each: each costs as much as many
     // program pages together.
@@ -500,9 +500,10 @@ void write_site(const code_base& cb, const std::string& dir, cp932_converter& c,
         if (pid == 0) {
             int status = 0;
             try {
-                cp932_converter own;
+                // The converter is this process's copy of the parent's, its
+                // table made once before the fork.
                 std::unique_ptr<graph_drawer> pictures(drawer != nullptr ? new graph_drawer : nullptr);
-                site_builder site(cb, own, pictures.get());
+                site_builder site(cb, c, pictures.get());
                 write_share(share, site);
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "vantrel-map: %s\n", e.what());

@@ -45,6 +45,33 @@ TEST(cp932_conversion, converts_or_keeps_the_bytes) {
     EXPECT_EQ(vmap::readable(c, "\x94\x84"), "売");
 }
 
+// The table made from iconv gives what iconv gives: every byte alone, every
+// pair of bytes, a lead byte before each byte and at the end, and mixed runs
+// where a pair that does not convert gives up one byte and starts again.
+TEST(cp932, table_conversion_agrees_with_iconv) {
+    vmap::cp932_converter c;
+    auto same = [&](const std::string& bytes) {
+        const vmap::utf8_text table = c.convert(bytes);
+        const vmap::utf8_text reference = c.convert_by_iconv(bytes);
+        EXPECT_EQ(table.text, reference.text) << vmap::hex_bytes(bytes);
+        EXPECT_EQ(table.exact, reference.exact) << vmap::hex_bytes(bytes);
+    };
+    for (int a = 0; a < 256; ++a) {
+        same(std::string(1, static_cast<char>(a)));
+        for (int b = 0; b < 256; ++b) same(std::string{static_cast<char>(a), static_cast<char>(b)});
+    }
+    for (const char* run : {"\x94\x84\x81", "\x81\x81\x81\x40", "\x81\x7F\x40\xA0\xFD\x94\x84",
+                            "\xE0\x40\xFC\xFC\x85\x40\xB1", "\x80\xA0\xFE\xFF\x81"})
+        same(run);
+    std::string mixed;
+    unsigned state = 12345;
+    for (int k = 0; k < 20000; ++k) {
+        state = state * 1103515245u + 12345u;
+        mixed += static_cast<char>((state >> 16) & 0xFF);
+    }
+    same(mixed);
+}
+
 TEST(html_escape, leaves_no_markup) {
     EXPECT_EQ(vmap::escape_html("<script>alert(\"x\")</script>"),
               "&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;");
