@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <string_view>
 
 namespace vmap {
 
@@ -113,6 +114,20 @@ std::set<std::string> section_names(const program_data& p) {
     return names;
 }
 
+size_t section_count(const program_data& p) {
+    std::vector<std::string_view> names;
+    names.reserve(p.sections.size() + 2 * p.entries.size());
+    for (const section_entry& s : p.sections) names.push_back(s.name);
+    for (const call_entry& e : p.entries) {
+        if (e.kind == entry_kind::root) continue;
+        if (!e.caller.empty()) names.push_back(e.caller);
+        if (e.kind == entry_kind::perform) names.push_back(e.callee);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names.size() - (std::binary_search(names.begin(), names.end(), std::string_view(p.program_name)) ? 1 : 0);
+}
+
 code_base build_code_base(std::vector<program_data> programs) {
     code_base cb;
     cb.programs = std::move(programs);
@@ -120,7 +135,7 @@ code_base build_code_base(std::vector<program_data> programs) {
     for (const program_data& p : cb.programs) {
         const std::string& shown = p.program_name.empty() ? base_name(p.source) : p.program_name;
         cb.pages.push_back(page_name("prog-", shown, p.source, taken));
-        cb.section_counts.push_back(section_names(p).size());
+        cb.section_counts.push_back(section_count(p));
     }
 
     std::map<std::string, size_t> member_at, missing_at;

@@ -37,12 +37,14 @@ struct code_base {
     std::vector<member_use> missing;     // missing members, by name; most needed first
     std::vector<call_link> calls;        // one per program and target, in table order
     std::vector<std::vector<int>> callers;  // per program: the programs calling it
-    std::vector<size_t> section_counts;     // per program: section_names(...).size(), counted once
+    std::vector<size_t> section_counts;     // per program: section_count(...), counted once
 };
 
 // The distinct PROCEDURE DIVISION section names of a program: those of the
 // SECTION table and every PERFORM's caller and callee.
 std::set<std::string> section_names(const program_data& p);
+// The same names counted: section_names(p).size(), without building the set.
+size_t section_count(const program_data& p);
 
 code_base build_code_base(std::vector<program_data> programs);
 

@@ -474,15 +474,27 @@ void write_site(const code_base& cb, const std::string& dir, cp932_converter& c,
     // first, so that the shares take one each: each costs as much as many
     // program pages together.
     enum class page_kind { code_base, program, member };
-    std::vector<std::pair<page_kind, size_t>> pages;
-    for (size_t k = 0; k < 5; ++k) pages.push_back({page_kind::code_base, k});
+    using page = std::pair<page_kind, size_t>;
+    std::vector<page> pages;
     for (size_t i = 0; i < cb.programs.size(); ++i)
         if (cb.programs[i].status != read_status::unreadable) pages.push_back({page_kind::program, i});
     for (size_t m = 0; m < cb.members.size(); ++m) pages.push_back({page_kind::member, m});
-    const size_t shares = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), pages.size() / 64 + 1));
+    const size_t code_base_pages = 5, search_share = 4;
+    const size_t shares = std::max<size_t>(
+        1, std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), (pages.size() + code_base_pages) / 64 + 1));
+    std::vector<std::vector<page>> share_pages(shares);
+    for (size_t k = 0; k < code_base_pages; ++k) share_pages[k % shares].push_back({page_kind::code_base, k});
+    // The search page alone costs about what a share of the program pages
+    // does, so with shares to spare its share takes no other page.
+    const size_t dealt = shares > code_base_pages ? shares - 1 : shares;
+    for (size_t k = 0; k < pages.size(); ++k) {
+        size_t share = k % dealt;
+        if (dealt < shares && share >= search_share) ++share;
+        share_pages[share].push_back(pages[k]);
+    }
     auto write_share = [&](size_t share, site_builder& site) {
-        for (size_t k = share; k < pages.size(); k += shares) {
-            const auto& [kind, index] = pages[k];
+        for (const page& p : share_pages[share]) {
+            const auto& [kind, index] = p;
             if (kind == page_kind::program)
                 write_file(root / cb.pages[index], site.program_page(index));
             else if (kind == page_kind::member)

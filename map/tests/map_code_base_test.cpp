@@ -141,3 +141,26 @@ TEST(record_codec, round_trip_keeps_raw_bytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The section count of the summary and the index is the size of the set of
+// section names: a described section that is also performed counts once, the
+// program's own name (the root) and CALL targets not at all.
+TEST(code_base, section_count_is_the_size_of_section_names) {
+    vmap::program_data none = program("src/NONE.CBL", "NONE");
+    vmap::program_data p = program("src/P.CBL", "P");
+    p.sections = {{"A", "first"}, {"B", "second"}, {"Z", "never performed"}};
+    p.entries.push_back({"P", "A", vmap::entry_kind::perform});
+    p.entries.push_back({"A", "B", vmap::entry_kind::perform});
+    p.entries.push_back({"A", "C", vmap::entry_kind::perform});
+    p.entries.push_back({"B", "['SUB']", vmap::entry_kind::call});
+    p.entries.push_back({"D", "P", vmap::entry_kind::perform});  // performs the program's own name
+    for (const vmap::program_data& q : {none, p}) EXPECT_EQ(vmap::section_count(q), vmap::section_names(q).size());
+    EXPECT_EQ(vmap::section_count(p), 5u);  // A B C D Z
+    EXPECT_EQ(vmap::section_count(none), 0u);
+    const vmap::code_base cb = vmap::build_code_base({none, p});
+    EXPECT_EQ(cb.section_counts, (std::vector<size_t>{0, 5}));
+}
+
+}  // namespace
