@@ -61,9 +61,10 @@ bool wait_ok(pid_t pid) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// map.json, its programs shared among up to `shares` processes: each
-// process beyond this one writes its share (a run of programs) to a part
-// file beside map.json, and the parts are joined in order. Throws
+// map.json, its programs shared among up to `shares` processes. With more
+// than one share, each share (a run of programs) goes to a part file beside
+// map.json, written by a process of its own, while this one writes the head
+// (members and calls); then the parts are joined in order. Throws
 // std::runtime_error when a file cannot be written.
 void write_json_file(const vmap::code_base& cb, const std::string& json_file, vmap::cp932_converter& converter,
                      int shares) {
@@ -76,7 +77,7 @@ void write_json_file(const vmap::code_base& cb, const std::string& json_file, vm
     std::vector<pid_t> writers;
     std::fflush(stdout);
     std::fflush(stderr);
-    for (size_t k = 1; k < count; ++k) {
+    for (size_t k = 0; count > 1 && k < count; ++k) {
         pid_t pid = fork();
         if (pid < 0) break;
         if (pid == 0) {
@@ -90,15 +91,15 @@ void write_json_file(const vmap::code_base& cb, const std::string& json_file, vm
     }
     std::ofstream json(json_file, std::ios::binary);
     vmap::write_map_json_head(json, cb, converter);
-    vmap::write_map_json_programs(json, cb, converter, 0, share_begin(1));
+    if (count == 1) vmap::write_map_json_programs(json, cb, converter, 0, n);
     // The shares no process took (fork failed) are written here.
-    for (size_t k = 1 + writers.size(); k < count; ++k) {
+    for (size_t k = writers.size(); count > 1 && k < count; ++k) {
         std::ofstream part(part_name(k), std::ios::binary);
         vmap::write_map_json_programs(part, cb, converter, share_begin(k), share_begin(k + 1));
     }
     bool ok = true;
     for (pid_t pid : writers) ok = wait_ok(pid) && ok;
-    for (size_t k = 1; k < count; ++k) {
+    for (size_t k = 0; count > 1 && k < count; ++k) {
         std::ifstream part(part_name(k), std::ios::binary);
         if (!part) ok = false;
         else if (part.peek() != std::ifstream::traits_type::eof() && !(json << part.rdbuf())) ok = false;

@@ -141,16 +141,16 @@ json program_entry_json(const code_base& cb, size_t i, cp932_converter& c) {
 json members_json(const std::vector<member_use>& list, bool found, cp932_converter& c) {
     json arr = json::array();
     for (const member_use& m : list) {
-        json entry = json::object();
+        json entry = new_object();
         put_text(entry, "name", m.name, c);
         if (found) {
             put_text(entry, "file", m.file, c);
             put_text(entry, "title", m.title, c);
-            entry["page"] = m.page;
+            put(entry, "page", m.page);
         } else {
-            entry["error"] = m.error;
+            put(entry, "error", m.error);
         }
-        entry["programs"] = m.programs;
+        put(entry, "programs", m.programs);
         arr.push_back(std::move(entry));
     }
     return arr;
@@ -159,9 +159,11 @@ json members_json(const std::vector<member_use>& list, bool found, cp932_convert
 json calls_json(const code_base& cb, cp932_converter& c) {
     json calls = json::array();
     for (const call_link& l : cb.calls) {
-        json entry = {{"from", l.from}, {"resolved_by", resolution_name(l.how)}};
+        json entry = new_object();
+        put(entry, "from", l.from);
+        put(entry, "resolved_by", resolution_name(l.how));
         put_text(entry, "target", l.target, c);
-        entry["to"] = l.to >= 0 ? json(l.to) : json(nullptr);
+        put(entry, "to", l.to >= 0 ? json(l.to) : json(nullptr));
         calls.push_back(std::move(entry));
     }
     return calls;
