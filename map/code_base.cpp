@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string_view>
+#include <thread>
 
 namespace vmap {
 
@@ -131,11 +132,16 @@ size_t section_count(const program_data& p) {
 code_base build_code_base(std::vector<program_data> programs) {
     code_base cb;
     cb.programs = std::move(programs);
+    // The section counts are taken beside the rest, which only reads the
+    // programs as well: this all runs before the work is shared out.
+    std::vector<size_t> counts(cb.programs.size());
+    std::thread counter([&cb, &counts] {
+        for (size_t i = 0; i < cb.programs.size(); ++i) counts[i] = section_count(cb.programs[i]);
+    });
     std::set<std::string> taken;
     for (const program_data& p : cb.programs) {
         const std::string& shown = p.program_name.empty() ? base_name(p.source) : p.program_name;
         cb.pages.push_back(page_name("prog-", shown, p.source, taken));
-        cb.section_counts.push_back(section_count(p));
     }
 
     std::map<std::string, size_t> member_at, missing_at;
@@ -175,6 +181,8 @@ code_base build_code_base(std::vector<program_data> programs) {
             cb.calls.push_back(link);
         }
     }
+    counter.join();
+    cb.section_counts = std::move(counts);
     return cb;
 }
 
