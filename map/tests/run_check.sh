@@ -63,6 +63,9 @@ contains "$work/out" "site: $work/site/index.html" "keep going"
 contains "$work/out" "[7/7] " "plain progress lines"
 grep -q $'\r' "$work/out" && fail "plain progress lines: a carriage return on a console that is no terminal"
 [ -f "$work/site/map.json" ] || fail "keep going: no map.json"
+if ! command -v python3 >/dev/null 2>&1; then
+    echo "SKIPPED (this part): reading map.json needs python3, and python3 is not on PATH"
+else
 python3 - "$work/site/map.json" "$cb" <<'PY' || fail "map.json of the test code base"
 import json, sys
 m = json.load(open(sys.argv[1]))
@@ -84,6 +87,7 @@ assert sorted(c["target"] for c in m["calls"] if c["to"] is None) == ["PRTOUT", 
 assert all(c["to"] == sub01 for c in m["calls"] if c["target"] == "SUB01")
 assert len({p["page"] for p in m["programs"] if p["status"] == "read"}) == 6  # KYOTSU and Kyotsu apart
 PY
+fi
 
 # Patterns: only the names asked for.
 expect 0 "pattern" -- "$map" -p 'SUB*' -o "$work/p" "$cb/SRC"

@@ -8,6 +8,10 @@
 #
 #   large_library.sh VANTREL
 set -u
+if ! command -v python3 >/dev/null 2>&1; then
+    echo "SKIPPED: this test needs python3 to make its input, and python3 is not on PATH"
+    exit 77
+fi
 vantrel=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
