@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 namespace vmap {
@@ -115,7 +116,7 @@ std::set<std::string> section_names(const program_data& p) {
     return names;
 }
 
-size_t section_count(const program_data& p) {
+std::vector<std::string_view> section_name_list(const program_data& p) {
     std::vector<std::string_view> names;
     names.reserve(p.sections.size() + 2 * p.entries.size());
     for (const section_entry& s : p.sections) names.push_back(s.name);
@@ -126,18 +127,34 @@ size_t section_count(const program_data& p) {
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names.size() - (std::binary_search(names.begin(), names.end(), std::string_view(p.program_name)) ? 1 : 0);
+    auto own = std::lower_bound(names.begin(), names.end(), std::string_view(p.program_name));
+    if (own != names.end() && *own == p.program_name) names.erase(own);
+    return names;
 }
 
-code_base build_code_base(std::vector<program_data> programs) {
+size_t section_count(const program_data& p) { return section_name_list(p).size(); }
+
+code_base build_code_base(std::vector<program_data> programs, int jobs) {
     code_base cb;
     cb.programs = std::move(programs);
     // The section counts are taken beside the rest, which only reads the
-    // programs as well: this all runs before the work is shared out.
-    std::vector<size_t> counts(cb.programs.size());
-    std::thread counter([&cb, &counts] {
-        for (size_t i = 0; i < cb.programs.size(); ++i) counts[i] = section_count(cb.programs[i]);
-    });
+    // programs as well, on up to jobs - 1 threads (at least one), each a
+    // run of the programs: this all runs before the work is shared out.
+    const size_t n = cb.programs.size();
+    std::vector<size_t> counts(n);
+    const size_t counters = std::max(1, jobs - 1);
+    auto count_run = [&cb, &counts, counters, n](size_t k) {
+        for (size_t i = n * k / counters; i < n * (k + 1) / counters; ++i) counts[i] = section_count(cb.programs[i]);
+    };
+    std::vector<std::thread> counting;
+    size_t started = 0;
+    for (; started < counters; ++started) {
+        try {
+            counting.emplace_back(count_run, started);
+        } catch (const std::system_error&) {
+            break;  // the runs left are counted here at the end
+        }
+    }
     std::set<std::string> taken;
     for (const program_data& p : cb.programs) {
         const std::string& shown = p.program_name.empty() ? base_name(p.source) : p.program_name;
@@ -181,7 +198,8 @@ code_base build_code_base(std::vector<program_data> programs) {
             cb.calls.push_back(link);
         }
     }
-    counter.join();
+    for (size_t k = started; k < counters; ++k) count_run(k);
+    for (std::thread& t : counting) t.join();
     cb.section_counts = std::move(counts);
     return cb;
 }

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "map/program_data.h"
@@ -43,10 +44,13 @@ struct code_base {
 // The distinct PROCEDURE DIVISION section names of a program: those of the
 // SECTION table and every PERFORM's caller and callee.
 std::set<std::string> section_names(const program_data& p);
-// The same names counted: section_names(p).size(), without building the set.
+// The same names as views into the record, in the same order.
+std::vector<std::string_view> section_name_list(const program_data& p);
+// The same names counted: section_names(p).size().
 size_t section_count(const program_data& p);
 
-code_base build_code_base(std::vector<program_data> programs);
+// jobs: how many threads may share the work.
+code_base build_code_base(std::vector<program_data> programs, int jobs = 1);
 
 // The program a CALL target names: by PROGRAM-ID, else by a source's base
 // name (its last path component up to the first "."), ASCII letters

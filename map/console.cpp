@@ -7,7 +7,7 @@ namespace vmap {
 progress_display::progress_display(FILE* out, size_t total, bool bar)
     : out_(out), total_(total), bar_(bar), start_(std::chrono::steady_clock::now()), last_(start_) {}
 
-void progress_display::update(const program_data& record, size_t done, cp932_converter& c) {
+void progress_display::update(const program_data& record, size_t done, const cp932_converter& c) {
     const auto now = std::chrono::steady_clock::now();
     if (!bar_) {
         if (record.status == read_status::unreadable)
@@ -37,7 +37,7 @@ void progress_display::finish() {
     drawn_ = false;
 }
 
-std::string summary_text(const code_base& cb, cp932_converter& c, const std::string& site_dir,
+std::string summary_text(const code_base& cb, const cp932_converter& c, const std::string& site_dir,
                          const std::string& json_file) {
     const map_summary s = summarise(cb);
     std::string out = "programs read: " + std::to_string(s.programs_read) + ", skipped: " + std::to_string(s.skipped);

@@ -16,7 +16,7 @@ namespace vmap {
 class progress_display {
 public:
     progress_display(FILE* out, size_t total, bool bar);
-    void update(const program_data& record, size_t done, cp932_converter& c);
+    void update(const program_data& record, size_t done, const cp932_converter& c);
     void finish();
 
 private:
@@ -29,7 +29,7 @@ private:
 
 // The summary lines: programs, sections, members used and missing with the
 // most-needed missing ones, unresolved CALL targets, where the outputs are.
-std::string summary_text(const code_base& cb, cp932_converter& c, const std::string& site_dir,
+std::string summary_text(const code_base& cb, const cp932_converter& c, const std::string& site_dir,
                          const std::string& json_file);
 
 }  // namespace vmap

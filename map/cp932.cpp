@@ -44,7 +44,7 @@ cp932_converter::~cp932_converter() { iconv_close(static_cast<iconv_t>(cd_)); }
 // Nearly every name of a code base is plain ASCII, which CP932 and UTF-8
 // write alike; copying it skips iconv's per-call set-up, which was most of
 // the cost of conversion in map.json and the pages.
-utf8_text cp932_converter::convert(const std::string& bytes) {
+utf8_text cp932_converter::convert(const std::string& bytes) const {
     utf8_text out;
     bool ascii = true;
     for (char c : bytes)
@@ -127,7 +127,7 @@ std::string hex_bytes(const std::string& bytes) {
     return hex;
 }
 
-std::string readable(cp932_converter& c, const std::string& bytes) {
+std::string readable(const cp932_converter& c, const std::string& bytes) {
     utf8_text t = c.convert(bytes);
     if (t.exact) return t.text;
     return t.text + " {" + hex_bytes(bytes) + "}";

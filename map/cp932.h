@@ -20,7 +20,7 @@ public:
     cp932_converter(const cp932_converter&) = delete;
     cp932_converter& operator=(const cp932_converter&) = delete;
 
-    utf8_text convert(const std::string& bytes);
+    utf8_text convert(const std::string& bytes) const;
     // The same through iconv alone: the reference form of convert, whose
     // fast path (text of single-byte ASCII only) a test holds to it.
     utf8_text convert_by_iconv(const std::string& bytes);
@@ -47,6 +47,6 @@ std::string hex_bytes(const std::string& bytes);
 
 // The text when it converted exactly, else the text with " {hex}" after it:
 // the readable form for pages, where one string must carry both.
-std::string readable(cp932_converter& c, const std::string& bytes);
+std::string readable(const cp932_converter& c, const std::string& bytes);
 
 }  // namespace vmap

@@ -1,16 +1,12 @@
 // vantrel-map: reads every source of a code base with the core and writes
 // map.json and a static site of the whole code base.
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "map/code_base.h"
@@ -18,7 +14,7 @@
 #include "map/cp932.h"
 #include "map/from_core.h"
 #include "map/graph_svg.h"
-#include "map/map_json.h"
+#include "map/outputs.h"
 #include "map/site.h"
 #include "map/walk.h"
 #include "map/workers.h"
@@ -52,64 +48,6 @@ struct phase_timer {
         std::fprintf(stderr, "vantrel-map: %-10s done at %.3f s\n", phase, t.count());
     }
 };
-
-bool wait_ok(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// map.json, its programs shared among up to `shares` processes. With more
-// than one share, each share (a run of programs) goes to a part file beside
-// map.json, written by a process of its own, while this one writes the head
-// (members and calls); then the parts are joined in order. Throws
-// std::runtime_error when a file cannot be written.
-void write_json_file(const vmap::code_base& cb, const std::string& json_file, vmap::cp932_converter& converter,
-                     int shares) {
-    const std::filesystem::path json_path(json_file);
-    if (json_path.has_parent_path()) std::filesystem::create_directories(json_path.parent_path());
-    const size_t n = cb.programs.size();
-    const size_t count = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(std::max(shares, 1)), n / 64 + 1));
-    auto share_begin = [&](size_t k) { return n * k / count; };
-    auto part_name = [&](size_t k) { return json_file + ".part" + std::to_string(k); };
-    std::vector<pid_t> writers;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    for (size_t k = 0; count > 1 && k < count; ++k) {
-        pid_t pid = fork();
-        if (pid < 0) break;
-        if (pid == 0) {
-            // converter is this process's copy, its table made before the fork.
-            std::ofstream part(part_name(k), std::ios::binary);
-            vmap::write_map_json_programs(part, cb, converter, share_begin(k), share_begin(k + 1));
-            part.close();
-            _exit(part ? 0 : 1);
-        }
-        writers.push_back(pid);
-    }
-    std::ofstream json(json_file, std::ios::binary);
-    vmap::write_map_json_head(json, cb, converter);
-    if (count == 1) vmap::write_map_json_programs(json, cb, converter, 0, n);
-    // The shares no process took (fork failed) are written here.
-    for (size_t k = writers.size(); count > 1 && k < count; ++k) {
-        std::ofstream part(part_name(k), std::ios::binary);
-        vmap::write_map_json_programs(part, cb, converter, share_begin(k), share_begin(k + 1));
-    }
-    bool ok = true;
-    for (pid_t pid : writers) ok = wait_ok(pid) && ok;
-    for (size_t k = 0; count > 1 && k < count; ++k) {
-        std::ifstream part(part_name(k), std::ios::binary);
-        if (!part) ok = false;
-        else if (part.peek() != std::ifstream::traits_type::eof() && !(json << part.rdbuf())) ok = false;
-        part.close();
-        std::remove(part_name(k).c_str());
-    }
-    vmap::write_map_json_tail(json);
-    json.close();
-    if (!json || !ok) throw std::runtime_error("cannot write " + json_file);
-}
 
 int run(const map_options& o) {
     const phase_timer timer;
@@ -148,7 +86,7 @@ int run(const map_options& o) {
             std::fprintf(stderr, "vantrel-map: skipped %s: %s\n", vmap::readable(converter, r.source).c_str(),
                          r.error.c_str());
 
-    vmap::code_base cb = vmap::build_code_base(std::move(records));
+    vmap::code_base cb = vmap::build_code_base(std::move(records), jobs);
     timer.mark("code base");
     if (vmap::summarise(cb).programs_read == 0) {
         std::fprintf(stderr, "vantrel-map: no source could be read; nothing written\n");
@@ -157,40 +95,9 @@ int run(const map_options& o) {
 
     const std::string json_file = o.json_file.empty() ? o.output + "/map.json" : o.json_file;
     try {
-        // With more than one job, map.json is written by a process of its
-        // own while this one and the page writers make the site.
-        pid_t json_writer = -1;
-        if (jobs > 1) {
-            std::fflush(stdout);
-            std::fflush(stderr);
-            json_writer = fork();
-            if (json_writer == 0) {
-                int status = 0;
-                try {
-                    write_json_file(cb, json_file, converter, std::max(1, jobs / 2));
-                    timer.mark("map.json");
-                } catch (const std::exception& e) {
-                    std::fprintf(stderr, "vantrel-map: %s\n", e.what());
-                    status = 1;
-                }
-                std::fflush(stderr);
-                _exit(status);
-            }
-        }
-        std::string failure;
-        try {
-            vmap::graph_drawer drawer;
-            vmap::write_site(cb, o.output, converter, &drawer, jobs);
-            timer.mark("site");
-            if (json_writer < 0) {
-                write_json_file(cb, json_file, converter, 1);
-                timer.mark("map.json");
-            }
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-        if (json_writer > 0 && !wait_ok(json_writer) && failure.empty()) failure = "cannot write " + json_file;
-        if (!failure.empty()) throw std::runtime_error(failure);
+        vmap::graph_drawer drawer;
+        vmap::write_outputs(cb, {o.output, json_file}, converter, &drawer, jobs);
+        timer.mark("written");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vantrel-map: %s\n", e.what());
         return map_cannot_write;

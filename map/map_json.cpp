@@ -44,13 +44,13 @@ void put(json& object, const char* key, T&& value) {
 
 // Sets object[key] to the text of the bytes, and object[key + "_hex"] to
 // the bytes when they do not convert exactly.
-void put_text(json& object, const char* key, const std::string& bytes, cp932_converter& c) {
+void put_text(json& object, const char* key, const std::string& bytes, const cp932_converter& c) {
     utf8_text t = c.convert(bytes);
     put(object, key, std::move(t.text));
     if (!t.exact) put(object, (std::string(key) + "_hex").c_str(), hex_bytes(bytes));
 }
 
-json tree_json(const std::vector<tree_line>& lines, cp932_converter& c) {
+json tree_json(const std::vector<tree_line>& lines, const cp932_converter& c) {
     json out = json::array();
     for (const tree_line& l : lines) {
         json line = new_object();
@@ -66,7 +66,7 @@ json tree_json(const std::vector<tree_line>& lines, cp932_converter& c) {
     return out;
 }
 
-json sections_json(const std::vector<section_entry>& sections, cp932_converter& c) {
+json sections_json(const std::vector<section_entry>& sections, const cp932_converter& c) {
     json out = json::array();
     for (const section_entry& s : sections) {
         json section = new_object();
@@ -79,7 +79,7 @@ json sections_json(const std::vector<section_entry>& sections, cp932_converter& 
 
 }  // namespace
 
-json program_json(const program_data& p, cp932_converter& c) {
+json program_json(const program_data& p, const cp932_converter& c) {
     json out = new_object();
     put_text(out, "source", p.source, c);
     put(out, "status", status_name(p.status));
@@ -131,14 +131,14 @@ json program_json(const program_data& p, cp932_converter& c) {
 
 namespace {
 
-json program_entry_json(const code_base& cb, size_t i, cp932_converter& c) {
+json program_entry_json(const code_base& cb, size_t i, const cp932_converter& c) {
     json p = program_json(cb.programs[i], c);
     put(p, "page", cb.pages[i]);
     put(p, "callers", cb.callers[i]);
     return p;
 }
 
-json members_json(const std::vector<member_use>& list, bool found, cp932_converter& c) {
+json members_json(const std::vector<member_use>& list, bool found, const cp932_converter& c) {
     json arr = json::array();
     for (const member_use& m : list) {
         json entry = new_object();
@@ -156,7 +156,7 @@ json members_json(const std::vector<member_use>& list, bool found, cp932_convert
     return arr;
 }
 
-json calls_json(const code_base& cb, cp932_converter& c) {
+json calls_json(const code_base& cb, const cp932_converter& c) {
     json calls = json::array();
     for (const call_link& l : cb.calls) {
         json entry = new_object();
@@ -171,7 +171,7 @@ json calls_json(const code_base& cb, cp932_converter& c) {
 
 }  // namespace
 
-json map_json(const code_base& cb, cp932_converter& c) {
+json map_json(const code_base& cb, const cp932_converter& c) {
     json out = {{"format", "vantrel-map"}, {"version", map_schema_version}};
     json programs = json::array();
     for (size_t i = 0; i < cb.programs.size(); ++i) programs.push_back(program_entry_json(cb, i, c));
@@ -190,39 +190,60 @@ std::string dump(const json& value) {
 
 }  // namespace
 
-void write_map_json_head(std::ostream& out, const code_base& cb, cp932_converter& c) {
+void write_map_json_head(std::string& out, const code_base& cb, const cp932_converter& c) {
     // The members of map_json's object in its (sorted) order, the programs
     // one at a time, so that the whole map never stands in memory as JSON.
-    out << "{\"calls\":" << dump(calls_json(cb, c)) << ",\n\"copy_members\":"
-        << dump(members_json(cb.members, true, c)) << ",\n\"format\":\"vantrel-map\",\n\"missing_members\":"
-        << dump(members_json(cb.missing, false, c)) << ",\n\"programs\":[";
+    out += "{\"calls\":";
+    out += dump(calls_json(cb, c));
+    out += ",\n\"copy_members\":";
+    out += dump(members_json(cb.members, true, c));
+    out += ",\n\"format\":\"vantrel-map\",\n\"missing_members\":";
+    out += dump(members_json(cb.missing, false, c));
+    out += ",\n\"programs\":[";
 }
 
-void write_map_json_programs(std::ostream& out, const code_base& cb, cp932_converter& c, size_t begin, size_t end) {
-    for (size_t i = begin; i < end && i < cb.programs.size(); ++i)
-        out << (i ? ",\n" : "\n") << dump(program_entry_json(cb, i, c));
+void write_map_json_programs(std::string& out, const code_base& cb, const cp932_converter& c, size_t begin,
+                             size_t end) {
+    for (size_t i = begin; i < end && i < cb.programs.size(); ++i) {
+        out += i ? ",\n" : "\n";
+        out += dump(program_entry_json(cb, i, c));
+    }
 }
 
-void write_map_json_tail(std::ostream& out) { out << "],\n\"version\":" << map_schema_version << "}\n"; }
+void write_map_json_tail(std::string& out) {
+    out += "],\n\"version\":";
+    out += std::to_string(map_schema_version);
+    out += "}\n";
+}
 
-void write_map_json(std::ostream& out, const code_base& cb, cp932_converter& c) {
-    write_map_json_head(out, cb, c);
-    write_map_json_programs(out, cb, c, 0, cb.programs.size());
-    write_map_json_tail(out);
+void write_map_json(std::ostream& out, const code_base& cb, const cp932_converter& c) {
+    std::string text;
+    write_map_json_head(text, cb, c);
+    out << text;
+    for (size_t i = 0; i < cb.programs.size(); ++i) {
+        text.clear();
+        write_map_json_programs(text, cb, c, i, i + 1);
+        out << text;
+    }
+    text.clear();
+    write_map_json_tail(text);
+    out << text;
 }
 
 std::string json_for_html(const json& value) {
     const std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        switch (ch) {
-        case '<': out += "\\u003c"; break;
-        case '>': out += "\\u003e"; break;
-        case '&': out += "\\u0026"; break;
-        default: out += ch;
-        }
+    out.reserve(text.size() + text.size() / 16);
+    // Runs between the three characters are copied whole.
+    size_t from = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char ch = text[at];
+        if (ch != '<' && ch != '>' && ch != '&') continue;
+        out.append(text, from, at - from);
+        out += ch == '<' ? "\\u003c" : ch == '>' ? "\\u003e" : "\\u0026";
+        from = at + 1;
     }
+    out.append(text, from, std::string::npos);
     return out;
 }
 

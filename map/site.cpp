@@ -1,13 +1,7 @@
 #include "map/site.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <memory>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <stdexcept>
 
@@ -73,7 +67,7 @@ map_summary summarise(const code_base& cb) {
     return s;
 }
 
-site_builder::site_builder(const code_base& cb, cp932_converter& c, graph_drawer* drawer)
+site_builder::site_builder(const code_base& cb, const cp932_converter& c, graph_drawer* drawer)
     : cb_(cb), c_(c), drawer_(drawer), calls_out_(cb.programs.size(), 0), missing_parts_(cb.programs.size(), 0) {
     calls_of_.assign(cb.programs.size(), {});
     for (size_t k = 0; k < cb.calls.size(); ++k) {
@@ -414,13 +408,15 @@ std::string site_builder::search_page() {
         std::string name = readable(c_, p.program_name);
         programs.push_back(json_row(name, safe_href(cb_.pages[i])));
         items.push_back(json_row(0, std::move(name), readable(c_, p.source), at));
-        std::set<std::string> described;
+        std::vector<std::string_view> described;
         for (const section_entry& s : p.sections) {
             items.push_back(json_row(1, readable(c_, s.name), readable(c_, s.desc), at));
-            described.insert(s.name);
+            described.push_back(s.name);
         }
-        for (const std::string& s : section_names(p))
-            if (!described.count(s)) items.push_back(json_row(1, readable(c_, s), "", at));
+        std::sort(described.begin(), described.end());
+        for (std::string_view s : section_name_list(p))
+            if (!std::binary_search(described.begin(), described.end(), s))
+                items.push_back(json_row(1, readable(c_, std::string(s)), "", at));
     }
     for (const member_use& m : cb_.members)
         items.push_back(
@@ -437,112 +433,20 @@ std::string site_builder::search_page() {
     return out + page_tail();
 }
 
-namespace {
-
-void write_file(const std::filesystem::path& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) throw std::runtime_error("cannot write " + path.string());
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) throw std::runtime_error("cannot write " + path.string());
-}
-
-void write_code_base_page(const std::filesystem::path& root, site_builder& site, size_t which) {
+std::string site_builder::code_base_page(size_t which) {
     switch (which) {
-    case 0: write_file(root / "index.html", site.index_page()); break;
-    case 1: write_file(root / "members.html", site.members_page()); break;
-    case 2: write_file(root / "missing.html", site.missing_page()); break;
-    case 3: write_file(root / "call-graph.html", site.call_graph_page()); break;
-    default: write_file(root / "search.html", site.search_page()); break;
+    case 0: return index_page();
+    case 1: return members_page();
+    case 2: return missing_page();
+    case 3: return call_graph_page();
+    default: return search_page();
     }
 }
 
-}  // namespace
-
-void write_site(const code_base& cb, const std::string& dir, cp932_converter& c, graph_drawer* drawer, int jobs) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::create_directories(fs::path(dir) / "assets", error);
-    if (error) throw std::runtime_error("cannot create " + dir + ": " + error.message());
-    const fs::path root(dir);
-    write_file(root / "assets" / "map.css", site_css);
-    write_file(root / "assets" / "map.js", site_js);
-
-    // Every page is written by one of the shares; the shares beyond the
-    // first are forked processes, each with its own Graphviz
-    // context (for the CALL graph). The pages of the whole code base come
-    // first, so that the shares take one each: each costs as much as many
-    // program pages together.
-    enum class page_kind { code_base, program, member };
-    using page = std::pair<page_kind, size_t>;
-    std::vector<page> pages;
-    for (size_t i = 0; i < cb.programs.size(); ++i)
-        if (cb.programs[i].status != read_status::unreadable) pages.push_back({page_kind::program, i});
-    for (size_t m = 0; m < cb.members.size(); ++m) pages.push_back({page_kind::member, m});
-    const size_t code_base_pages = 5, search_share = 4;
-    const size_t shares = std::max<size_t>(
-        1, std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), (pages.size() + code_base_pages) / 64 + 1));
-    std::vector<std::vector<page>> share_pages(shares);
-    for (size_t k = 0; k < code_base_pages; ++k) share_pages[k % shares].push_back({page_kind::code_base, k});
-    // The search page alone costs about what a share of the program pages
-    // does, so with shares to spare its share takes no other page.
-    const size_t dealt = shares > code_base_pages ? shares - 1 : shares;
-    for (size_t k = 0; k < pages.size(); ++k) {
-        size_t share = k % dealt;
-        if (dealt < shares && share >= search_share) ++share;
-        share_pages[share].push_back(pages[k]);
-    }
-    auto write_share = [&](size_t share, site_builder& site) {
-        for (const page& p : share_pages[share]) {
-            const auto& [kind, index] = p;
-            if (kind == page_kind::program)
-                write_file(root / cb.pages[index], site.program_page(index));
-            else if (kind == page_kind::member)
-                write_file(root / cb.members[index].page, site.member_page(index));
-            else
-                write_code_base_page(root, site, index);
-        }
-    };
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::vector<pid_t> writers;
-    for (size_t share = 1; share < shares; ++share) {
-        pid_t pid = fork();
-        if (pid < 0) break;  // the rest of the shares are written here
-        if (pid == 0) {
-            int status = 0;
-            try {
-                // The converter is this process's copy of the parent's, its
-                // table made once before the fork.
-                std::unique_ptr<graph_drawer> pictures(drawer != nullptr ? new graph_drawer : nullptr);
-                site_builder site(cb, c, pictures.get());
-                write_share(share, site);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "vantrel-map: %s\n", e.what());
-                status = 1;
-            }
-            std::fflush(stderr);
-            _exit(status);
-        }
-        writers.push_back(pid);
-    }
-    site_builder site(cb, c, drawer);
-    std::string failure;
-    try {
-        for (size_t share = 1 + writers.size(); share < shares; ++share) write_share(share, site);
-        write_share(0, site);
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
-    bool writers_ok = true;
-    for (pid_t pid : writers) {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        writers_ok = writers_ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    if (!failure.empty()) throw std::runtime_error(failure);
-    if (!writers_ok) throw std::runtime_error("a page of " + dir + " could not be written");
+const char* code_base_page_name(size_t which) {
+    static const char* const names[code_base_page_count] = {"index.html", "members.html", "missing.html",
+                                                            "call-graph.html", "search.html"};
+    return names[which < code_base_page_count ? which : code_base_page_count - 1];
 }
 
 }  // namespace vmap

@@ -29,7 +29,7 @@ map_summary summarise(const code_base& cb);
 // Builds pages as texts; the site writer and the fuzz target share it.
 class site_builder {
 public:
-    site_builder(const code_base& cb, cp932_converter& c, graph_drawer* drawer);
+    site_builder(const code_base& cb, const cp932_converter& c, graph_drawer* drawer);
 
     // Programs with more links than this in the CALL graph are drawn on the
     // graph page only as a table; each program page draws its neighbourhood.
@@ -45,6 +45,9 @@ public:
     std::string missing_page();
     std::string call_graph_page();
     std::string search_page();
+    // The page of the whole code base numbered which (0 to
+    // code_base_page_count - 1), as code_base_page_name names its file.
+    std::string code_base_page(size_t which);
 
 private:
     std::string text(const std::string& raw);  // readable and escaped
@@ -58,7 +61,7 @@ private:
     int called_program(size_t program, const std::string& callee) const;
 
     const code_base& cb_;
-    cp932_converter& c_;
+    const cp932_converter& c_;
     graph_drawer* drawer_;  // nullptr: no pictures
     std::vector<std::vector<size_t>> calls_of_;  // per program: its entries of cb_.calls
     std::map<std::string, std::string> member_page_;  // by file
@@ -66,11 +69,10 @@ private:
     std::vector<int> missing_parts_;
 };
 
-// Writes every page and asset into dir (created when missing), the pages of
-// programs and members shared among up to jobs processes; pictures only
-// when drawer is given. Throws std::runtime_error with the reason when a
-// file cannot be written.
-void write_site(const code_base& cb, const std::string& dir, cp932_converter& c, graph_drawer* drawer, int jobs);
+// The pages of the whole code base: the index, the members, the missing
+// members, the CALL graph and the search.
+constexpr size_t code_base_page_count = 5;
+const char* code_base_page_name(size_t which);
 
 // The pages' style sheet and script, written to assets/.
 extern const char site_css[];
