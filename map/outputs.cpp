@@ -1,8 +1,13 @@
 #include "map/outputs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
@@ -15,19 +20,57 @@ namespace vmap {
 
 namespace {
 
-void write_file(const std::filesystem::path& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) throw std::runtime_error("cannot write " + path.string());
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) throw std::runtime_error("cannot write " + path.string());
+// A run of files is made in one go, one run at a time: making a file takes
+// its folder's lock in the kernel, where threads that wait for it spin;
+// here they sleep, and the writing goes on side by side.
+std::mutex making_files;
+
+struct page_file {
+    std::filesystem::path path;
+    std::string text;
+};
+
+void write_files(std::vector<page_file>& files) {
+    std::vector<int> fds(files.size(), -1);
+    {
+        std::lock_guard<std::mutex> hold(making_files);
+        for (size_t k = 0; k < files.size(); ++k)
+            fds[k] = open(files[k].path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    }
+    std::string failure;
+    for (size_t k = 0; k < files.size(); ++k) {
+        const std::string& text = files[k].text;
+        int error = fds[k] < 0 ? errno : 0;
+        bool ok = fds[k] >= 0;
+        for (size_t at = 0; ok && at < text.size();) {
+            const ssize_t n = write(fds[k], text.data() + at, text.size() - at);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) at += static_cast<size_t>(n);
+            else error = errno;
+        }
+        if (fds[k] >= 0 && close(fds[k]) != 0 && ok) {
+            ok = false;
+            error = errno;
+        }
+        if (!ok && failure.empty()) failure = "cannot write " + files[k].path.string() + ": " + std::strerror(error);
+    }
+    if (!failure.empty()) throw std::runtime_error(failure);
 }
 
-enum class task_kind { code_base_page, program_pages, member_pages, json_head, json_programs };
+void write_file(const std::filesystem::path& path, std::string text) {
+    std::vector<page_file> one{{path, std::move(text)}};
+    write_files(one);
+}
 
-// One piece of work: a code-base page (begin names which), a run of program
-// or member pages, the head of map.json, or a run of map.json's programs
-// (piece: where its text stands among map.json's pieces).
+constexpr size_t search_page = 4;  // as code_base_page_name numbers it
+
+enum class task_kind { code_base_page, search_block, program_pages, member_pages, json_head, json_programs };
+
+// One piece of work: a code-base page (begin names which), a block of the
+// search page's data, a run of program or member pages, the head of
+// map.json, or a run of map.json's programs (piece: where its text stands
+// among map.json's pieces).
 struct task {
     task_kind kind;
     size_t begin = 0, end = 0;
@@ -79,16 +122,17 @@ private:
     bool failed_ = false;
 };
 
-// The tasks in the order they are taken: the code-base pages and the head
-// of map.json first, since each costs as much as many program pages, then
-// runs of program pages and of map.json's programs side by side, then the
-// member pages. With one thread this is also the order of the work.
-std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_pages, size_t json_runs,
-                       size_t run_length) {
+// The tasks in the order they are taken: the search page's blocks, the
+// head of map.json and the other code-base pages first, since each of the
+// pages costs as much as many program pages, then runs of program pages
+// and of map.json's programs side by side, then the member pages. With one
+// thread this is also the order of the work.
+std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_pages, size_t search_blocks,
+                       size_t json_runs, size_t run_length) {
     std::vector<task> tasks;
-    constexpr size_t search_page = 4, call_graph_page = 3;
-    tasks.push_back({task_kind::code_base_page, search_page});
+    for (size_t b = 0; b < search_blocks; ++b) tasks.push_back({task_kind::search_block, b});
     tasks.push_back({task_kind::json_head, 0, 0, 0});
+    constexpr size_t call_graph_page = 3;
     tasks.push_back({task_kind::code_base_page, call_graph_page});
     for (size_t k = 0; k < 3; ++k) tasks.push_back({task_kind::code_base_page, k});
     const size_t n = cb.programs.size();
@@ -128,12 +172,14 @@ void write_outputs(const code_base& cb, const output_places& places, const cp932
     // taking one costs nothing beside it.
     constexpr size_t run_length = 32, json_run_length = 128;
     const size_t json_runs = (cb.programs.size() + json_run_length - 1) / json_run_length;
-    const std::vector<task> tasks = plan(cb, program_pages, json_runs, run_length);
-    json_pieces json(places.json_file, json_runs + 1);
-
     // The builder and the converter are only read while the pages are
     // made; the CALL graph page alone draws with Graphviz.
     site_builder site(cb, c, drawer);
+    const std::vector<task> tasks = plan(cb, program_pages, site.search_blocks(), json_runs, run_length);
+    json_pieces json(places.json_file, json_runs + 1);
+    // The search page is written by the thread that makes its last block.
+    std::vector<std::string> search_blocks(site.search_blocks());
+    std::atomic<size_t> search_blocks_left{search_blocks.size()};
     std::atomic<size_t> next{0};
     std::atomic<bool> stop{false};
     std::mutex failure_lock;
@@ -148,15 +194,29 @@ void write_outputs(const code_base& cb, const output_places& places, const cp932
                 case task_kind::code_base_page:
                     write_file(root / code_base_page_name(t.begin), site.code_base_page(t.begin));
                     break;
-                case task_kind::program_pages:
-                    for (size_t k = t.begin; k < t.end; ++k) {
-                        const size_t i = program_pages[k];
-                        write_file(root / cb.pages[i], site.program_page(i));
+                case task_kind::search_block:
+                    search_blocks[t.begin] = site.search_block_data(t.begin);
+                    if (search_blocks_left.fetch_sub(1) == 1) {
+                        write_file(root / code_base_page_name(search_page), site.search_page(search_blocks));
+                        std::vector<std::string>().swap(search_blocks);
                     }
                     break;
-                case task_kind::member_pages:
-                    for (size_t m = t.begin; m < t.end; ++m) write_file(root / cb.members[m].page, site.member_page(m));
+                case task_kind::program_pages: {
+                    std::vector<page_file> files;
+                    for (size_t k = t.begin; k < t.end; ++k) {
+                        const size_t i = program_pages[k];
+                        files.push_back({root / cb.pages[i], site.program_page(i)});
+                    }
+                    write_files(files);
                     break;
+                }
+                case task_kind::member_pages: {
+                    std::vector<page_file> files;
+                    for (size_t m = t.begin; m < t.end; ++m)
+                        files.push_back({root / cb.members[m].page, site.member_page(m)});
+                    write_files(files);
+                    break;
+                }
                 case task_kind::json_head: {
                     std::string text;
                     write_map_json_head(text, cb, c);

@@ -395,13 +395,13 @@ std::string site_builder::call_graph_page() {
     return out + page_tail();
 }
 
-std::string site_builder::search_page() {
+std::string site_builder::search_data(size_t begin, size_t end, bool with_members) {
     // Programs once, and every item after them: [kind, name, description,
-    // program (an index of programs, or -1), page, where]; a section's page
-    // and place are its program's, so they are not repeated.
+    // program (an index of this block's programs, or -1), page, where]; a
+    // section's page and place are its program's, so they are not repeated.
     nlohmann::json programs = nlohmann::json::array();
     nlohmann::json items = nlohmann::json::array();
-    for (size_t i = 0; i < cb_.programs.size(); ++i) {
+    for (size_t i = begin; i < end && i < cb_.programs.size(); ++i) {
         const program_data& p = cb_.programs[i];
         if (p.status == read_status::unreadable) continue;
         const int at = static_cast<int>(programs.size());
@@ -418,19 +418,44 @@ std::string site_builder::search_page() {
             if (!std::binary_search(described.begin(), described.end(), s))
                 items.push_back(json_row(1, readable(c_, std::string(s)), "", at));
     }
-    for (const member_use& m : cb_.members)
-        items.push_back(
-            json_row(2, readable(c_, m.name), readable(c_, m.title), -1, safe_href(m.page), readable(c_, m.file)));
-    for (const member_use& m : cb_.missing) items.push_back(json_row(3, readable(c_, m.name), "", -1, "missing.html", ""));
+    if (with_members) {
+        for (const member_use& m : cb_.members)
+            items.push_back(json_row(2, readable(c_, m.name), readable(c_, m.title), -1, safe_href(m.page),
+                                     readable(c_, m.file)));
+        for (const member_use& m : cb_.missing)
+            items.push_back(json_row(3, readable(c_, m.name), "", -1, "missing.html", ""));
+    }
     nlohmann::json data(nlohmann::json::value_t::object);
     data["programs"] = std::move(programs);
     data["items"] = std::move(items);
+    return json_for_html(data);
+}
+
+size_t site_builder::search_blocks() const { return (cb_.programs.size() + search_block - 1) / search_block + 1; }
+
+std::string site_builder::search_block_data(size_t block) {
+    const size_t program_blocks = search_blocks() - 1;
+    if (block >= program_blocks) return search_data(0, 0, true);
+    return search_data(block * search_block, (block + 1) * search_block, false);
+}
+
+std::string site_builder::search_page(const std::vector<std::string>& blocks) {
     std::string out = page_head("Search", "search-page");
     out += "<h1>Search</h1>\n<p><input id=\"search\" type=\"search\" placeholder=\"Program, section or member "
            "name, or words of a description\" autocomplete=\"off\"> <span id=\"found\"></span></p>\n"
-           "<ul id=\"results\" class=\"plain\"></ul>\n<script type=\"application/json\" id=\"search-data\">" +
-           json_for_html(data) + "</script>\n";
+           "<ul id=\"results\" class=\"plain\"></ul>\n";
+    for (const std::string& block : blocks) {
+        out += "<script type=\"application/json\" class=\"search-data\">";
+        out += block;
+        out += "</script>\n";
+    }
     return out + page_tail();
+}
+
+std::string site_builder::search_page() {
+    std::vector<std::string> blocks;
+    for (size_t b = 0; b < search_blocks(); ++b) blocks.push_back(search_block_data(b));
+    return search_page(blocks);
 }
 
 std::string site_builder::code_base_page(size_t which) {

@@ -44,7 +44,14 @@ public:
     std::string members_page();
     std::string missing_page();
     std::string call_graph_page();
-    std::string search_page();
+    // The search page holds its data in blocks, each made on its own (a
+    // run of search_block programs, the last block the copy members and
+    // the missing ones), so that threads can share the work.
+    static constexpr size_t search_block = 128;
+    size_t search_blocks() const;
+    std::string search_block_data(size_t block);
+    std::string search_page(const std::vector<std::string>& blocks);
+    std::string search_page();  // with every block made here
     // The page of the whole code base numbered which (0 to
     // code_base_page_count - 1), as code_base_page_name names its file.
     std::string code_base_page(size_t which);
@@ -57,6 +64,7 @@ private:
     std::string tree_picture(size_t program);
     std::string neighbourhood_picture(size_t program);
     std::string call_link_for(size_t program, const std::string& callee);
+    std::string search_data(size_t begin, size_t end, bool with_members);
     // The program of the code base a CALL line of the program names, or -1.
     int called_program(size_t program, const std::string& callee) const;
 

@@ -204,10 +204,17 @@ const char site_js[] = R"JS(
   var collapse = document.getElementById("collapse-all");
   if (collapse) collapse.addEventListener("click", function () { setAll(false); });
   var search = document.getElementById("search");
-  var data = document.getElementById("search-data");
-  if (search && data) {
-    makeSearch(search, document.getElementById("results"), document.getElementById("found"),
-               JSON.parse(data.textContent));
+  var blocks = document.querySelectorAll("script.search-data");
+  if (search && blocks.length > 0) {
+    // The blocks in order, each with its own programs: an item's program
+    // index counts from the block's first program.
+    var data = { programs: [], items: [] };
+    blocks.forEach(function (block) {
+      var part = JSON.parse(block.textContent), first = data.programs.length;
+      part.programs.forEach(function (p) { data.programs.push(p); });
+      part.items.forEach(function (it) { if (it[3] >= 0) it[3] += first; data.items.push(it); });
+    });
+    makeSearch(search, document.getElementById("results"), document.getElementById("found"), data);
     var q = /[?&]q=([^&]*)/.exec(location.search);
     if (q) { search.value = decodeURIComponent(q[1].replace(/\+/g, " ")); search.dispatchEvent(new Event("input")); }
   }

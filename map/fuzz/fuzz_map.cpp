@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_page(site.members_page(), 1);
     check_page(site.missing_page(), 1);
     check_page(site.call_graph_page(), 1);
-    check_page(site.search_page(), 2);
+    check_page(site.search_page(), static_cast<int>(site.search_blocks()) + 1);
     for (size_t i = 0; i < cb.programs.size(); ++i) check_page(site.program_page(i), 1);
     for (size_t m = 0; m < cb.members.size(); ++m) check_page(site.member_page(m), 1);
 

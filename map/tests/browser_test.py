@@ -180,6 +180,31 @@ try:
     no_alert("search.html")
     console_errors("search.html")
 
+    # A search over several blocks of data (the 300 programs beside the
+    # site): a section of the last block opens its own program's page.
+    many = os.path.join(os.path.dirname(site), "many")
+    if os.path.isdir(many):
+        browser.get("file://" + os.path.join(many, "search.html"))
+        check(browser.execute_script("return document.querySelectorAll('script.search-data').length") > 2,
+              "the search page of 300 programs holds its data in blocks")
+        for name, kind in (("MANY000", "program"), ("MANY299", "program"), ("SEC-299", "section"),
+                           ("SEC-150", "section")):
+            search = browser.find_element(By.ID, "search")
+            search.clear()
+            search.send_keys(name)
+            links = [a for a in browser.find_elements(By.CSS_SELECTOR, "#results li a") if a.text == name]
+            kinds = [li.find_element(By.CSS_SELECTOR, ".kind").text
+                     for li in browser.find_elements(By.CSS_SELECTOR, "#results li")
+                     if li.find_element(By.TAG_NAME, "a").text == name]
+            check(len(links) == 1 and kinds == [kind], "search %s finds it once, as a %s" % (name, kind))
+            if len(links) != 1:
+                continue
+            links[0].click()
+            want = "MANY" + name[-3:]
+            check(browser.find_element(By.TAG_NAME, "h1").text == want, "the result for %s opens %s" % (name, want))
+            browser.back()
+        console_errors("the search of 300 programs")
+
     # The CALL graph.
     browser.get(url("call-graph.html"))
     console_errors("call-graph.html")
