@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace vmap {
@@ -46,34 +47,51 @@ cp932_converter::~cp932_converter() { iconv_close(static_cast<iconv_t>(cd_)); }
 // the cost of conversion in map.json and the pages.
 utf8_text cp932_converter::convert(const std::string& bytes) const {
     utf8_text out;
-    bool ascii = true;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-    if (ascii) {
+    // One pass over the bytes (without a branch per byte) tells whether
+    // the text is plain ASCII without a zero byte: then it is its own UTF-8.
+    unsigned char high = 0;
+    bool zero = false;
+    for (char c : bytes) {
+        high |= static_cast<unsigned char>(c) & 0x80;
+        zero |= c == 0;
+    }
+    if (high == 0 && !zero) {
+        out.text = bytes;
+        return out;
+    }
+    if (high == 0) {
         out.text = bytes;
     } else {
         // As convert_by_iconv: a byte that does not convert, alone or with
         // the byte after it, becomes U+FFFD and the next byte starts again.
-        out.text.reserve(bytes.size() * 3 / 2);
+        // Written through a pointer into room for the longest result: no
+        // byte makes more than three bytes of UTF-8, and each code is
+        // copied whole (four bytes), so one byte more.
         const size_t n = bytes.size();
+        out.text.resize(3 * n + 1);
+        char* to = &out.text[0];
         for (size_t i = 0; i < n; ++i) {
             const unsigned char b = static_cast<unsigned char>(bytes[i]);
             const code* k = &single_[b];
             if (k->size == -2 && i + 1 < n) {
                 const code* pair = &pairs_[static_cast<size_t>(lead_row_[b]) * 256 + static_cast<unsigned char>(bytes[i + 1])];
                 if (pair->size >= 0) {
-                    out.text.append(pair->bytes, static_cast<size_t>(pair->size));
+                    std::memcpy(to, pair->bytes, sizeof pair->bytes);
+                    to += pair->size;
                     ++i;
                     continue;
                 }
             }
             if (k->size >= 0) {
-                out.text.append(k->bytes, static_cast<size_t>(k->size));
+                std::memcpy(to, k->bytes, sizeof k->bytes);
+                to += k->size;
             } else {
-                out.text += "\xEF\xBF\xBD";
+                std::memcpy(to, "\xEF\xBF\xBD", 3);
+                to += 3;
                 out.exact = false;
             }
         }
+        out.text.resize(static_cast<size_t>(to - out.text.data()));
     }
     for (char& c : out.text) {
         if (c == 0) {

@@ -30,161 +30,191 @@ const char* resolution_name(resolution r) {
 
 namespace {
 
-// Members are put straight into the object's map: nlohmann's
-// initializer-list form builds a two-element array for every pair first,
-// and operator[] looks the key up again; both showed in the profile.
-json new_object() { return json(json::value_t::object); }
+// map.json's objects are built as ordered objects, their members put in
+// the order of their names: the text is the one a sorted object writes,
+// and an object is one array of members instead of a tree node per
+// member (building and freeing those nodes was most of map.json's time).
+// Each object is reserved for the members it can have.
+using ojson = nlohmann::ordered_json;
 
-json::object_t& members(json& object) { return object.get_ref<json::object_t&>(); }
-
-template <typename T>
-void put(json& object, const char* key, T&& value) {
-    members(object).emplace(key, std::forward<T>(value));
+ojson new_object(size_t members) {
+    ojson object(ojson::value_t::object);
+    object.get_ref<ojson::object_t&>().reserve(members);
+    return object;
 }
 
-// Sets object[key] to the text of the bytes, and object[key + "_hex"] to
-// the bytes when they do not convert exactly.
-void put_text(json& object, const char* key, const std::string& bytes, const cp932_converter& c) {
+ojson new_array(size_t items) {
+    ojson array(ojson::value_t::array);
+    array.get_ref<ojson::array_t&>().reserve(items);
+    return array;
+}
+
+// Appends a member; the callers put the names in their order, which the
+// unit tests check against a sorted object's text.
+template <typename T>
+void put(ojson& object, const char* key, T&& value) {
+    object.get_ref<ojson::object_t&>().emplace_back(key, std::forward<T>(value));
+}
+
+void push(ojson& array, ojson&& item) { array.get_ref<ojson::array_t&>().push_back(std::move(item)); }
+
+// Puts key with the text of the bytes, and key + "_hex" with the bytes
+// when they do not convert exactly (that name sorts right after key's).
+void put_text(ojson& object, const char* key, const std::string& bytes, const cp932_converter& c) {
     utf8_text t = c.convert(bytes);
     put(object, key, std::move(t.text));
     if (!t.exact) put(object, (std::string(key) + "_hex").c_str(), hex_bytes(bytes));
 }
 
-json tree_json(const std::vector<tree_line>& lines, const cp932_converter& c) {
-    json out = json::array();
+ojson tree_json(const std::vector<tree_line>& lines, const cp932_converter& c) {
+    ojson out = new_array(lines.size());
     for (const tree_line& l : lines) {
-        json line = new_object();
-        put(line, "tree", l.tree);
+        ojson line = new_object(9);
         put(line, "depth", l.depth);
-        put(line, "kind", kind_name(l.kind));
-        put(line, "repeated", l.repeated);
-        put(line, "has_children", l.has_children);
-        put_text(line, "name", l.name, c);
         if (l.has_desc) put_text(line, "desc", l.desc, c);
-        out.push_back(std::move(line));
+        put(line, "has_children", l.has_children);
+        put(line, "kind", kind_name(l.kind));
+        put_text(line, "name", l.name, c);
+        put(line, "repeated", l.repeated);
+        put(line, "tree", l.tree);
+        push(out, std::move(line));
     }
     return out;
 }
 
-json sections_json(const std::vector<section_entry>& sections, const cp932_converter& c) {
-    json out = json::array();
+ojson sections_json(const std::vector<section_entry>& sections, const cp932_converter& c) {
+    ojson out = new_array(sections.size());
     for (const section_entry& s : sections) {
-        json section = new_object();
-        put_text(section, "name", s.name, c);
+        ojson section = new_object(4);
         put_text(section, "desc", s.desc, c);
-        out.push_back(std::move(section));
+        put_text(section, "name", s.name, c);
+        push(out, std::move(section));
     }
     return out;
 }
 
-}  // namespace
-
-json program_json(const program_data& p, const cp932_converter& c) {
-    json out = new_object();
-    put_text(out, "source", p.source, c);
-    put(out, "status", status_name(p.status));
-    if (!p.error.empty()) put_text(out, "error", p.error, c);
-    if (p.status == read_status::unreadable) return out;
-    put_text(out, "program_name", p.program_name, c);
-    put(out, "dialect", p.dialect);
-    json parts = json::array();
-    for (const part_entry& part : p.parts) {
-        json entry = new_object();
+ojson parts_json(const std::vector<part_entry>& parts, const cp932_converter& c) {
+    ojson out = new_array(parts.size());
+    for (const part_entry& part : parts) {
+        ojson entry = new_object(8);
+        if (!part.error.empty()) put(entry, "error", part.error);
+        if (part.found) put_text(entry, "file", part.file, c);
         put(entry, "found", part.found);
         put_text(entry, "member", part.member, c);
-        if (part.found) put_text(entry, "file", part.file, c);
-        if (!part.error.empty()) put(entry, "error", part.error);
         put_text(entry, "title", part.title, c);
-        parts.push_back(std::move(entry));
+        push(out, std::move(entry));
     }
-    put(out, "parts", std::move(parts));
-    json data = json::array();
-    for (const std::string& name : p.data_sections) {
-        json entry = new_object();
-        put_text(entry, "name", name, c);
-        data.push_back(std::move(entry));
-    }
-    put(out, "data_sections", std::move(data));
-    put(out, "sections", sections_json(p.sections, c));
-    json entries = json::array();
-    for (const call_entry& e : p.entries) {
-        json entry = new_object();
-        put(entry, "kind", kind_name(e.kind));
-        put_text(entry, "caller", e.caller, c);
-        put_text(entry, "callee", e.callee, c);
-        entries.push_back(std::move(entry));
-    }
-    put(out, "entries", std::move(entries));
-    put(out, "module_tree", tree_json(p.tree, c));
-    json unused = new_object();
-    put(unused, "trees", tree_json(p.unused_trees, c));
-    put(unused, "sections", sections_json(p.unperformed, c));
-    put(out, "unused", std::move(unused));
-    json counts = new_object();
-    put(counts, "parts", p.counts[0]);
-    put(counts, "module_tree", p.counts[1]);
-    put(counts, "unused", p.counts[2]);
-    put(out, "counts", std::move(counts));
-    if (!p.table_overflow.empty()) put(out, "table_overflow", p.table_overflow);
     return out;
 }
 
-namespace {
-
-json program_entry_json(const code_base& cb, size_t i, const cp932_converter& c) {
-    json p = program_json(cb.programs[i], c);
-    put(p, "page", cb.pages[i]);
-    put(p, "callers", cb.callers[i]);
-    return p;
+ojson data_sections_json(const std::vector<std::string>& names, const cp932_converter& c) {
+    ojson out = new_array(names.size());
+    for (const std::string& name : names) {
+        ojson entry = new_object(2);
+        put_text(entry, "name", name, c);
+        push(out, std::move(entry));
+    }
+    return out;
 }
 
-json members_json(const std::vector<member_use>& list, bool found, const cp932_converter& c) {
-    json arr = json::array();
+ojson entries_json(const std::vector<call_entry>& entries, const cp932_converter& c) {
+    ojson out = new_array(entries.size());
+    for (const call_entry& e : entries) {
+        ojson entry = new_object(5);
+        put_text(entry, "callee", e.callee, c);
+        put_text(entry, "caller", e.caller, c);
+        put(entry, "kind", kind_name(e.kind));
+        push(out, std::move(entry));
+    }
+    return out;
+}
+
+// A program's object; with page and callers (as in map.json) when given.
+ojson program_object(const program_data& p, const std::string* page, const std::vector<int>* callers,
+                     const cp932_converter& c) {
+    ojson out = new_object(20);
+    const bool read = p.status != read_status::unreadable;
+    if (callers != nullptr) put(out, "callers", *callers);
+    if (read) {
+        ojson counts = new_object(3);
+        put(counts, "module_tree", p.counts[1]);
+        put(counts, "parts", p.counts[0]);
+        put(counts, "unused", p.counts[2]);
+        put(out, "counts", std::move(counts));
+        put(out, "data_sections", data_sections_json(p.data_sections, c));
+        put(out, "dialect", p.dialect);
+        put(out, "entries", entries_json(p.entries, c));
+    }
+    if (!p.error.empty()) put_text(out, "error", p.error, c);
+    if (read) put(out, "module_tree", tree_json(p.tree, c));
+    if (page != nullptr) put(out, "page", *page);
+    if (read) {
+        put(out, "parts", parts_json(p.parts, c));
+        put_text(out, "program_name", p.program_name, c);
+        put(out, "sections", sections_json(p.sections, c));
+    }
+    put_text(out, "source", p.source, c);
+    put(out, "status", status_name(p.status));
+    if (read) {
+        if (!p.table_overflow.empty()) put(out, "table_overflow", p.table_overflow);
+        ojson unused = new_object(2);
+        put(unused, "sections", sections_json(p.unperformed, c));
+        put(unused, "trees", tree_json(p.unused_trees, c));
+        put(out, "unused", std::move(unused));
+    }
+    return out;
+}
+
+ojson program_entry_json(const code_base& cb, size_t i, const cp932_converter& c) {
+    return program_object(cb.programs[i], &cb.pages[i], &cb.callers[i], c);
+}
+
+ojson members_json(const std::vector<member_use>& list, bool found, const cp932_converter& c) {
+    ojson arr = new_array(list.size());
     for (const member_use& m : list) {
-        json entry = new_object();
+        ojson entry = new_object(8);
+        if (!found) put(entry, "error", m.error);
+        if (found) put_text(entry, "file", m.file, c);
         put_text(entry, "name", m.name, c);
-        if (found) {
-            put_text(entry, "file", m.file, c);
-            put_text(entry, "title", m.title, c);
-            put(entry, "page", m.page);
-        } else {
-            put(entry, "error", m.error);
-        }
+        if (found) put(entry, "page", m.page);
         put(entry, "programs", m.programs);
-        arr.push_back(std::move(entry));
+        if (found) put_text(entry, "title", m.title, c);
+        push(arr, std::move(entry));
     }
     return arr;
 }
 
-json calls_json(const code_base& cb, const cp932_converter& c) {
-    json calls = json::array();
+ojson calls_json(const code_base& cb, const cp932_converter& c) {
+    ojson calls = new_array(cb.calls.size());
     for (const call_link& l : cb.calls) {
-        json entry = new_object();
+        ojson entry = new_object(5);
         put(entry, "from", l.from);
         put(entry, "resolved_by", resolution_name(l.how));
         put_text(entry, "target", l.target, c);
-        put(entry, "to", l.to >= 0 ? json(l.to) : json(nullptr));
-        calls.push_back(std::move(entry));
+        put(entry, "to", l.to >= 0 ? ojson(l.to) : ojson(nullptr));
+        push(calls, std::move(entry));
     }
     return calls;
 }
 
 }  // namespace
 
+json program_json(const program_data& p, const cp932_converter& c) { return json(program_object(p, nullptr, nullptr, c)); }
+
 json map_json(const code_base& cb, const cp932_converter& c) {
     json out = {{"format", "vantrel-map"}, {"version", map_schema_version}};
     json programs = json::array();
-    for (size_t i = 0; i < cb.programs.size(); ++i) programs.push_back(program_entry_json(cb, i, c));
+    for (size_t i = 0; i < cb.programs.size(); ++i) programs.push_back(json(program_entry_json(cb, i, c)));
     out["programs"] = std::move(programs);
-    out["copy_members"] = members_json(cb.members, true, c);
-    out["missing_members"] = members_json(cb.missing, false, c);
-    out["calls"] = calls_json(cb, c);
+    out["copy_members"] = json(members_json(cb.members, true, c));
+    out["missing_members"] = json(members_json(cb.missing, false, c));
+    out["calls"] = json(calls_json(cb, c));
     return out;
 }
 
 namespace {
 
-std::string dump(const json& value) {
+std::string dump(const ojson& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

@@ -2,6 +2,7 @@
 // CALL graph and callers; map.json from it; records through the workers' codec.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "map/code_base.h"
@@ -98,6 +99,12 @@ TEST(map_json, parses_and_keeps_unconvertible_bytes) {
     vmap::write_map_json(streamed, cb, c);
     const nlohmann::json back = nlohmann::json::parse(streamed.str());
     EXPECT_EQ(back, j);  // map.json as written is the whole value
+    // Its members stand in the order of their names, as a sorted object
+    // writes them: the text is that of the value written in one piece,
+    // but for the line breaks between the programs.
+    std::string one_line = streamed.str();
+    one_line.erase(std::remove(one_line.begin(), one_line.end(), '\n'), one_line.end());
+    EXPECT_EQ(one_line, back.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     EXPECT_EQ(back["format"], "vantrel-map");
     EXPECT_EQ(back["version"], vmap::map_schema_version);
     const nlohmann::json& p0 = back["programs"][0];
