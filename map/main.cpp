@@ -49,6 +49,27 @@ struct phase_timer {
     }
 };
 
+// At the end the records and what was made from them are not freed one
+// by one: the end of the process gives all their memory back at once
+// (freeing the records of 2,000 large programs took 0.025 s). Built for
+// the leak checker, everything is freed as usual, so that it can look.
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTREL_MAP_FREE_AT_END 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTREL_MAP_FREE_AT_END 1
+#endif
+#endif
+
+int end_of_run(int status) {
+#ifndef VANTREL_MAP_FREE_AT_END
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+#endif
+    return status;
+}
+
 int run(const map_options& o) {
     const phase_timer timer;
     if (o.copy_dirs.size() > vmap::copy_dir_limit) {
@@ -103,7 +124,7 @@ int run(const map_options& o) {
         return map_cannot_write;
     }
     std::fputs(vmap::summary_text(cb, converter, o.output, json_file).c_str(), stdout);
-    return map_ok;
+    return end_of_run(map_ok);
 }
 
 }  // namespace
