@@ -45,21 +45,26 @@ cp932_converter::~cp932_converter() { iconv_close(static_cast<iconv_t>(cd_)); }
 // Nearly every name of a code base is plain ASCII, which CP932 and UTF-8
 // write alike; copying it skips iconv's per-call set-up, which was most of
 // the cost of conversion in map.json and the pages.
-utf8_text cp932_converter::convert(const std::string& bytes) const {
-    utf8_text out;
-    // One pass over the bytes (without a branch per byte) tells whether
-    // the text is plain ASCII without a zero byte: then it is its own UTF-8.
+bool is_plain_ascii(const std::string& bytes) {
+    // One pass without a branch per byte.
     unsigned char high = 0;
     bool zero = false;
     for (char c : bytes) {
         high |= static_cast<unsigned char>(c) & 0x80;
         zero |= c == 0;
     }
-    if (high == 0 && !zero) {
+    return high == 0 && !zero;
+}
+
+utf8_text cp932_converter::convert(const std::string& bytes) const {
+    utf8_text out;
+    if (is_plain_ascii(bytes)) {
         out.text = bytes;
         return out;
     }
-    if (high == 0) {
+    bool high = false;
+    for (char c : bytes) high |= static_cast<unsigned char>(c) >= 0x80;
+    if (!high) {
         out.text = bytes;
     } else {
         // As convert_by_iconv: a byte that does not convert, alone or with

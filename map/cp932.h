@@ -42,6 +42,9 @@ private:
     std::vector<code> pairs_;  // 256 codes per lead byte
 };
 
+// Plain ASCII without a zero byte: text that is its own UTF-8.
+bool is_plain_ascii(const std::string& bytes);
+
 // "41 42" style is not used: two lower-case hex digits per byte, no blanks.
 std::string hex_bytes(const std::string& bytes);
 

@@ -2,19 +2,30 @@
 
 namespace vmap {
 
+void append_escaped(std::string& out, std::string_view text) {
+    // The runs between the five characters are copied whole.
+    size_t from = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char* entity;
+        switch (text[at]) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        case '\'': entity = "&#39;"; break;
+        default: continue;
+        }
+        out.append(text, from, at - from);
+        out += entity;
+        from = at + 1;
+    }
+    out.append(text, from, std::string_view::npos);
+}
+
 std::string escape_html(const std::string& text) {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
+    append_escaped(out, text);
     return out;
 }
 

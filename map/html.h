@@ -3,12 +3,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace vmap {
 
 // &, <, >, " and ' as character references: safe in element content and
 // in quoted attribute values.
 std::string escape_html(const std::string& text);
+// The same appended to out.
+void append_escaped(std::string& out, std::string_view text);
 
 // A link target that the site itself made (a page file name: letters,
 // digits, "-", "_", "." and "#"), or "#" for anything else.

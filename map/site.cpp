@@ -80,7 +80,18 @@ site_builder::site_builder(const code_base& cb, const cp932_converter& c, graph_
             if (!part.found) ++missing_parts_[i];
 }
 
-std::string site_builder::text(const std::string& raw) { return escape_html(readable(c_, raw)); }
+void site_builder::put_text(std::string& out, const std::string& raw) {
+    if (is_plain_ascii(raw))
+        append_escaped(out, raw);
+    else
+        append_escaped(out, readable(c_, raw));
+}
+
+std::string site_builder::text(const std::string& raw) {
+    std::string out;
+    put_text(out, raw);
+    return out;
+}
 
 std::string site_builder::program_title(size_t program) {
     const program_data& p = cb_.programs[program];
@@ -161,18 +172,25 @@ std::string site_builder::tree_html(size_t program, const std::vector<tree_line>
             out += "<ul class=\"tree\">\n";
         }
         close_to(l.depth);
-        std::string line;
-        if (l.kind == entry_kind::call)
-            line = call_link_for(program, l.name);
-        else
-            line = "<span class=\"name\">" + text(l.name) + "</span>";
-        if (l.has_desc) line += " <span class=\"desc\">(" + text(l.desc) + ")</span>";
-        if (l.repeated) line += " <span class=\"mark repeated\" title=\"drawn above; its children stand there\">repeated</span>";
+        out += l.has_children ? "<li><details open><summary>" : "<li>";
+        if (l.kind == entry_kind::call) {
+            out += call_link_for(program, l.name);
+        } else {
+            out += "<span class=\"name\">";
+            put_text(out, l.name);
+            out += "</span>";
+        }
+        if (l.has_desc) {
+            out += " <span class=\"desc\">(";
+            put_text(out, l.desc);
+            out += ")</span>";
+        }
+        if (l.repeated) out += " <span class=\"mark repeated\" title=\"drawn above; its children stand there\">repeated</span>";
         if (l.has_children) {
-            out += "<li><details open><summary>" + line + "</summary><ul>\n";
+            out += "</summary><ul>\n";
             open.push_back(l.depth);
         } else {
-            out += "<li>" + line + "</li>\n";
+            out += "</li>\n";
         }
     }
     close_to(0);

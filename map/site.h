@@ -58,6 +58,7 @@ public:
 
 private:
     std::string text(const std::string& raw);  // readable and escaped
+    void put_text(std::string& out, const std::string& raw);  // the same appended
     std::string program_title(size_t program);
     std::string program_link(int program);
     std::string tree_html(size_t program, const std::vector<tree_line>& lines);

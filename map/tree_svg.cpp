@@ -1,6 +1,7 @@
 #include "map/tree_svg.h"
 
 #include <algorithm>
+#include <charconv>
 #include <initializer_list>
 #include <cstring>
 
@@ -23,7 +24,11 @@ constexpr int margin = 4;
 
 int box_width(const picture_box& b) { return label_columns(b.label) * column_px + box_padding; }
 
-void put(std::string& out, int n) { out += std::to_string(n); }
+void put(std::string& out, int n) {
+    char digits[16];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, r.ptr);
+}
 
 // Coordinates as SVG writes them: "x,y x,y ...".
 void put_points(std::string& out, std::initializer_list<int> xy) {
@@ -75,7 +80,7 @@ const char* box_attributes(const char* style) {
 void draw_box(std::string& out, const picture_box& b, int x, int y, int width) {
     if (!b.url.empty()) {
         out += "<a xlink:href=\"";
-        out += escape_html(safe_href(b.url));
+        append_escaped(out, safe_href(b.url));
         out += "\">";
     }
     out += "<g><polygon ";
@@ -87,7 +92,7 @@ void draw_box(std::string& out, const picture_box& b, int x, int y, int width) {
     out += "\" y=\"";
     put(out, y + box_height / 2 + 4);
     out += std::strcmp(b.style, "repeated") == 0 ? "\" fill=\"#666\">" : "\">";
-    out += escape_html(b.label);
+    append_escaped(out, b.label);
     out += "</text></g>";
     if (!b.url.empty()) out += "</a>";
     out += '\n';
