@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"default", "ibm", "hit"}))
         ->default_str("default");
     app.add_option("-o,--output", o.output, "the folder of the site")->type_name("DIR")->default_str("vantrel-map");
-    app.add_option("-j,--jobs", o.jobs, "worker processes (default: all cores)")
+    app.add_option("-j,--jobs", o.jobs, "worker processes that read and threads that write (default: all cores)")
         ->check(CLI::PositiveNumber)
         ->type_name("N");
     app.add_option("--json", o.json_file, "where map.json goes (default: DIR/map.json)")->type_name("FILE");
