@@ -463,8 +463,12 @@ bench_codebase() {
         fmt_row "vantrel-map, one job" "${medians[map1]}" "$w" "$bytes" "${all_runs[map1]}"
         fmt_row "vantrel-map, $jobs jobs" "${medians[mapall]}" "$w" "$bytes" "${all_runs[mapall]}"
         clean_map
-        echo "  peak resident memory of vantrel-map, one job ($rss_tool): $(peak_rss "$vantrel_map" -j 1 "${map_argv[@]}") KB" \
-            "(the map's own process; each worker and page writer is a process of its own)"
+        local rss_map_one rss_map_all
+        rss_map_one=$(peak_rss "$vantrel_map" -j 1 "${map_argv[@]}")
+        clean_map
+        rss_map_all=$(peak_rss "$vantrel_map" -j "$jobs" "${map_argv[@]}")
+        echo "  peak resident memory of vantrel-map ($rss_tool): one job $rss_map_one KB, $jobs jobs $rss_map_all KB" \
+            "(the map's own process with its writing threads; each reading worker is a process of its own)"
         awk -v m="${medians[map1]}" -v a="${medians[mapall]}" -v s="${medians[single]}" 'BEGIN {
             printf "  vantrel-map one job / vantrel one -O document: %.2f; all jobs: %.2f\n", (s > 0 ? m / s : 0), (s > 0 ? a / s : 0)
         }'
