@@ -168,9 +168,11 @@ void write_outputs(const code_base& cb, const output_places& places, const cp932
     std::vector<size_t> program_pages;
     for (size_t i = 0; i < cb.programs.size(); ++i)
         if (cb.programs[i].status != read_status::unreadable) program_pages.push_back(i);
-    // Runs short enough that the threads end together, long enough that
-    // taking one costs nothing beside it.
-    constexpr size_t run_length = 32, json_run_length = 128;
+    // Runs short enough that the threads end together and that few of
+    // map.json's pieces wait in memory for the ones before them, long enough
+    // that taking one costs nothing beside it (runs of 128 programs for
+    // map.json took 0.05 s longer on 15 threads, and 110 MB more memory).
+    constexpr size_t run_length = 32, json_run_length = 32;
     const size_t json_runs = (cb.programs.size() + json_run_length - 1) / json_run_length;
     // The builder and the converter are only read while the pages are
     // made; the CALL graph page alone draws with Graphviz.
