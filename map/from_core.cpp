@@ -22,6 +22,9 @@
 #include "scan/tables.h"
 
 static_assert(vmap::copy_dir_limit == static_cast<size_t>(copy_dir_capacity), "the map's limit is the core's");
+static_assert(vmap::parts_kept_max == part_capacity && vmap::part_texts_kept_max == part_text_pool_size &&
+                  vmap::data_sections_kept_max == data_section_capacity,
+              "the record says what the core's model keeps");
 
 namespace {
 
@@ -56,6 +59,8 @@ void take_model(const program_model& m, vmap::program_data& record) {
         record.parts.push_back(std::move(part));
     }
     for (int k = 0; k < m.data_section_count; ++k) record.data_sections.push_back(m.data_sections[k]);
+    record.parts_not_kept = m.parts_not_kept;
+    record.data_sections_not_kept = m.data_sections_not_kept;
 }
 
 // Lines [from, to) of the drawing, as the document shows them: blank lines

@@ -142,6 +142,7 @@ ojson program_object(const program_data& p, const std::string* page, const std::
         put(counts, "unused", p.counts[2]);
         put(out, "counts", std::move(counts));
         put(out, "data_sections", data_sections_json(p.data_sections, c));
+        if (p.data_sections_not_kept > 0) put(out, "data_sections_not_kept", p.data_sections_not_kept);
         put(out, "dialect", p.dialect);
         put(out, "entries", entries_json(p.entries, c));
     }
@@ -150,6 +151,7 @@ ojson program_object(const program_data& p, const std::string* page, const std::
     if (page != nullptr) put(out, "page", *page);
     if (read) {
         put(out, "parts", parts_json(p.parts, c));
+        if (p.parts_not_kept > 0) put(out, "parts_not_kept", p.parts_not_kept);
         put_text(out, "program_name", p.program_name, c);
         put(out, "sections", sections_json(p.sections, c));
     }

@@ -52,6 +52,12 @@ struct tree_line {
 
 enum class read_status { read, unreadable, stopped };
 
+// The most COPY statements (and bytes of their names and titles) and DATA
+// DIVISION sections the core's model keeps of one program.
+constexpr int parts_kept_max = 1024;
+constexpr int part_texts_kept_max = 128 * 1024;
+constexpr int data_sections_kept_max = 256;
+
 struct program_data {
     std::string source;        // the source's path as the map named it
     std::string program_name;  // PROGRAM-ID
@@ -60,6 +66,10 @@ struct program_data {
     std::string error;         // unreadable: the reason; stopped: the stop's text
     std::vector<part_entry> parts;
     std::vector<std::string> data_sections;
+    // COPY statements and DATA DIVISION sections past what the core's model
+    // keeps of one program (the document has them all the same).
+    int parts_not_kept = 0;
+    int data_sections_not_kept = 0;
     std::vector<section_entry> sections;  // the SECTION table, tidied
     std::vector<call_entry> entries;
     std::vector<tree_line> tree;          // the module tree chapter

@@ -160,6 +160,8 @@ std::string encode_record(const program_data& p) {
     put_sections(w, p.unperformed);
     for (int count : p.counts) w.number(count);
     w.text(p.table_overflow);
+    w.number(p.parts_not_kept);
+    w.number(p.data_sections_not_kept);
     return w.take();
 }
 
@@ -193,6 +195,8 @@ program_data decode_record(const std::string& bytes) {
     p.unperformed = get_sections(r);
     for (int& count : p.counts) count = r.signed_number();
     p.table_overflow = r.text();
+    p.parts_not_kept = r.signed_number();
+    p.data_sections_not_kept = r.signed_number();
     r.finish();
     return p;
 }

@@ -280,6 +280,11 @@ std::string site_builder::program_page(size_t program) {
         }
         out += "</tbody></table>\n";
     }
+    if (p.parts_not_kept > 0)
+        out += "<p class=\"note\">" + number(static_cast<size_t>(p.parts_not_kept)) +
+               " more COPY statements are in vantrel's document, not here: the map keeps the first " +
+               number(static_cast<size_t>(parts_kept_max)) + " of a program (and " +
+               number(static_cast<size_t>(part_texts_kept_max / 1024)) + " KB of their names and titles).</p>\n";
 
     out += "<h2 id=\"data\">DATA DIVISION sections</h2>\n";
     if (p.data_sections.empty()) out += "<p class=\"none\">None.</p>\n";
@@ -288,6 +293,10 @@ std::string site_builder::program_page(size_t program) {
         for (const std::string& s : p.data_sections) out += "<li>" + text(s) + "</li>";
         out += "</ul>\n";
     }
+    if (p.data_sections_not_kept > 0)
+        out += "<p class=\"note\">" + number(static_cast<size_t>(p.data_sections_not_kept)) +
+               " more DATA DIVISION sections are in vantrel's document, not here: the map keeps the first " +
+               number(static_cast<size_t>(data_sections_kept_max)) + " of a program.</p>\n";
 
     out += "<h2 id=\"tree\">Module tree</h2>\n<p><button type=\"button\" id=\"expand-all\">Expand all</button> "
            "<button type=\"button\" id=\"collapse-all\">Collapse all</button></p>\n";

@@ -69,6 +69,8 @@ vmap::program_data program(input& in) {
     p.status = static_cast<vmap::read_status>(state % 3);
     if (p.status != vmap::read_status::read) p.error = in.field();
     if (state & 8) p.table_overflow = "perform";
+    if (state & 16) p.parts_not_kept = 1 + in.number() % 100;
+    if (state & 32) p.data_sections_not_kept = 1 + in.number() % 100;
     for (int n = in.number() % 8; n > 0; --n) {
         vmap::part_entry part;
         part.member = in.field();

@@ -9,7 +9,11 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "map/code_base.h"
 #include "map/from_core.h"
+#include "map/map_json.h"
+#include "map/record_codec.h"
+#include "map/site.h"
 
 namespace {
 
@@ -153,6 +157,45 @@ TEST_F(map_core, unreadable_source_and_full_table) {
     ASSERT_EQ(after.tree.size(), 2u);
     EXPECT_EQ(after.tree[0].name, "SMALL");
     EXPECT_EQ(after.tree[1].name, "X");
+}
+
+// Past what the core's model keeps of one program, the record says how many
+// COPY statements and DATA DIVISION sections it does not hold; the counts
+// are those of the document, and map.json and the page say so too.
+TEST_F(map_core, parts_and_data_sections_past_the_model) {
+    std::string text = lines({" PROGRAM-ID. WIDE.", " DATA DIVISION."});
+    for (int i = 0; i < vmap::data_sections_kept_max + 5; ++i) {
+        text += "000000 D" + std::to_string(i) + " SECTION.\r\n";
+        if (i == 0)
+            for (int k = 0; k < vmap::parts_kept_max + 7; ++k) text += "000000     COPY M" + std::to_string(k) + ".\r\n";
+    }
+    text += lines({" PROCEDURE DIVISION.", " MAIN SECTION.", "     EXIT."});
+    const std::string source = write("WIDE.CBL", text);
+    vmap::core_reader reader({{dir_}, "default"});
+    const vmap::program_data p = reader.read(source);
+    ASSERT_EQ(p.status, vmap::read_status::read);
+    EXPECT_EQ(p.parts.size(), static_cast<size_t>(vmap::parts_kept_max));
+    EXPECT_EQ(p.parts_not_kept, 7);
+    EXPECT_EQ(p.parts.back().member, "M1023");
+    EXPECT_EQ(p.data_sections.size(), static_cast<size_t>(vmap::data_sections_kept_max));
+    EXPECT_EQ(p.data_sections_not_kept, 5);
+    // The parts list counts every COPY statement (with its heading lines).
+    EXPECT_GE(p.counts[0], vmap::parts_kept_max + 7);
+    const vmap::program_data back = vmap::decode_record(vmap::encode_record(p));
+    EXPECT_EQ(back.parts_not_kept, 7);
+    EXPECT_EQ(back.data_sections_not_kept, 5);
+    vmap::cp932_converter c;
+    const nlohmann::json j = vmap::program_json(p, c);
+    EXPECT_EQ(j["parts_not_kept"], 7);
+    EXPECT_EQ(j["data_sections_not_kept"], 5);
+    EXPECT_FALSE(vmap::program_json(reader.read(write("NARROW.CBL", lines({" PROGRAM-ID. N."}))), c)
+                     .contains("parts_not_kept"));
+    std::vector<vmap::program_data> programs{p};
+    const vmap::code_base cb = vmap::build_code_base(std::move(programs));
+    vmap::site_builder site(cb, c, nullptr);
+    const std::string page = site.program_page(0);
+    EXPECT_NE(page.find("7 more COPY statements are in vantrel's document"), std::string::npos);
+    EXPECT_NE(page.find("5 more DATA DIVISION sections are in vantrel's document"), std::string::npos);
 }
 
 // Every source is read as if it were named alone: a source without a
