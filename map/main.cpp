@@ -37,6 +37,13 @@ struct map_options {
     int jobs = 0;
 };
 
+// Standard error, after what standard output holds so far: a message then
+// stands after the progress lines before it when both go to one file.
+FILE* errors() {
+    std::fflush(stdout);
+    return stderr;
+}
+
 // With VANTREL_MAP_TIMINGS set in the environment, the seconds since the
 // start at the end of each phase go to standard error (for measuring).
 struct phase_timer {
@@ -45,7 +52,7 @@ struct phase_timer {
     void mark(const char* phase) const {
         if (!on) return;
         const std::chrono::duration<double> t = std::chrono::steady_clock::now() - start;
-        std::fprintf(stderr, "vantrel-map: %-10s done at %.3f s\n", phase, t.count());
+        std::fprintf(errors(), "vantrel-map: %-10s done at %.3f s\n", phase, t.count());
     }
 };
 
@@ -73,15 +80,15 @@ int end_of_run(int status) {
 int run(const map_options& o) {
     const phase_timer timer;
     if (o.copy_dirs.size() > vmap::copy_dir_limit) {
-        std::fprintf(stderr, "vantrel-map: at most %zu copy libraries (-C)\n", vmap::copy_dir_limit);
+        std::fprintf(errors(), "vantrel-map: at most %zu copy libraries (-C)\n", vmap::copy_dir_limit);
         return map_usage;
     }
     vmap::walk_result walk = vmap::collect_sources(o.names, o.patterns);
-    for (const std::string& problem : walk.problems) std::fprintf(stderr, "vantrel-map: cannot walk %s\n", problem.c_str());
+    for (const std::string& problem : walk.problems) std::fprintf(errors(), "vantrel-map: cannot walk %s\n", problem.c_str());
     if (walk.sources.empty()) {
-        std::fprintf(stderr, "vantrel-map: no source found (patterns:");
-        for (const std::string& p : o.patterns) std::fprintf(stderr, " %s", p.c_str());
-        std::fprintf(stderr, ")\n");
+        std::fprintf(errors(), "vantrel-map: no source found (patterns:");
+        for (const std::string& p : o.patterns) std::fprintf(errors(), " %s", p.c_str());
+        std::fprintf(errors(), ")\n");
         return map_nothing_read;
     }
 
@@ -97,20 +104,20 @@ int run(const map_options& o) {
                                      });
     } catch (const std::exception& e) {
         progress.finish();
-        std::fprintf(stderr, "vantrel-map: %s\n", e.what());
+        std::fprintf(errors(), "vantrel-map: %s\n", e.what());
         return map_cannot_write;
     }
     progress.finish();
     timer.mark("read");
     for (const vmap::program_data& r : records)
         if (r.status == vmap::read_status::unreadable)
-            std::fprintf(stderr, "vantrel-map: skipped %s: %s\n", vmap::readable(converter, r.source).c_str(),
+            std::fprintf(errors(), "vantrel-map: skipped %s: %s\n", vmap::readable(converter, r.source).c_str(),
                          r.error.c_str());
 
     vmap::code_base cb = vmap::build_code_base(std::move(records), jobs);
     timer.mark("code base");
     if (vmap::summarise(cb).programs_read == 0) {
-        std::fprintf(stderr, "vantrel-map: no source could be read; nothing written\n");
+        std::fprintf(errors(), "vantrel-map: no source could be read; nothing written\n");
         return map_nothing_read;
     }
 
@@ -120,7 +127,7 @@ int run(const map_options& o) {
         vmap::write_outputs(cb, {o.output, json_file}, converter, &drawer, jobs);
         timer.mark("written");
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "vantrel-map: %s\n", e.what());
+        std::fprintf(errors(), "vantrel-map: %s\n", e.what());
         return map_cannot_write;
     }
     std::fputs(vmap::summary_text(cb, converter, o.output, json_file).c_str(), stdout);

@@ -50,6 +50,17 @@ touch "$work/a-file"
 expect 3 "output is a file" -- "$map" -o "$work/a-file" "$cb/SRC/SUB01.CBL"
 contains "$work/err" "cannot" "output is a file"
 expect 3 "json cannot be written" -- "$map" -o "$work/o3" --json "$work/a-file/map.json" "$cb/SRC/SUB01.CBL"
+# A device that is full: the failure is found when map.json is written, by
+# whichever thread writes; the message comes after the progress lines,
+# also when both streams go to one file.
+if [ -w /dev/full ]; then
+    "$map" -j 3 -o "$work/o4" --json /dev/full "$cb/SRC" >"$work/both" 2>&1
+    got=$?
+    [ "$got" -eq 3 ] || fail "map.json on a full device: exit status $got, expected 3"
+    [ "$(tail -n 1 "$work/both")" = "vantrel-map: cannot write /dev/full" ] ||
+        fail "map.json on a full device: the last line is not the message: $(tail -n 3 "$work/both")"
+    [ "$(grep -c '^\[' "$work/both")" -eq 6 ] || fail "map.json on a full device: not six whole progress lines"
+fi
 
 # Keep going: an unreadable source is reported and skipped; the rest is mapped.
 expect 0 "keep going" -- "$map" -C "$cb/COPYLIB1" -C "$cb/COPYLIB2" -o "$work/site" -j 3 \
