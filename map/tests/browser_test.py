@@ -245,6 +245,19 @@ try:
         console_errors("the large index")
         print("large index (%d rows): first render %d ms, filter steps %s ms" %
               (rows, render_ms, ", ".join("%.0f" % t for t in steps)))
+        browser.get("file://" + os.path.join(large, "search.html"))
+        render_ms = browser.execute_script(
+            "var t = performance.timing; return t.loadEventEnd > 0 ? t.loadEventEnd - t.navigationStart : -1;")
+        steps = browser.execute_script(
+            "var box = document.getElementById('search'); var times = [];"
+            " ['S0', 'S00', 'ERROR', ''].forEach(function (q) {"
+            "   box.value = q; var t0 = performance.now(); box.dispatchEvent(new Event('input'));"
+            "   document.body.offsetHeight; times.push(performance.now() - t0); });"
+            " return times;")
+        console_errors("the large search")
+        print("large search (%d blocks): first render %d ms, search steps %s ms" %
+              (browser.execute_script("return document.querySelectorAll('script.search-data').length"),
+               render_ms, ", ".join("%.0f" % t for t in steps)))
 finally:
     browser.quit()
     shutil.rmtree(profile, ignore_errors=True)
