@@ -20,48 +20,57 @@ namespace vmap {
 
 namespace {
 
-// A run of files is made in one go, one run at a time: making a file takes
-// its folder's lock in the kernel, where threads that wait for it spin;
-// here they sleep, and the writing goes on side by side.
-std::mutex making_files;
-
 struct page_file {
     std::filesystem::path path;
     std::string text;
 };
 
-void write_files(std::vector<page_file>& files) {
-    std::vector<int> fds(files.size(), -1);
-    {
-        std::lock_guard<std::mutex> hold(making_files);
-        for (size_t k = 0; k < files.size(); ++k)
-            fds[k] = open(files[k].path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    }
-    std::string failure;
-    for (size_t k = 0; k < files.size(); ++k) {
-        const std::string& text = files[k].text;
-        int error = fds[k] < 0 ? errno : 0;
-        bool ok = fds[k] >= 0;
-        for (size_t at = 0; ok && at < text.size();) {
-            const ssize_t n = write(fds[k], text.data() + at, text.size() - at);
-            if (n < 0 && errno == EINTR) continue;
-            ok = n > 0;
-            if (ok) at += static_cast<size_t>(n);
-            else error = errno;
+// Writes the site's files. A run of files is made in one go, one run at a
+// time: making a file takes its folder's lock in the kernel, where threads
+// that wait for it spin (a quarter of the time with 15 threads); here they
+// sleep, and the writing goes on side by side.
+class file_writer {
+public:
+    void write(std::vector<page_file>& files) {
+        std::vector<int> fds(files.size(), -1), errors(files.size(), 0);
+        {
+            std::lock_guard<std::mutex> hold(making_);
+            for (size_t k = 0; k < files.size(); ++k) {
+                fds[k] = open(files[k].path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+                if (fds[k] < 0) errors[k] = errno;
+            }
         }
-        if (fds[k] >= 0 && close(fds[k]) != 0 && ok) {
-            ok = false;
-            error = errno;
+        std::string failure;
+        for (size_t k = 0; k < files.size(); ++k) {
+            int error = errors[k];
+            if (fds[k] >= 0) {
+                error = write_all(fds[k], files[k].text);
+                if (close(fds[k]) != 0 && error == 0) error = errno;
+            }
+            if (error != 0 && failure.empty())
+                failure = "cannot write " + files[k].path.string() + ": " + std::strerror(error);
         }
-        if (!ok && failure.empty()) failure = "cannot write " + files[k].path.string() + ": " + std::strerror(error);
+        if (!failure.empty()) throw std::runtime_error(failure);
     }
-    if (!failure.empty()) throw std::runtime_error(failure);
-}
+    void write(const std::filesystem::path& path, std::string text) {
+        std::vector<page_file> one{{path, std::move(text)}};
+        write(one);
+    }
 
-void write_file(const std::filesystem::path& path, std::string text) {
-    std::vector<page_file> one{{path, std::move(text)}};
-    write_files(one);
-}
+private:
+    // 0, or the error that stopped the writing.
+    static int write_all(int fd, const std::string& text) {
+        for (size_t at = 0; at < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return n < 0 ? errno : EIO;
+            at += static_cast<size_t>(n);
+        }
+        return 0;
+    }
+
+    std::mutex making_;
+};
 
 constexpr size_t search_page = 4;  // as code_base_page_name numbers it
 
@@ -148,110 +157,142 @@ std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_p
     return tasks;
 }
 
+// One run of the writing: the tasks and what they share. The builder and
+// the converter are only read while the pages are made; the CALL graph page
+// alone draws with Graphviz.
+class output_run {
+public:
+    output_run(const code_base& cb, const output_places& places, const cp932_converter& c, graph_drawer* drawer)
+        : cb_(cb), root_(places.site_dir), c_(c), site_(cb, c, drawer), json_runs_(json_run_count(cb)),
+          json_(places.json_file, json_runs_ + 1), search_blocks_(site_.search_blocks()),
+          search_blocks_left_(search_blocks_.size()) {
+        for (size_t i = 0; i < cb.programs.size(); ++i)
+            if (cb.programs[i].status != read_status::unreadable) program_pages_.push_back(i);
+        tasks_ = plan(cb, program_pages_, search_blocks_.size(), json_runs_, run_length);
+        files_.write(root_ / "assets" / "map.css", site_css);
+        files_.write(root_ / "assets" / "map.js", site_js);
+    }
+
+    size_t task_count() const { return tasks_.size(); }
+
+    // Takes tasks in turn until none is left or one has failed.
+    void work() {
+        for (;;) {
+            const size_t at = next_.fetch_add(1);
+            if (at >= tasks_.size() || stop_.load()) return;
+            try {
+                run(tasks_[at]);
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> hold(failure_lock_);
+                if (failure_.empty()) failure_ = e.what();
+                stop_ = true;
+            }
+        }
+    }
+
+    // After every thread's work: the first failure, or map.json closed.
+    void finish() {
+        if (!failure_.empty()) throw std::runtime_error(failure_);
+        json_.close();
+    }
+
+private:
+    // Runs short enough that the threads end together and that few of
+    // map.json's pieces wait in memory for the ones before them, long enough
+    // that taking one costs nothing beside it (runs of 128 programs for
+    // map.json took 0.05 s longer on 15 threads, and 110 MB more memory).
+    static constexpr size_t run_length = 32, json_run_length = 32;
+    static size_t json_run_count(const code_base& cb) {
+        return (cb.programs.size() + json_run_length - 1) / json_run_length;
+    }
+
+    void run(const task& t) {
+        switch (t.kind) {
+        case task_kind::code_base_page:
+            files_.write(root_ / code_base_page_name(t.begin), site_.code_base_page(t.begin));
+            break;
+        case task_kind::search_block: search_block(t.begin); break;
+        case task_kind::program_pages: {
+            std::vector<page_file> run;
+            for (size_t k = t.begin; k < t.end; ++k) {
+                const size_t i = program_pages_[k];
+                run.push_back({root_ / cb_.pages[i], site_.program_page(i)});
+            }
+            files_.write(run);
+            break;
+        }
+        case task_kind::member_pages: {
+            std::vector<page_file> run;
+            for (size_t m = t.begin; m < t.end; ++m) run.push_back({root_ / cb_.members[m].page, site_.member_page(m)});
+            files_.write(run);
+            break;
+        }
+        case task_kind::json_head: {
+            std::string text;
+            write_map_json_head(text, cb_, c_);
+            json_.finished(0, std::move(text));
+            break;
+        }
+        case task_kind::json_programs: {
+            std::string text;
+            write_map_json_programs(text, cb_, c_, t.begin, t.end);
+            json_.finished(t.piece, std::move(text));
+            break;
+        }
+        }
+    }
+
+    // The search page is written by the thread that makes its last block.
+    void search_block(size_t block) {
+        search_blocks_[block] = site_.search_block_data(block);
+        if (search_blocks_left_.fetch_sub(1) != 1) return;
+        files_.write(root_ / code_base_page_name(search_page), site_.search_page(search_blocks_));
+        std::vector<std::string>().swap(search_blocks_);
+    }
+
+    const code_base& cb_;
+    const std::filesystem::path root_;
+    const cp932_converter& c_;
+    site_builder site_;
+    file_writer files_;
+    const size_t json_runs_;
+    json_pieces json_;
+    std::vector<std::string> search_blocks_;
+    std::atomic<size_t> search_blocks_left_;
+    std::vector<size_t> program_pages_;
+    std::vector<task> tasks_;
+    std::atomic<size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex failure_lock_;
+    std::string failure_;
+};
+
 }  // namespace
 
 void write_outputs(const code_base& cb, const output_places& places, const cp932_converter& c,
                    graph_drawer* drawer, int jobs) {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path root(places.site_dir);
-    fs::create_directories(root / "assets", error);
+    fs::create_directories(fs::path(places.site_dir) / "assets", error);
     if (error) throw std::runtime_error("cannot create " + places.site_dir + ": " + error.message());
     const fs::path json_path(places.json_file);
     if (json_path.has_parent_path()) {
         fs::create_directories(json_path.parent_path(), error);
         if (error) throw std::runtime_error("cannot write " + places.json_file + ": " + error.message());
     }
-    write_file(root / "assets" / "map.css", site_css);
-    write_file(root / "assets" / "map.js", site_js);
-
-    std::vector<size_t> program_pages;
-    for (size_t i = 0; i < cb.programs.size(); ++i)
-        if (cb.programs[i].status != read_status::unreadable) program_pages.push_back(i);
-    // Runs short enough that the threads end together and that few of
-    // map.json's pieces wait in memory for the ones before them, long enough
-    // that taking one costs nothing beside it (runs of 128 programs for
-    // map.json took 0.05 s longer on 15 threads, and 110 MB more memory).
-    constexpr size_t run_length = 32, json_run_length = 32;
-    const size_t json_runs = (cb.programs.size() + json_run_length - 1) / json_run_length;
-    // The builder and the converter are only read while the pages are
-    // made; the CALL graph page alone draws with Graphviz.
-    site_builder site(cb, c, drawer);
-    const std::vector<task> tasks = plan(cb, program_pages, site.search_blocks(), json_runs, run_length);
-    json_pieces json(places.json_file, json_runs + 1);
-    // The search page is written by the thread that makes its last block.
-    std::vector<std::string> search_blocks(site.search_blocks());
-    std::atomic<size_t> search_blocks_left{search_blocks.size()};
-    std::atomic<size_t> next{0};
-    std::atomic<bool> stop{false};
-    std::mutex failure_lock;
-    std::string failure;
-    auto work = [&] {
-        for (;;) {
-            const size_t at = next.fetch_add(1);
-            if (at >= tasks.size() || stop.load()) return;
-            const task& t = tasks[at];
-            try {
-                switch (t.kind) {
-                case task_kind::code_base_page:
-                    write_file(root / code_base_page_name(t.begin), site.code_base_page(t.begin));
-                    break;
-                case task_kind::search_block:
-                    search_blocks[t.begin] = site.search_block_data(t.begin);
-                    if (search_blocks_left.fetch_sub(1) == 1) {
-                        write_file(root / code_base_page_name(search_page), site.search_page(search_blocks));
-                        std::vector<std::string>().swap(search_blocks);
-                    }
-                    break;
-                case task_kind::program_pages: {
-                    std::vector<page_file> files;
-                    for (size_t k = t.begin; k < t.end; ++k) {
-                        const size_t i = program_pages[k];
-                        files.push_back({root / cb.pages[i], site.program_page(i)});
-                    }
-                    write_files(files);
-                    break;
-                }
-                case task_kind::member_pages: {
-                    std::vector<page_file> files;
-                    for (size_t m = t.begin; m < t.end; ++m)
-                        files.push_back({root / cb.members[m].page, site.member_page(m)});
-                    write_files(files);
-                    break;
-                }
-                case task_kind::json_head: {
-                    std::string text;
-                    write_map_json_head(text, cb, c);
-                    json.finished(0, std::move(text));
-                    break;
-                }
-                case task_kind::json_programs: {
-                    std::string text;
-                    write_map_json_programs(text, cb, c, t.begin, t.end);
-                    json.finished(t.piece, std::move(text));
-                    break;
-                }
-                }
-            } catch (const std::exception& e) {
-                std::lock_guard<std::mutex> hold(failure_lock);
-                if (failure.empty()) failure = e.what();
-                stop = true;
-            }
-        }
-    };
-    const size_t threads = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), tasks.size()));
+    output_run run(cb, places, c, drawer);
+    const size_t threads = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), run.task_count()));
     std::vector<std::thread> helpers;
     for (size_t k = 1; k < threads; ++k) {
         try {
-            helpers.emplace_back(work);
+            helpers.emplace_back([&run] { run.work(); });
         } catch (const std::system_error&) {
             break;  // the threads there are do the work
         }
     }
-    work();
+    run.work();
     for (std::thread& t : helpers) t.join();
-    if (!failure.empty()) throw std::runtime_error(failure);
-    json.close();
+    run.finish();
 }
 
 }  // namespace vmap

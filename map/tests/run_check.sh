@@ -62,6 +62,14 @@ if [ -w /dev/full ]; then
     [ "$(grep -c '^\[' "$work/both")" -eq 6 ] || fail "map.json on a full device: not six whole progress lines"
 fi
 
+# A page that cannot be made (a folder stands at its name): status 3, and
+# the message names the page and the reason.
+"$map" -o "$work/o5" "$cb/SRC/SUB01.CBL" >/dev/null 2>&1 || fail "a map of SUB01 alone"
+page=$(cd "$work/o5" && ls prog-*.html | head -n 1)
+rm -rf "$work/o5" && mkdir -p "$work/o5/$page"
+expect 3 "a page cannot be made" -- "$map" -j 2 -o "$work/o5" "$cb/SRC/SUB01.CBL"
+contains "$work/err" "cannot write $work/o5/$page: Is a directory" "a page cannot be made"
+
 # Keep going: an unreadable source is reported and skipped; the rest is mapped.
 expect 0 "keep going" -- "$map" -C "$cb/COPYLIB1" -C "$cb/COPYLIB2" -o "$work/site" -j 3 \
     "$cb/SRC" "$work/gone.CBL"
