@@ -1,5 +1,7 @@
 // Coverage-guided fuzz target of the map's outputs: the input becomes one
-// to three program records (every name raw bytes from the input), a code
+// to three program records (every name raw bytes from the input), or, when
+// its first byte has the high bit set, the rest of it is a source that the
+// core reads into a record (read twice: the same record both times); a code
 // base is made of them, and map.json and every page are written as texts.
 // Checked: map.json as written parses back to the value of the whole map; the JSON embedded in a
 // page holds no "<"; every "<" of a page opens an element the site writes
@@ -14,11 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdlib.h>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "map/code_base.h"
+#include "map/from_core.h"
 #include "map/map_json.h"
 #include "map/record_codec.h"
 #include "map/site.h"
@@ -122,11 +126,46 @@ void check_codec(const vmap::program_data& p) {
 
 }  // namespace
 
+// The rest of the input as a source in a folder of this process's own,
+// read by the core (the folder is also its copy library).
+vmap::program_data source_record(input& in) {
+    // Removed with the source when the fuzzer ends.
+    struct scratch_folder {
+        std::string path;
+        scratch_folder() {
+            const char* tmp = std::getenv("TMPDIR");
+            path = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/fuzz-map-XXXXXX";
+            if (mkdtemp(&path[0]) == nullptr) finding("no folder for the source", path);
+        }
+        ~scratch_folder() {
+            std::remove((path + "/S.CBL").c_str());
+            std::remove(path.c_str());
+        }
+    };
+    static const scratch_folder dir;
+    static vmap::core_reader reader({{dir.path}, "default"});
+    const std::string path = dir.path + "/S.CBL";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) finding("the source cannot be written", path);
+    std::fwrite(in.data + in.at, 1, in.size - in.at, f);
+    std::fclose(f);
+    in.at = in.size;
+    vmap::program_data first = reader.read(path);
+    const vmap::program_data again = reader.read(path);
+    if (vmap::encode_record(first) != vmap::encode_record(again)) finding("a source read twice differs", path);
+    return first;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input in{data, size};
     std::vector<vmap::program_data> programs;
-    const int count = 1 + in.number() % 3;
-    for (int i = 0; i < count; ++i) programs.push_back(program(in));
+    const int first = in.number();
+    if (first & 0x80) {
+        programs.push_back(source_record(in));
+    } else {
+        const int count = 1 + first % 3;
+        for (int i = 0; i < count; ++i) programs.push_back(program(in));
+    }
     for (const vmap::program_data& p : programs) check_codec(p);
 
     const vmap::code_base cb = vmap::build_code_base(std::move(programs));
