@@ -18,6 +18,34 @@
 
 namespace vmap {
 
+ordered_pieces::ordered_pieces(const std::string& file, size_t count)
+    : name_(file), texts_(count), done_(count, false) {
+    out_ = std::fopen(file.c_str(), "wb");
+    if (out_ == nullptr) throw std::runtime_error("cannot write " + file);
+}
+
+ordered_pieces::~ordered_pieces() {
+    if (out_ != nullptr) std::fclose(out_);
+}
+
+void ordered_pieces::finished(size_t piece, std::string text) {
+    std::lock_guard<std::mutex> hold(lock_);
+    texts_[piece] = std::move(text);
+    done_[piece] = true;
+    while (next_ < texts_.size() && done_[next_]) {
+        std::string& t = texts_[next_++];
+        if (std::fwrite(t.data(), 1, t.size(), out_) != t.size()) failed_ = true;
+        std::string().swap(t);
+    }
+}
+
+void ordered_pieces::close(const std::string& tail) {
+    bool ok = next_ == texts_.size() && !failed_ && std::fwrite(tail.data(), 1, tail.size(), out_) == tail.size();
+    ok = std::fclose(out_) == 0 && ok;
+    out_ = nullptr;
+    if (!ok) throw std::runtime_error("cannot write " + name_);
+}
+
 namespace {
 
 struct page_file {
@@ -86,51 +114,6 @@ struct task {
     size_t piece = 0;
 };
 
-// map.json is made in pieces (the head, then runs of programs) that may be
-// finished in any order; each is written as soon as every piece before it
-// is, so that the file is the same whatever the order.
-class json_pieces {
-public:
-    json_pieces(const std::string& file, size_t count) : name_(file), texts_(count), done_(count, false) {
-        out_ = std::fopen(file.c_str(), "wb");
-        if (out_ == nullptr) throw std::runtime_error("cannot write " + file);
-    }
-    ~json_pieces() {
-        if (out_ != nullptr) std::fclose(out_);
-    }
-    json_pieces(const json_pieces&) = delete;
-    json_pieces& operator=(const json_pieces&) = delete;
-
-    void finished(size_t piece, std::string text) {
-        std::lock_guard<std::mutex> hold(lock_);
-        texts_[piece] = std::move(text);
-        done_[piece] = true;
-        while (next_ < texts_.size() && done_[next_]) {
-            std::string& t = texts_[next_++];
-            if (std::fwrite(t.data(), 1, t.size(), out_) != t.size()) failed_ = true;
-            std::string().swap(t);
-        }
-    }
-    // After every piece: the tail, and the file closed.
-    void close() {
-        std::string tail;
-        write_map_json_tail(tail);
-        bool ok = next_ == texts_.size() && !failed_ && std::fwrite(tail.data(), 1, tail.size(), out_) == tail.size();
-        ok = std::fclose(out_) == 0 && ok;
-        out_ = nullptr;
-        if (!ok) throw std::runtime_error("cannot write " + name_);
-    }
-
-private:
-    std::string name_;
-    FILE* out_ = nullptr;
-    std::mutex lock_;
-    std::vector<std::string> texts_;
-    std::vector<bool> done_;
-    size_t next_ = 0;
-    bool failed_ = false;
-};
-
 // The tasks in the order they are taken: the search page's blocks, the
 // head of map.json and the other code-base pages first, since each of the
 // pages costs as much as many program pages, then runs of program pages
@@ -193,7 +176,9 @@ public:
     // After every thread's work: the first failure, or map.json closed.
     void finish() {
         if (!failure_.empty()) throw std::runtime_error(failure_);
-        json_.close();
+        std::string tail;
+        write_map_json_tail(tail);
+        json_.close(tail);
     }
 
 private:
@@ -256,7 +241,7 @@ private:
     site_builder site_;
     file_writer files_;
     const size_t json_runs_;
-    json_pieces json_;
+    ordered_pieces json_;
     std::vector<std::string> search_blocks_;
     std::atomic<size_t> search_blocks_left_;
     std::vector<size_t> program_pages_;

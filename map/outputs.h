@@ -3,13 +3,42 @@
 // turn. The files are the same bytes whatever the number of threads.
 #pragma once
 
+#include <cstdio>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "map/code_base.h"
 #include "map/cp932.h"
 #include "map/graph_svg.h"
 
 namespace vmap {
+
+// A file made of pieces (map.json: the head, then runs of programs) that
+// threads may finish in any order: each piece is written as soon as every
+// piece before it is, so that the file is the same whatever the order.
+class ordered_pieces {
+public:
+    // Throws std::runtime_error when the file cannot be made.
+    ordered_pieces(const std::string& file, size_t count);
+    ~ordered_pieces();
+    ordered_pieces(const ordered_pieces&) = delete;
+    ordered_pieces& operator=(const ordered_pieces&) = delete;
+
+    void finished(size_t piece, std::string text);
+    // After every piece: the tail, and the file closed. Throws
+    // std::runtime_error when a piece is missing or a write failed.
+    void close(const std::string& tail);
+
+private:
+    std::string name_;
+    FILE* out_ = nullptr;
+    std::mutex lock_;
+    std::vector<std::string> texts_;
+    std::vector<bool> done_;
+    size_t next_ = 0;
+    bool failed_ = false;
+};
 
 struct output_places {
     std::string site_dir;   // created when missing

@@ -4,9 +4,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
 
+#include "map/outputs.h"
 #include "map/site.h"
 #include "map/tree_svg.h"
 #include "map/walk.h"
@@ -235,3 +240,48 @@ TEST(folder_walk, patterns_order_and_plain_names) {
 }
 
 }  // namespace
+
+// map.json's pieces finished out of order, from several threads, stand in
+// the file in their own order; a piece left out or a full device fails.
+TEST(ordered_pieces, written_in_order_whatever_finishes_first) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string file = std::string(tmp && *tmp ? tmp : "/tmp") + "/ordered-pieces-" + std::to_string(getpid());
+    const std::vector<size_t> orders[] = {{0, 1, 2, 3}, {3, 2, 1, 0}, {2, 0, 3, 1}};
+    for (const std::vector<size_t>& order : orders) {
+        {
+            vmap::ordered_pieces pieces(file, 4);
+            for (size_t piece : order) pieces.finished(piece, std::string(1, static_cast<char>('a' + piece)) + "|");
+            pieces.close("end");
+        }
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "a|b|c|d|end");
+    }
+    {
+        vmap::ordered_pieces pieces(file, 400);
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < 4; ++t)
+            threads.emplace_back([&pieces, t] {
+                for (size_t p = 399 - t; p < 400; p -= 4) pieces.finished(p, std::to_string(p) + ",");
+            });
+        for (std::thread& t : threads) t.join();
+        pieces.close("");
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string want;
+        for (size_t p = 0; p < 400; ++p) want += std::to_string(p) + ",";
+        EXPECT_EQ(text, want);
+    }
+    {
+        vmap::ordered_pieces pieces(file, 2);
+        pieces.finished(1, "b");
+        EXPECT_THROW(pieces.close(""), std::runtime_error);  // piece 0 never came
+    }
+    std::remove(file.c_str());
+    if (access("/dev/full", W_OK) == 0) {
+        vmap::ordered_pieces full("/dev/full", 1);
+        full.finished(0, std::string(1 << 16, 'x'));
+        EXPECT_THROW(full.close(""), std::runtime_error);
+    }
+    EXPECT_THROW(vmap::ordered_pieces("/nonexistent-folder/map.json", 1), std::runtime_error);
+}

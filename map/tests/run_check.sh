@@ -118,6 +118,21 @@ contains "$work/out" "programs read: 2, skipped: 0" "two patterns"
 expect 0 "dialect" -- "$map" -T hit -o "$work/d" "$cb/SRC/SUB01.CBL"
 grep -Eq '"dialect": ?"hit"' "$work/d/map.json" || fail "dialect: not in map.json"
 
+# The same bytes for any number of jobs: 200 programs (more than one run of
+# pages, of map.json's programs and of the search's data blocks), each
+# calling the next and copying a member, mapped with one job and with 8.
+mkdir -p "$work/jobs-src"
+for ((i = 0; i < 200; i++)); do
+    n=$(printf '%03d' "$i")
+    printf '%s\r\n' "000100 IDENTIFICATION DIVISION." "000200 PROGRAM-ID. JOB$n." "000300 DATA DIVISION." \
+        "000400 WORKING-STORAGE SECTION." "000500     COPY TOKUI." "000600 PROCEDURE DIVISION." \
+        "000700 MAIN-PROC SECTION." "000800     PERFORM S-$n." "000900     CALL 'JOB$(printf '%03d' $(((i + 1) % 200)))'." \
+        "001000 S-$n SECTION." "001100     EXIT." >"$work/jobs-src/JOB$n.CBL"
+done
+expect 0 "one job" -- "$map" -j 1 -C "$cb/COPYLIB1" -o "$work/jobs1" "$work/jobs-src"
+expect 0 "eight jobs" -- "$map" -j 8 -C "$cb/COPYLIB1" -o "$work/jobs8" "$work/jobs-src"
+diff -r "$work/jobs1" "$work/jobs8" >"$work/jobs.diff" || fail "one job and eight jobs differ: $(head -c 300 "$work/jobs.diff")"
+
 # A worker that dies takes only its source with it: the worker blocks on
 # a FIFO named as the first source of its share and is killed; the source
 # after it is still read.
