@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
+#include <deque>
+#include <unordered_map>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -62,7 +63,7 @@ int call_resolver::resolve(const std::string& target, resolution* how) const {
 }
 
 std::string page_name(const std::string& prefix, const std::string& name, const std::string& key,
-                      std::set<std::string>& taken) {
+                      taken_names& taken) {
     std::string safe;
     for (char c : name) {
         if (safe.size() >= 40) break;
@@ -84,8 +85,7 @@ std::string page_name(const std::string& prefix, const std::string& name, const 
     digits[16] = 0;
     std::string base = prefix + safe + "-" + std::string(digits, 10);
     std::string file = base + ".html";
-    for (int n = 2; taken.count(file) != 0; ++n) file = base + "-" + std::to_string(n) + ".html";
-    taken.insert(file);
+    for (int n = 2; !taken.insert(file).second; ++n) file = base + "-" + std::to_string(n) + ".html";
     return file;
 }
 
@@ -155,23 +155,31 @@ code_base build_code_base(std::vector<program_data> programs, int jobs) {
             break;  // the runs left are counted here at the end
         }
     }
-    std::set<std::string> taken;
+    taken_names taken;
+    taken.reserve(cb.programs.size() * 2);
     for (const program_data& p : cb.programs) {
         const std::string& shown = p.program_name.empty() ? base_name(p.source) : p.program_name;
         cb.pages.push_back(page_name("prog-", shown, p.source, taken));
     }
 
-    std::map<std::string, size_t> member_at, missing_at;
+    // Members by file and missing ones by bare name, the keys views into
+    // the records (which stay where they are from here on), or into
+    // bare_names for a name written with quotes.
+    std::unordered_map<std::string_view, size_t> member_at, missing_at;
+    std::deque<std::string> bare_names;
     for (size_t i = 0; i < cb.programs.size(); ++i) {
         for (const part_entry& part : cb.programs[i].parts) {
-            const std::string bare = unquoted(part.member);
             auto& index = part.found ? member_at : missing_at;
             auto& list = part.found ? cb.members : cb.missing;
-            const std::string& key = part.found ? part.file : bare;
+            std::string_view key = part.file;
+            if (!part.found) {
+                key = part.member;
+                if (part.member.find_first_of("\"'") != std::string::npos) key = bare_names.emplace_back(unquoted(part.member));
+            }
             auto at = index.find(key);
             if (at == index.end()) {
                 at = index.emplace(key, list.size()).first;
-                list.push_back({bare, part.file, part.title, part.error, {}, ""});
+                list.push_back({unquoted(part.member), part.file, part.title, part.error, {}, ""});
             }
             add_program(list[at->second].programs, static_cast<int>(i));
         }

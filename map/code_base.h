@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "map/program_data.h"
@@ -68,8 +69,9 @@ private:
 // differ only in case or in dropped bytes get distinct files on any file
 // system, and no name can leave the output folder. taken holds the names
 // given so far; a clash adds a number.
+using taken_names = std::unordered_set<std::string>;
 std::string page_name(const std::string& prefix, const std::string& name, const std::string& key,
-                      std::set<std::string>& taken);
+                      taken_names& taken);
 
 std::string upper_ascii(std::string s);
 std::string base_name(const std::string& path);

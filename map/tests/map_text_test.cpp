@@ -88,7 +88,7 @@ TEST(html_links, only_pages_of_the_site) {
 }
 
 TEST(page_names, stay_in_the_folder_and_tell_case_apart) {
-    std::set<std::string> taken;
+    vmap::taken_names taken;
     std::set<std::string> lower;
     const char* names[] = {"../../x", "a/b", "MAIN", "main", "Main", "..", "/", "<script>", "\x94\x84\x8F\xE3", ""};
     for (const char* name : names) {
