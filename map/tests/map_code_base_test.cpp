@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "map/code_base.h"
@@ -163,7 +164,12 @@ TEST(code_base, section_count_is_the_size_of_section_names) {
     p.entries.push_back({"A", "C", vmap::entry_kind::perform});
     p.entries.push_back({"B", "['SUB']", vmap::entry_kind::call});
     p.entries.push_back({"D", "P", vmap::entry_kind::perform});  // performs the program's own name
-    for (const vmap::program_data& q : {none, p}) EXPECT_EQ(vmap::section_count(q), vmap::section_names(q).size());
+    for (const vmap::program_data& q : {none, p}) {
+        EXPECT_EQ(vmap::section_count(q), vmap::section_names(q).size());
+        const std::set<std::string> names = vmap::section_names(q);
+        const std::vector<std::string_view> list = vmap::section_name_list(q);
+        EXPECT_TRUE(std::equal(list.begin(), list.end(), names.begin(), names.end()));  // the same, in order
+    }
     EXPECT_EQ(vmap::section_count(p), 5u);  // A B C D Z
     EXPECT_EQ(vmap::section_count(none), 0u);
     const vmap::code_base cb = vmap::build_code_base({none, p});
