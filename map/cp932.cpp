@@ -62,42 +62,36 @@ utf8_text cp932_converter::convert(const std::string& bytes) const {
         out.text = bytes;
         return out;
     }
-    bool high = false;
-    for (char c : bytes) high |= static_cast<unsigned char>(c) >= 0x80;
-    if (!high) {
-        out.text = bytes;
-    } else {
-        // As convert_by_iconv: a byte that does not convert, alone or with
-        // the byte after it, becomes U+FFFD and the next byte starts again.
-        // Written through a pointer into room for the longest result: no
-        // byte makes more than three bytes of UTF-8, and each code is
-        // copied whole (four bytes), so one byte more.
-        const size_t n = bytes.size();
-        out.text.resize(3 * n + 1);
-        char* to = &out.text[0];
-        for (size_t i = 0; i < n; ++i) {
-            const unsigned char b = static_cast<unsigned char>(bytes[i]);
-            const code* k = &single_[b];
-            if (k->size == -2 && i + 1 < n) {
-                const code* pair = &pairs_[static_cast<size_t>(lead_row_[b]) * 256 + static_cast<unsigned char>(bytes[i + 1])];
-                if (pair->size >= 0) {
-                    std::memcpy(to, pair->bytes, sizeof pair->bytes);
-                    to += pair->size;
-                    ++i;
-                    continue;
-                }
-            }
-            if (k->size >= 0) {
-                std::memcpy(to, k->bytes, sizeof k->bytes);
-                to += k->size;
-            } else {
-                std::memcpy(to, "\xEF\xBF\xBD", 3);
-                to += 3;
-                out.exact = false;
+    // As convert_by_iconv: a byte that does not convert, alone or with
+    // the byte after it, becomes U+FFFD and the next byte starts again.
+    // Written through a pointer into room for the longest result: no
+    // byte makes more than three bytes of UTF-8, and each code is
+    // copied whole (four bytes), so one byte more.
+    const size_t n = bytes.size();
+    out.text.resize(3 * n + 1);
+    char* to = &out.text[0];
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        const code* k = &single_[b];
+        if (k->size == -2 && i + 1 < n) {
+            const code* pair = &pairs_[static_cast<size_t>(lead_row_[b]) * 256 + static_cast<unsigned char>(bytes[i + 1])];
+            if (pair->size >= 0) {
+                std::memcpy(to, pair->bytes, sizeof pair->bytes);
+                to += pair->size;
+                ++i;
+                continue;
             }
         }
-        out.text.resize(static_cast<size_t>(to - out.text.data()));
+        if (k->size >= 0) {
+            std::memcpy(to, k->bytes, sizeof k->bytes);
+            to += k->size;
+        } else {
+            std::memcpy(to, "\xEF\xBF\xBD", 3);
+            to += 3;
+            out.exact = false;
+        }
     }
+    out.text.resize(static_cast<size_t>(to - out.text.data()));
     for (char& c : out.text) {
         if (c == 0) {
             c = '?';

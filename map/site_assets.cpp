@@ -49,14 +49,21 @@ const char site_js[] = R"JS(
     return numeric ? Number(text) || 0 : text.toLowerCase();
   }
 
+  // Marks th as the column sorted by, the other way round from before (up
+  // the first time); true for up.
+  function markSorted(th, heads) {
+    var up = th.getAttribute("aria-sort") !== "ascending";
+    Array.prototype.forEach.call(heads, function (h) { h.removeAttribute("aria-sort"); });
+    th.setAttribute("aria-sort", up ? "ascending" : "descending");
+    return up;
+  }
+
   function makeSortable(table) {
     var heads = table.tHead ? table.tHead.rows[0].cells : [];
     Array.prototype.forEach.call(heads, function (th, column) {
       th.addEventListener("click", function () {
         var numeric = th.getAttribute("data-type") === "num";
-        var up = th.getAttribute("aria-sort") !== "ascending";
-        Array.prototype.forEach.call(heads, function (h) { h.removeAttribute("aria-sort"); });
-        th.setAttribute("aria-sort", up ? "ascending" : "descending");
+        var up = markSorted(th, heads);
         var body = table.tBodies[0];
         var rows = Array.prototype.slice.call(body.rows);
         var keyed = rows.map(function (r, i) { return { row: r, key: cellKey(r, column, numeric), i: i }; });
@@ -123,9 +130,7 @@ const char site_js[] = R"JS(
     Array.prototype.forEach.call(heads, function (th, n) {
       th.addEventListener("click", function () {
         var numeric = th.getAttribute("data-type") === "num";
-        var up = th.getAttribute("aria-sort") !== "ascending";
-        Array.prototype.forEach.call(heads, function (h) { h.removeAttribute("aria-sort"); });
-        th.setAttribute("aria-sort", up ? "ascending" : "descending");
+        var up = markSorted(th, heads);
         var f = column[n];
         var key = data.map(function (r) { return numeric ? r[f] : String(r[f]).toLowerCase(); });
         order.sort(function (a, b) {
