@@ -27,6 +27,13 @@ private:
     std::chrono::steady_clock::time_point start_, last_;
 };
 
+// A name or message as the console shows it: control characters (C0, DEL,
+// and C1 in UTF-8) as C escapes (\n, \t, \r, else \xHH per byte), so that
+// no name moves the cursor or sends a terminal command. A backslash is
+// doubled only in a text that has such an escape, so that ordinary names
+// stay as they are and an escaped one still reads back exactly.
+std::string console_text(const std::string& text);
+
 // The summary lines: programs, sections, members used and missing with the
 // most-needed missing ones, unresolved CALL targets, where the outputs are.
 std::string summary_text(const code_base& cb, const cp932_converter& c, const std::string& site_dir,
