@@ -21,7 +21,7 @@ namespace vmap {
 ordered_pieces::ordered_pieces(const std::string& file, size_t count)
     : name_(file), texts_(count), done_(count, false) {
     out_ = std::fopen(file.c_str(), "wb");
-    if (out_ == nullptr) throw std::runtime_error("cannot write " + file);
+    if (out_ == nullptr) throw std::runtime_error("cannot write " + file + ": " + std::strerror(errno));
 }
 
 ordered_pieces::~ordered_pieces() {
@@ -34,16 +34,23 @@ void ordered_pieces::finished(size_t piece, std::string text) {
     done_[piece] = true;
     while (next_ < texts_.size() && done_[next_]) {
         std::string& t = texts_[next_++];
-        if (std::fwrite(t.data(), 1, t.size(), out_) != t.size()) failed_ = true;
+        errno = 0;
+        if (std::fwrite(t.data(), 1, t.size(), out_) != t.size() && error_ == 0) error_ = errno ? errno : EIO;
         std::string().swap(t);
     }
 }
 
 void ordered_pieces::close(const std::string& tail) {
-    bool ok = next_ == texts_.size() && !failed_ && std::fwrite(tail.data(), 1, tail.size(), out_) == tail.size();
-    ok = std::fclose(out_) == 0 && ok;
+    if (next_ != texts_.size()) {
+        std::fclose(out_);
+        out_ = nullptr;
+        throw std::runtime_error("cannot write " + name_ + ": a piece is missing");
+    }
+    errno = 0;
+    if (error_ == 0 && std::fwrite(tail.data(), 1, tail.size(), out_) != tail.size()) error_ = errno ? errno : EIO;
+    if (std::fclose(out_) != 0 && error_ == 0) error_ = errno ? errno : EIO;
     out_ = nullptr;
-    if (!ok) throw std::runtime_error("cannot write " + name_);
+    if (error_ != 0) throw std::runtime_error("cannot write " + name_ + ": " + std::strerror(error_));
 }
 
 namespace {
@@ -146,7 +153,8 @@ std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_p
 class output_run {
 public:
     output_run(const code_base& cb, const output_places& places, const cp932_converter& c, graph_drawer* drawer)
-        : cb_(cb), root_(places.site_dir), c_(c), site_(cb, c, drawer), json_runs_(json_run_count(cb)),
+        : cb_(cb), root_(places.site_dir), stopped_(places.stopped), c_(c), site_(cb, c, drawer),
+          json_runs_(json_run_count(cb)),
           json_(places.json_file, json_runs_ + 1), search_blocks_(site_.search_blocks()),
           search_blocks_left_(search_blocks_.size()) {
         for (size_t i = 0; i < cb.programs.size(); ++i)
@@ -163,6 +171,12 @@ public:
         for (;;) {
             const size_t at = next_.fetch_add(1);
             if (at >= tasks_.size() || stop_.load()) return;
+            if (stopped_ && stopped_()) {
+                std::lock_guard<std::mutex> hold(failure_lock_);
+                if (failure_.empty()) failure_ = "stopped by a signal";
+                stop_ = true;
+                return;
+            }
             try {
                 run(tasks_[at]);
             } catch (const std::exception& e) {
@@ -237,6 +251,7 @@ private:
 
     const code_base& cb_;
     const std::filesystem::path root_;
+    const std::function<bool()> stopped_;
     const cp932_converter& c_;
     site_builder site_;
     file_writer files_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -37,17 +38,18 @@ private:
     std::vector<std::string> texts_;
     std::vector<bool> done_;
     size_t next_ = 0;
-    bool failed_ = false;
+    int error_ = 0;  // the first write's failure
 };
 
 struct output_places {
     std::string site_dir;   // created when missing
     std::string json_file;  // its folder created when missing
+    std::function<bool()> stopped;  // when given, asked before each task: true ends the writing
 };
 
 // Writes the site (pictures only when drawer is given) and map.json with up
 // to jobs threads. Throws std::runtime_error with the reason when a file
-// cannot be written.
+// cannot be written or the writing was stopped.
 void write_outputs(const code_base& cb, const output_places& places, const cp932_converter& c,
                    graph_drawer* drawer, int jobs);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,9 +85,13 @@ std::vector<program_data> read_sources(const std::vector<std::string>& sources, 
         if (pipe(pipe_fds) != 0) throw std::runtime_error(std::string("cannot make a pipe: ") + strerror(errno));
         std::fflush(stdout);
         std::fflush(stderr);
+        const pid_t map_pid = getpid();
         pid_t pid = fork();
         if (pid < 0) throw std::runtime_error(std::string("cannot start a worker: ") + strerror(errno));
         if (pid == 0) {
+            // The worker ends with the map, however the map ends.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != map_pid) _exit(5);
             close(pipe_fds[0]);
             for (const worker& w : workers)
                 if (w.fd >= 0) close(w.fd);
