@@ -1,11 +1,13 @@
 // vantrel-map: reads every source of a code base with the core and writes
 // map.json and a static site of the whole code base.
+#include <signal.h>
 #include <unistd.h>
 
-
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 
@@ -14,10 +16,17 @@
 #include "map/cp932.h"
 #include "map/from_core.h"
 #include "map/graph_svg.h"
+#include "map/options_check.h"
 #include "map/outputs.h"
+#include "map/run_hooks.h"
 #include "map/site.h"
+#include "map/site_swap.h"
+#include "map/stop_signals.h"
 #include "map/walk.h"
 #include "map/workers.h"
+#ifdef VANTREL_MAP_TEST_PAUSES
+#include "map/test_pauses.h"
+#endif
 
 #ifndef VANTREL_MAP_VERSION
 #define VANTREL_MAP_VERSION "0"
@@ -34,7 +43,7 @@ struct map_options {
     std::string dialect = "default";
     std::string output = "vantrel-map";
     std::string json_file;
-    int jobs = 0;
+    std::string jobs;  // empty: all cores
 };
 
 // Standard error, after what standard output holds so far: a message then
@@ -77,14 +86,58 @@ int end_of_run(int status) {
     return status;
 }
 
-int run(const map_options& o) {
+// A message on standard error, control characters shown as escapes.
+void say(const std::string& message) {
+    std::fprintf(errors(), "vantrel-map: %s\n", vmap::console_text(message).c_str());
+}
+
+// Standard output written to the end: else status 3 with the reason.
+int stdout_status(int status) {
+    const bool failed_before = std::ferror(stdout) != 0;
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !failed_before) return status;
+    const int error = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "vantrel-map: cannot write standard output: %s\n", std::strerror(error));
+    return map_cannot_write;
+}
+
+// A run stopped by SIGINT, SIGTERM or SIGHUP ends with 128 + the signal.
+int stopped(int signal, const char* what) {
+    say(std::string("stopped by ") + strsignal(signal) + "; " + what);
+    return vmap::stop_signals::status(signal);
+}
+
+int run(const map_options& o, const vmap::run_hooks& hooks) {
     const phase_timer timer;
     if (o.copy_dirs.size() > vmap::copy_dir_limit) {
         std::fprintf(errors(), "vantrel-map: at most %zu copy libraries (-C)\n", vmap::copy_dir_limit);
         return map_usage;
     }
-    vmap::walk_result walk = vmap::collect_sources(o.names, o.patterns);
-    for (const std::string& problem : walk.problems) std::fprintf(errors(), "vantrel-map: cannot walk %s\n", problem.c_str());
+    int jobs = static_cast<int>(std::min<unsigned>(vmap::max_jobs, std::max(1u, std::thread::hardware_concurrency())));
+    if (!o.jobs.empty() && !vmap::parse_jobs(o.jobs, jobs)) {
+        say("-j: 1 to " + std::to_string(vmap::max_jobs));
+        return map_usage;
+    }
+    if (o.output.empty()) {
+        say("-o: the site's folder has no name");
+        return map_usage;
+    }
+    std::string wrong = vmap::check_copy_dirs(o.copy_dirs);
+    vmap::site_swap swap;
+    vmap::refusal refused;
+    if (wrong.empty()) {
+        refused = swap.open(o.output);
+        if (refused.status == 0) refused = swap.set_json(o.json_file);
+    }
+    if (wrong.empty() && refused.status == 0 && !o.json_file.empty())
+        wrong = vmap::check_json_against_inputs(o.json_file, swap.json_target(), o.names, o.patterns, o.copy_dirs);
+    if (!wrong.empty()) refused = {map_usage, wrong};
+    if (refused.status != 0) {
+        say(refused.message);
+        return refused.status;
+    }
+    vmap::walk_result walk = vmap::collect_sources(o.names, o.patterns, swap.own_files(), hooks);
+    for (const std::string& problem : walk.problems) say("cannot walk " + problem);
     if (walk.sources.empty()) {
         std::fprintf(errors(), "vantrel-map: no source found (patterns:");
         for (const std::string& p : o.patterns) std::fprintf(errors(), " %s", p.c_str());
@@ -94,7 +147,6 @@ int run(const map_options& o) {
 
     vmap::cp932_converter converter;
     vmap::core_options core{o.copy_dirs, o.dialect};
-    int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     vmap::progress_display progress(stdout, walk.sources.size(), isatty(STDOUT_FILENO) != 0);
     std::vector<vmap::program_data> records;
     try {
@@ -104,15 +156,14 @@ int run(const map_options& o) {
                                      });
     } catch (const std::exception& e) {
         progress.finish();
-        std::fprintf(errors(), "vantrel-map: %s\n", e.what());
+        say(e.what());
         return map_cannot_write;
     }
     progress.finish();
     timer.mark("read");
+    hooks.at("read");
     for (const vmap::program_data& r : records)
-        if (r.status == vmap::read_status::unreadable)
-            std::fprintf(errors(), "vantrel-map: skipped %s: %s\n", vmap::readable(converter, r.source).c_str(),
-                         r.error.c_str());
+        if (r.status == vmap::read_status::unreadable) say("skipped " + vmap::readable(converter, r.source) + ": " + r.error);
 
     vmap::code_base cb = vmap::build_code_base(std::move(records), jobs);
     timer.mark("code base");
@@ -121,17 +172,32 @@ int run(const map_options& o) {
         return map_nothing_read;
     }
 
-    const std::string json_file = o.json_file.empty() ? o.output + "/map.json" : o.json_file;
+    // From here the signals that stop a run are taken between steps: what
+    // was made is removed and the previous site stays.
+    vmap::stop_signals stop;
+    stop.block();
+    std::string warning;
     try {
+        const vmap::site_swap::places fresh = swap.make_fresh();
         vmap::graph_drawer drawer;
-        vmap::write_outputs(cb, {o.output, json_file}, converter, &drawer, jobs);
+        vmap::write_outputs(cb, {fresh.site_dir, fresh.json_file, [&stop] { return stop.pending() != 0; }}, converter,
+                            &drawer, jobs);
         timer.mark("written");
+        if (const int signal = swap.put_in_place(hooks, stop, warning)) {
+            swap.discard();
+            return stopped(signal, "the previous site is as it was");
+        }
     } catch (const std::exception& e) {
-        std::fprintf(errors(), "vantrel-map: %s\n", e.what());
+        swap.discard();
+        if (const int signal = stop.pending()) return stopped(signal, "the previous site is as it was");
+        say(e.what());
         return map_cannot_write;
     }
+    if (!warning.empty()) say(warning);
+    const std::string json_file = o.json_file.empty() ? o.output + "/map.json" : o.json_file;
     std::fputs(vmap::summary_text(cb, converter, o.output, json_file).c_str(), stdout);
-    return end_of_run(map_ok);
+    if (const int signal = stop.pending()) return end_of_run(stdout_status(stopped(signal, "the new site is in place")));
+    return end_of_run(stdout_status(map_ok));
 }
 
 }  // namespace
@@ -151,8 +217,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"default", "ibm", "hit"}))
         ->default_str("default");
     app.add_option("-o,--output", o.output, "the folder of the site")->type_name("DIR")->default_str("vantrel-map");
-    app.add_option("-j,--jobs", o.jobs, "worker processes that read and threads that write (default: all cores)")
-        ->check(CLI::PositiveNumber)
+    app.add_option("-j,--jobs", o.jobs, "worker processes that read and threads that write, 1 to 4096 "
+                                        "(default: all cores)")
         ->type_name("N");
     app.add_option("--json", o.json_file, "where map.json goes (default: DIR/map.json)")->type_name("FILE");
     app.add_option("-p,--pattern", o.patterns, "file names taken from folders (default: *.CBL *.cbl); may be "
@@ -161,11 +227,23 @@ int main(int argc, char** argv) {
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.set_version_flag("--version", "vantrel-map " VANTREL_MAP_VERSION);
+    // A closed pipe on standard output is a write error like any other.
+    signal(SIGPIPE, SIG_IGN);
+    const std::string missing_value = vmap::check_option_values(app, argc, argv);
+    if (!missing_value.empty()) {
+        std::fprintf(stderr, "vantrel-map: %s\n", vmap::console_text(missing_value).c_str());
+        return map_usage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         int status = app.exit(e);
         return status == 0 ? 0 : map_usage;
     }
-    return run(o);
+#ifdef VANTREL_MAP_TEST_PAUSES
+    const vmap::run_hooks hooks = vmap::test_pauses_from_environment();
+#else
+    const vmap::run_hooks hooks;
+#endif
+    return run(o, hooks);
 }

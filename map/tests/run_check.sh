@@ -57,18 +57,19 @@ if [ -w /dev/full ]; then
     "$map" -j 3 -o "$work/o4" --json /dev/full "$cb/SRC" >"$work/both" 2>&1
     got=$?
     [ "$got" -eq 3 ] || fail "map.json on a full device: exit status $got, expected 3"
-    [ "$(tail -n 1 "$work/both")" = "vantrel-map: cannot write /dev/full" ] ||
+    [ "$(tail -n 1 "$work/both")" = "vantrel-map: cannot write /dev/full: No space left on device" ] ||
         fail "map.json on a full device: the last line is not the message: $(tail -n 3 "$work/both")"
     [ "$(grep -c '^\[' "$work/both")" -eq 6 ] || fail "map.json on a full device: not six whole progress lines"
 fi
 
-# A page that cannot be made (a folder stands at its name): status 3, and
-# the message names the page and the reason.
+# A folder that vantrel-map did not make (here a folder where a page would
+# go, beside the pages) is refused with status 3 and left as it was.
 "$map" -o "$work/o5" "$cb/SRC/SUB01.CBL" >/dev/null 2>&1 || fail "a map of SUB01 alone"
 page=$(cd "$work/o5" && ls prog-*.html | head -n 1)
 rm -rf "$work/o5" && mkdir -p "$work/o5/$page"
-expect 3 "a page cannot be made" -- "$map" -j 2 -o "$work/o5" "$cb/SRC/SUB01.CBL"
-contains "$work/err" "cannot write $work/o5/$page: Is a directory" "a page cannot be made"
+expect 3 "a folder not made by the map" -- "$map" -j 2 -o "$work/o5" "$cb/SRC/SUB01.CBL"
+contains "$work/err" "will not replace $work/o5: a folder that vantrel-map did not make" "a folder not made by the map"
+[ "$(cd "$work/o5" && find . | sort | tr '\n' ' ')" = ". ./$page " ] || fail "a folder not made by the map: it changed"
 
 # Keep going: an unreadable source is reported and skipped; the rest is mapped.
 expect 0 "keep going" -- "$map" -C "$cb/COPYLIB1" -C "$cb/COPYLIB2" -o "$work/site" -j 3 \
