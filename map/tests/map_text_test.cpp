@@ -4,10 +4,29 @@
 #include <set>
 
 #include "map/code_base.h"
+#include "map/console.h"
 #include "map/cp932.h"
 #include "map/html.h"
 
 namespace {
+
+// Names on the console: control characters as C escapes, a backslash
+// doubled only beside them; everything else as it is.
+TEST(console_text, control_characters_escaped) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"SRC/MAIN.CBL", "SRC/MAIN.CBL"},
+        {"A\\B.CBL", "A\\B.CBL"},                         // no control character: as it is
+        {"A\nB", "A\\nB"},
+        {"A\tB\rC", "A\\tB\\rC"},
+        {"\x1b[31mRED", "\\x1b[31mRED"},
+        {std::string("A\0B", 3), "A\\x00B"},
+        {"X\x7f", "X\\x7f"},
+        {"C1 \xc2\x9b" "2J", "C1 \\xc2\\x9b2J"},            // CSI as UTF-8
+        {"\xc2\xa0 \xe5\xa3\xb2", "\xc2\xa0 \xe5\xa3\xb2"},  // no-break space and a kanji stay
+        {"A\\B\n", "A\\\\B\\n"},                        // beside an escape, doubled
+    };
+    for (const auto& [name, shown] : rows) EXPECT_EQ(vmap::console_text(name), shown) << vmap::hex_bytes(name);
+}
 
 TEST(cp932_conversion, converts_or_keeps_the_bytes) {
     struct row {
