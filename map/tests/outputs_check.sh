@@ -173,7 +173,10 @@ contains "$work/err" "will not replace $work/theirs: a folder that vantrel-map d
 # Refusals of the command line: status 2, the message exactly, nothing
 # written (the current folder stays empty, the site as it was).
 rm -rf "$work/s" && cp -a "$work/ref-all" "$work/s"
-mkdir -p "$work/cwd" "$work/walked" && cp "$cb/SRC/SUB01.CBL" "$work/walked/" && touch "$work/plain-file"
+# Copies of the fixture stand as sources and copy library: a map that
+# wrongly writes over them spoils only the copies.
+mkdir -p "$work/cwd" "$work/walked" "$work/copylib" && cp "$cb/SRC/SUB01.CBL" "$work/walked/" && touch "$work/plain-file"
+cp "$cb/COPYLIB1/TOKUI.CPY" "$work/copylib/"
 s=$work/s
 while IFS='|' read -r message args; do
     [ -n "$message" ] || continue
@@ -188,9 +191,9 @@ done <<EOF
 -o: the site's folder has no name|-o '' "$cb/SRC/SUB01.CBL"
 --json $s/index.html: inside the site's folder $s (only $s/map.json may be named there)|-o "$s" --json "$s/index.html" "$cb/SRC/SUB01.CBL"
 --json $s/assets/map.js: inside the site's folder $s (only $s/map.json may be named there)|-o "$s" --json "$s/assets/map.js" "$cb/SRC/SUB01.CBL"
---json $cb/SRC/SUB01.CBL: a source of the run|-o "$s" --json "$cb/SRC/SUB01.CBL" "$cb/SRC/SUB01.CBL"
+--json $work/walked/SUB01.CBL: a source of the run|-o "$s" --json "$work/walked/SUB01.CBL" "$work/walked/SUB01.CBL"
 --json $work/walked/NEW.CBL: a source of the run|-o "$s" --json "$work/walked/NEW.CBL" "$work/walked"
---json $cb/COPYLIB1/m.json: inside the copy library $cb/COPYLIB1|-o "$s" -C "$cb/COPYLIB1" --json "$cb/COPYLIB1/m.json" "$cb/SRC/SUB01.CBL"
+--json $work/copylib/m.json: inside the copy library $work/copylib|-o "$s" -C "$work/copylib" --json "$work/copylib/m.json" "$cb/SRC/SUB01.CBL"
 -o: a value is needed (a value that starts with '-' is written --output=VALUE)|-o --json j.json "$cb/SRC/SUB01.CBL"
 --json: a value is needed (a value that starts with '-' is written --json=VALUE)|"$cb/SRC/SUB01.CBL" --json
 -C: a value is needed (a value that starts with '-' is written --copy-dir=VALUE)|-C -j 2 "$cb/SRC/SUB01.CBL"
