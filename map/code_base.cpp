@@ -135,15 +135,25 @@ std::vector<std::string_view> section_name_list(const program_data& p) {
 size_t section_count(const program_data& p) { return section_name_list(p).size(); }
 
 size_t unused_section_count(const program_data& p) {
-    std::set<std::string_view> reached;
+    // Sorted lists of views into the record: no node or copy per name.
+    auto sorted = [](std::vector<std::string_view>& names) {
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+    };
+    std::vector<std::string_view> reached, unused;
+    reached.reserve(p.tree.size());
     for (const tree_line& l : p.tree)
-        if (l.kind == entry_kind::perform) reached.insert(l.name);
-    std::set<std::string_view> unused;
+        if (l.kind == entry_kind::perform) reached.push_back(l.name);
+    sorted(reached);
+    unused.reserve(p.unused_trees.size() + p.unperformed.size());
     for (const tree_line& l : p.unused_trees)
-        if (l.kind != entry_kind::call && reached.count(l.name) == 0) unused.insert(l.name);
-    for (const section_entry& s : p.unperformed)
-        if (reached.count(s.name) == 0) unused.insert(s.name);
-    return unused.size();
+        if (l.kind != entry_kind::call) unused.push_back(l.name);
+    for (const section_entry& s : p.unperformed) unused.push_back(s.name);
+    sorted(unused);
+    size_t count = 0;
+    for (std::string_view name : unused)
+        if (!std::binary_search(reached.begin(), reached.end(), name)) ++count;
+    return count;
 }
 
 namespace {
