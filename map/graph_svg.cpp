@@ -21,19 +21,6 @@ std::string dot_quote(const std::string& text) {
     return out + "\"";
 }
 
-namespace {
-
-const char* style_attributes(const std::string& style) {
-    if (style == "root") return ",style=\"filled,bold\",fillcolor=\"#dbe8ff\"";
-    if (style == "call") return ",shape=box3d,fillcolor=\"#fff2cc\",style=filled";
-    if (style == "repeated") return ",style=\"dashed\",fontcolor=\"#666666\"";
-    if (style == "missing") return ",style=\"dashed,filled\",fillcolor=\"#ffd6d6\"";
-    if (style == "self") return ",style=\"filled,bold\",fillcolor=\"#dbe8ff\"";
-    return "";
-}
-
-}  // namespace
-
 extern "C" {
 extern gvplugin_library_t gvplugin_dot_layout_LTX_library;
 extern gvplugin_library_t gvplugin_core_LTX_library;
@@ -46,7 +33,9 @@ namespace {
 // more than the layout itself; Graphviz's own estimate of label widths is
 // enough for these boxes when it reckons with a monospaced font (Courier is
 // wider than the pages' IPAGothic, so every label fits its box).
-lt_symlist_t builtin_plugins[] = {
+// gvContextPlugins takes the table as const; only its entries' address
+// field is a plain void*, which these objects convert to without a cast.
+const lt_symlist_t builtin_plugins[] = {
     {"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library},
     {"gvplugin_core_LTX_library", &gvplugin_core_LTX_library},
     {nullptr, nullptr},
@@ -74,7 +63,7 @@ std::string graph_drawer::svg(const std::vector<graph_node>& nodes, const std::v
         const graph_node& n = nodes[i];
         dot += " n" + std::to_string(i) + " [label=" + dot_quote(n.label);
         if (!n.url.empty()) dot += ",URL=" + dot_quote(n.url) + ",target=\"_top\"";
-        dot += style_attributes(n.style);
+        dot += look_of(n.style).graphviz;
         dot += "];\n";
     }
     for (const graph_edge& e : edges)

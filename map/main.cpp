@@ -19,7 +19,6 @@
 #include "map/options_check.h"
 #include "map/outputs.h"
 #include "map/run_hooks.h"
-#include "map/site.h"
 #include "map/site_swap.h"
 #include "map/stop_signals.h"
 #include "map/walk.h"
@@ -167,7 +166,7 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
 
     vmap::code_base cb = vmap::build_code_base(std::move(records), jobs);
     timer.mark("code base");
-    if (vmap::summarise(cb).programs_read == 0) {
+    if (cb.summary.programs_read == 0) {
         std::fprintf(errors(), "vantrel-map: no source could be read; nothing written\n");
         return map_nothing_read;
     }

@@ -192,8 +192,9 @@ TEST_F(map_core, parts_and_data_sections_past_the_model) {
                      .contains("parts_not_kept"));
     std::vector<vmap::program_data> programs{p};
     const vmap::code_base cb = vmap::build_code_base(std::move(programs));
-    vmap::site_builder site(cb, c, nullptr);
-    const std::string page = site.program_page(0);
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, c);
+    const vmap::site_input site{cb, view, nullptr};
+    const std::string page = vmap::program_page(site, 0);
     EXPECT_NE(page.find("7 more COPY statements are in vantrel's document"), std::string::npos);
     EXPECT_NE(page.find("5 more DATA DIVISION sections are in vantrel's document"), std::string::npos);
 }
