@@ -37,6 +37,10 @@ public:
     program_data read(const std::string& source);
 
 private:
+    // The source is open as the run's source input (open_error 0), or its
+    // open failed with the error open_error.
+    program_data read_opened(const std::string& source, int open_error);
+
     core_options options_;
     std::vector<std::string> prefixes_;  // the copy libraries as name prefixes
     run_state* run_;
