@@ -149,6 +149,10 @@ program_data core_reader::read(const std::string& source) {
     return read_opened(source, open_text_input(run_->source_input, source.c_str()) ? 0 : errno);
 }
 
+program_data core_reader::read(const std::string& source, int fd) {
+    return read_opened(source, open_text_input_fd(run_->source_input, fd) ? 0 : errno);
+}
+
 program_data core_reader::read_opened(const std::string& source, int open_error) {
     program_data record;
     record.source = source;

@@ -36,6 +36,11 @@ public:
     // cannot be read or that stops the core: the record's status says so.
     program_data read(const std::string& source);
 
+    // The same for a source the caller has opened for reading as fd (the
+    // name is the one the record and the core show). The reader owns fd
+    // from this call on and closes it when done, also when it refuses it.
+    program_data read(const std::string& source, int fd);
+
 private:
     // The source is open as the run's source input (open_error 0), or its
     // open failed with the error open_error.
