@@ -44,10 +44,10 @@ bool close_document_stream(document& doc) {
 }
 
 void stop_on_write_failure(const document& doc) {
-    int error = errno;  // the message must not disturb the reason
-    std::fprintf(error_stream(), FORMAT_WRITE_FAILED, TEXT_DOCUMENT_LABEL);
-    errno = error;
-    report_system_error(doc.doc_name);
+    if (doc.console != nullptr) {
+        console_error(*doc.console, FORMAT_WRITE_FAILED, TEXT_DOCUMENT_LABEL);
+        report_system_error(*doc.console, doc.doc_name);
+    }
     stop_run(status_write_failed);
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "host/console.h"
 #include "host/paths.h"
 #include "host/text_output.h"
 
@@ -21,6 +22,8 @@ constexpr char default_doc_name[] = "VANTREL$.TXT";
 
 struct document {
     bool debug_lines = false;  // -M: debug lines (first byte "?") are written
+    // Where a failed write is reported: the run's console (null: nowhere).
+    const console_sink* console = nullptr;
     FILE* document_stream = nullptr;
     bool document_open = false;
     char doc_name[path_max];  // default_doc_name until a document is named
@@ -66,5 +69,6 @@ void write_doc_bytes(document& doc, const char* text, size_t length);
 size_t add_doc_text(document& doc, size_t at, const char* text);
 size_t add_doc_blanks(document& doc, size_t at, size_t count);
 
-// The failed-write stop: message, system error report for doc_name, status 3.
+// The failed-write stop: message and system error report for doc_name on
+// doc.console, status 3.
 [[noreturn]] void stop_on_write_failure(const document& doc);

@@ -1,6 +1,5 @@
 #include "common/settings.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "common/texts.h"
@@ -10,7 +9,7 @@
 namespace {
 
 // Applies one option argument. Returns false when it asks for the usage text.
-bool apply_option(settings& s, const char* arg) {
+bool apply_option(settings& s, const console_sink& console, const char* arg) {
     const char* value = arg + 2;
     switch (arg[1]) {
     case '!':
@@ -24,8 +23,8 @@ bool apply_option(settings& s, const char* arg) {
     case 'c':
         s.copy_dirs[0] = value;
         if (ends_in_separator(value)) return true;
-        std::fprintf(error_stream(), FORMAT_BAD_DIR_LETTER, arg[1]);
-        std::fprintf(error_stream(), FORMAT_BAD_DIR_OPTION, arg);
+        console_error(console, FORMAT_BAD_DIR_LETTER, arg[1]);
+        console_error(console, FORMAT_BAD_DIR_OPTION, arg);
         return false;
     case 'G':
     case 'g':
@@ -54,16 +53,16 @@ bool apply_option(settings& s, const char* arg) {
     default:
         break;
     }
-    std::fprintf(error_stream(), FORMAT_BAD_OPTION, arg);
+    console_error(console, FORMAT_BAD_OPTION, arg);
     return false;
 }
 
 }  // namespace
 
-int parse_options(settings& s, int argc, char** argv) {
+int parse_options(settings& s, const console_sink& console, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] != '-') continue;
-        if (!apply_option(s, argv[i])) return -1;
+        if (!apply_option(s, console, argv[i])) return -1;
     }
     return 0;
 }

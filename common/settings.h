@@ -3,6 +3,8 @@
 // only read.
 #pragma once
 
+#include "host/console.h"
+
 enum source_dialect { target_mf_cobol2 = 0, target_ibm = 1, target_hit = 2 };
 
 // Copy libraries a run can search.
@@ -29,6 +31,6 @@ struct settings {
 };
 
 // Examines every argument after the program name. Returns -1 when the usage
-// text must be shown (help request or bad option, whose message it writes),
-// otherwise 0.
-int parse_options(settings& s, int argc, char** argv);
+// text must be shown (help request or bad option, whose message it writes
+// on the console), otherwise 0.
+int parse_options(settings& s, const console_sink& console, int argc, char** argv);

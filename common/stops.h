@@ -1,6 +1,7 @@
 // The one way the run ends early: every fatal path writes its message and
-// then calls stop_run with its exit status. Open streams are flushed and
-// closed by the process exit, so a document keeps what was written.
+// then calls stop_run with its exit status. stop_run throws run_stopped,
+// which vantrel_main catches: the run state is released (a document keeps
+// what was written) and the status is returned through main.
 #pragma once
 
 enum {
@@ -12,7 +13,18 @@ enum {
     status_table_full = 255,
 };
 
-// Ends the process with the status. What runs the program in process (the
-// unit tests, the fuzz target, vantrel-map) links its own definition, which
-// throws, instead of stop_run.cpp.
+// Which reference table a full-table stop met.
+enum class full_table { none, perform, section };
+
+// The stop carried out of the run: its exit status and, for a full table
+// (status_table_full), which table it was.
+struct run_stopped {
+    int status;
+    full_table table;
+};
+
+// Throws run_stopped{status, full_table::none}.
 [[noreturn]] void stop_run(int status);
+
+// Throws run_stopped{status_table_full, table}.
+[[noreturn]] void stop_on_full_table(full_table table);

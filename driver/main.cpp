@@ -1,3 +1,3 @@
 #include "driver/run.h"
 
-int main(int argc, char** argv) { return vantrel_main(argc, argv); }
+int main(int argc, char** argv) { return vantrel_main(argc, argv, process_console()); }

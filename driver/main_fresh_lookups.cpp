@@ -3,4 +3,4 @@
 // the speed paths to the plain form (tests/scripts/speed_paths.sh).
 #include "driver/run.h"
 
-int main(int argc, char** argv) { return vantrel_main(argc, argv, false); }
+int main(int argc, char** argv) { return vantrel_main(argc, argv, process_console(), false); }

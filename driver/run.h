@@ -9,6 +9,8 @@
 
 #include "common/doc_writer.h"
 #include "common/settings.h"
+#include "common/stops.h"
+#include "host/console.h"
 #include "host/text_input.h"
 #include "report/drawing.h"
 #include "scan/carried_state.h"
@@ -18,6 +20,7 @@
 
 struct run_state {
     settings run_settings;  // read-only once the options are parsed
+    console_sink console;   // every console byte of the run; discards until set
     document doc;           // the document in use; one for all sources with -O<name>
     carried_state carried;  // what one source leaves to the next
     copy_lookup copies;     // the member stream and the kept lookups
@@ -29,22 +32,27 @@ struct run_state {
     report_drawing drawing;
 };
 
-// The whole program: a new run_state, run_program, the state released.
-// Returns the exit status of a run that was not stopped. keep_lookups: the
-// speed paths of the copy member lookup (settings.h).
-int vantrel_main(int argc, char** argv, bool keep_lookups = true);
+// The whole program: a new run_state writing to console, run_program, the
+// state released, also after a stop. Returns the exit status: 0, or that of
+// the stop. keep_lookups: the speed paths of the copy member lookup
+// (settings.h).
+int vantrel_main(int argc, char** argv, const console_sink& console, bool keep_lookups = true);
 
 // One allocation for the whole run, whose parts are touched only as they
-// are used; delete_run_state closes what the state still holds open and
-// gives back the memory of the kept directory listings.
+// are used; its console discards until set, and its document reports to
+// it. nullptr (errno set) when the memory is not there. delete_run_state
+// closes what the state still holds open and gives back the memory of the
+// kept directory listings.
 run_state* new_run_state();
 void delete_run_state(run_state* run);
 
-// The program on a state made by new_run_state. A caller that turns a stop
-// into an exception (the fuzz target) releases the state itself.
+// The program on a state made by new_run_state. Returns status_ok; a fatal
+// stop throws run_stopped (common/stops.h), and the caller releases the
+// state.
 int run_program(run_state& run, int argc, char** argv, bool keep_lookups);
 
-// One source, opened as run.source_input: its document, tables, scan and report.
+// One source, opened as run.source_input: its document, tables, scan and
+// report. A fatal stop throws run_stopped.
 void process_source(run_state& run);
 void open_document(run_state& run);
 

@@ -1,8 +1,9 @@
 // Coverage-guided fuzz target over the whole program, in process: the input
 // is decoded into options, a source and a copy member, the files are written
 // into a private directory and run_program runs on them exactly as the
-// binary does. A fatal stop comes back here as fuzz_run_stopped (see
-// fuzz_stop_run.cpp); its status must be one that the run can end with.
+// binary does, with a console that writes into buffers. A fatal stop comes
+// back here as run_stopped; its status must be one that the run can end
+// with.
 //
 // Every input is run five times, and the runs must agree:
 //   1. as given. Its console begins with the banner and has one progress
@@ -61,7 +62,6 @@
 #include "common/stops.h"
 #include "common/texts.h"
 #include "fuzz/fuzz_relations.h"
-#include "fuzz/fuzz_stop_run.h"
 #include "report/texts.h"
 
 namespace {
@@ -112,7 +112,6 @@ char fresh_library_path[320];
 char option_buffers[16][360];
 char extra_argument[argument_max + 1];
 char title_lines[2][360];
-FILE* real_stderr;
 bool trace;  // VANTREL_FUZZ_TRACE set: show each run's arguments and end
 
 // The decoded input.
@@ -162,8 +161,8 @@ run_output other_run;
 const char* document_paths[document_kinds] = {doc_path, second_doc_path, all_doc_path, all_member_doc_path};
 
 [[noreturn]] void finding(const char* what, int status) {
-    std::fprintf(real_stderr, "fuzz_vantrel: %s (status %d)\n", what, status);
-    std::fflush(real_stderr);
+    std::fprintf(stderr, "fuzz_vantrel: %s (status %d)\n", what, status);
+    std::fflush(stderr);
     std::abort();
 }
 
@@ -385,19 +384,17 @@ void run_once(const fuzz_input& in, const run_switches& sw, run_output& out) {
     FILE* console = fmemopen(out.console, sizeof out.console, "w");
     FILE* errors = fmemopen(out.errors, sizeof out.errors, "w");
     if (console == nullptr || errors == nullptr) finding("cannot open the console buffers", 0);
-    FILE* saved_stdout = stdout;
-    FILE* saved_stderr = stderr;
-    stdout = console;
-    stderr = errors;
     out.stopped = false;
     out.status = 0;
     // Every run makes its own state, so nothing is carried from one run to
     // the next; the state of a stopped run is released here with what it
     // left open.
     run_state* run = new_run_state();
+    if (run == nullptr) finding("cannot make the run state", 0);
+    run->console = console_sink{console, errors};
     try {
         out.status = run_program(*run, argc, argv, true);
-    } catch (const fuzz_run_stopped& stop) {
+    } catch (const run_stopped& stop) {
         out.stopped = true;
         out.status = stop.status;
     }
@@ -408,8 +405,6 @@ void run_once(const fuzz_input& in, const run_switches& sw, run_output& out) {
     long errors_size = std::ftell(errors);
     std::fclose(console);
     std::fclose(errors);
-    stdout = saved_stdout;
-    stderr = saved_stderr;
     if (console_size < 0 || static_cast<size_t>(console_size) >= sizeof out.console - 1)
         finding("the console output overflowed its check buffer", 0);
     out.console_size = static_cast<size_t>(console_size);
@@ -417,8 +412,8 @@ void run_once(const fuzz_input& in, const run_switches& sw, run_output& out) {
     out.errors_size = out.errors_complete ? static_cast<size_t>(errors_size) : 0;
     for (int k = 0; k < document_kinds; ++k) capture_file(document_paths[k], out.documents[k]);
     if (trace) {
-        for (int i = 0; i < argc; ++i) std::fprintf(real_stderr, "%s ", argv[i]);
-        std::fprintf(real_stderr, "| member %s | %s %d\n", named_member_path[0] ? named_member_path : "M.CPY",
+        for (int i = 0; i < argc; ++i) std::fprintf(stderr, "%s ", argv[i]);
+        std::fprintf(stderr, "| member %s | %s %d\n", named_member_path[0] ? named_member_path : "M.CPY",
                      out.stopped ? "stopped" : "returned", out.status);
     }
 }
@@ -641,7 +636,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::snprintf(fresh_library_path, sizeof fresh_library_path, "%s/%s", work_dir, fresh_library);
     std::snprintf(title_lines[0], sizeof title_lines[0], "@TITLE=%s", source_path);
     std::snprintf(title_lines[1], sizeof title_lines[1], "@TITLE=%s", member_path);
-    real_stderr = stderr;
     trace = std::getenv("VANTREL_FUZZ_TRACE") != nullptr;
     std::atexit(remove_work_dir);
     make_library(settled_library_path);

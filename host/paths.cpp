@@ -69,6 +69,10 @@ int refuse(int fd, int error) {
 int open_host_file(const char* host_name) {
     int fd = open_retrying(host_name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
+    return refuse_directory(fd);
+}
+
+int refuse_directory(int fd) {
     struct stat st;
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return refuse(fd, EISDIR);
     return fd;

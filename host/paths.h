@@ -54,6 +54,10 @@ int open_for_reading(const char* name);
 // The same for a name that is already a host path (no "\" turned).
 int open_host_file(const char* host_name);
 
+// The same rule for a descriptor already open for reading: fd itself, or
+// -1 with errno EISDIR, fd closed, when it is a directory.
+int refuse_directory(int fd);
+
 // Opens a copy member by its host path. Only a regular file is a member: a
 // directory is refused with EISDIR, and anything else (a FIFO, a device, a
 // socket, also through a link) with ENXIO, as the system refuses to open a

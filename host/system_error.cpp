@@ -1,15 +1,13 @@
 #include "host/system_error.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
-#include "host/console.h"
-
-void report_system_error(const char* head, const char* tail) {
+void report_system_error(const console_sink& console, const char* head, const char* tail) {
+    if (console.errors == nullptr) return;
     const char* text = std::strerror(errno);
     if (head[0] == 0 && tail[0] == 0)
-        std::fprintf(error_stream(), "%s\n", text);
+        console_error(console, "%s\n", text);
     else
-        std::fprintf(error_stream(), "%s%s: %s\n", head, tail, text);
+        console_error(console, "%s%s: %s\n", head, tail, text);
 }

@@ -1,7 +1,10 @@
 // The system error report of the original host's standard library: the
-// name, ": ", the system's text for errno and a line feed on standard error;
-// for an empty name only the text. The name may come in two pieces, for
-// names composed of a prefix and a rest that no buffer has to hold together.
+// name, ": ", the system's text for errno and a line feed on the console's
+// error stream; for an empty name only the text. The name may come in two
+// pieces, for names composed of a prefix and a rest that no buffer has to
+// hold together.
 #pragma once
 
-void report_system_error(const char* head, const char* tail = "");
+#include "host/console.h"
+
+void report_system_error(const console_sink& console, const char* head, const char* tail = "");

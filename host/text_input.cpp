@@ -71,6 +71,16 @@ bool open_text_input(text_input& in, const char* name) {
     return true;
 }
 
+bool open_text_input_fd(text_input& in, int fd) {
+    if (fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    if (refuse_directory(fd) < 0) return false;
+    attach_text_input(in, fd);
+    return true;
+}
+
 void attach_text_input(text_input& in, int fd) {
     in.fd = fd;
     in.next_zero = 0;

@@ -49,7 +49,13 @@ struct text_line {
 // Returns false with errno set.
 bool open_text_input(text_input& in, const char* name);
 
-// Starts reading an already open descriptor; close_text_input closes it.
+// The same for a descriptor the caller opened for reading: from this call
+// on the text_input owns it (a refused one is closed). The same rules as by
+// name: a directory is refused with EISDIR. Returns false with errno set.
+bool open_text_input_fd(text_input& in, int fd);
+
+// Starts reading an already open descriptor, unchecked; close_text_input
+// closes it.
 void attach_text_input(text_input& in, int fd);
 
 // Reads one line into line (room for text_read_max + 1 bytes), terminated by

@@ -1,20 +1,22 @@
 // The map's record of a source from the core's program model: the core
 // runs its own process_source into a document sink (lines counted, bytes
-// to the null device), and this file copies the model (parts, data sections, tables)
-// and the report's drawing (the module tree and the unused chapter, line by
-// line as the document shows them) into a program_data. A fatal stop of the
-// core (a full table) comes back as an exception, as in the unit tests and
-// the fuzz target.
+// to the null device) with a console that discards, and this file copies
+// the model (parts, data sections, tables) and the report's drawing (the
+// module tree and the unused chapter, line by line as the document shows
+// them) into a program_data. A fatal stop of the core (a full table, which
+// it names) comes back as run_stopped.
 #include "map/from_core.h"
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "common/doc_writer.h"
 #include "common/settings.h"
 #include "common/stops.h"
 #include "driver/run.h"
+#include "host/console.h"
 #include "host/text_input.h"
 #include "report/drawing.h"
 #include "scan/carried_state.h"
@@ -27,10 +29,6 @@ static_assert(vmap::parts_kept_max == part_capacity && vmap::part_texts_kept_max
               "the record says what the core's model keeps");
 
 namespace {
-
-struct core_stopped {
-    int status;
-};
 
 vmap::entry_kind kind_of(entry_kind kind) {
     switch (kind) {
@@ -109,10 +107,19 @@ void take_report(const report_drawing& d, vmap::program_data& record) {
     record.counts[2] = d.counts.unused;
 }
 
-}  // namespace
+const char* table_name(full_table table) {
+    switch (table) {
+    case full_table::perform:
+        return "perform";
+    case full_table::section:
+        return "section";
+    case full_table::none:
+        break;
+    }
+    return "";
+}
 
-// The core's fatal stop, thrown back to core_reader::read.
-void stop_run(int status) { throw core_stopped{status}; }
+}  // namespace
 
 namespace vmap {
 
@@ -122,6 +129,8 @@ core_reader::core_reader(const core_options& options) : options_(options), run_(
     for (const std::string& dir : options_.copy_dirs)
         prefixes_.push_back(dir.empty() || dir.back() == '/' ? dir : dir + "/");
     run_ = new_run_state();
+    if (run_ == nullptr) throw std::bad_alloc();
+    run_->console = console_sink{};  // the map shows none of the core's console
     settings& s = run_->run_settings;
     s.target = options_.dialect == "ibm" ? target_ibm : options_.dialect == "hit" ? target_hit : target_mf_cobol2;
     s.single_document = true;  // the sink stands for every document
@@ -137,15 +146,23 @@ core_reader::core_reader(const core_options& options) : options_(options), run_(
 core_reader::~core_reader() { delete_run_state(run_); }
 
 program_data core_reader::read(const std::string& source) {
+    return read_opened(source, open_text_input(run_->source_input, source.c_str()) ? 0 : errno);
+}
+
+program_data core_reader::read(const std::string& source, int fd) {
+    return read_opened(source, open_text_input_fd(run_->source_input, fd) ? 0 : errno);
+}
+
+program_data core_reader::read_opened(const std::string& source, int open_error) {
     program_data record;
     record.source = source;
     record.dialect = options_.dialect;
     run_state& run = *run_;
     run.carried = carried_state{};
     run.source_name = source.c_str();
-    if (!open_text_input(run.source_input, run.source_name)) {
+    if (open_error != 0) {
         record.status = read_status::unreadable;
-        record.error = std::strerror(errno);
+        record.error = std::strerror(open_error);
         run.source_name = "";
         return record;
     }
@@ -153,11 +170,10 @@ program_data core_reader::read(const std::string& source) {
     try {
         process_source(run);
         reported = true;
-    } catch (const core_stopped& stop) {
+    } catch (const run_stopped& stop) {
         record.status = read_status::stopped;
         record.error = "stopped with status " + std::to_string(stop.status);
-        if (stop.status == status_table_full)
-            record.table_overflow = run.tables.section_count >= section_capacity ? "section" : "perform";
+        record.table_overflow = table_name(stop.table);
     }
     // A stop may leave a member open.
     close_text_input(run.source_input);

@@ -36,7 +36,16 @@ public:
     // cannot be read or that stops the core: the record's status says so.
     program_data read(const std::string& source);
 
+    // The same for a source the caller has opened for reading as fd (the
+    // name is the one the record and the core show). The reader owns fd
+    // from this call on and closes it when done, also when it refuses it.
+    program_data read(const std::string& source, int fd);
+
 private:
+    // The source is open as the run's source input (open_error 0), or its
+    // open failed with the error open_error.
+    program_data read_opened(const std::string& source, int open_error);
+
     core_options options_;
     std::vector<std::string> prefixes_;  // the copy libraries as name prefixes
     run_state* run_;

@@ -1,7 +1,5 @@
 #include "report/report.h"
 
-#include <cstdio>
-
 #include "report/texts.h"
 
 namespace {
@@ -49,18 +47,18 @@ void write_table_dumps(document& doc, const report_drawing& d) {
         write_doc_format(doc, FORMAT_DEBUG_SECTION_ENTRY, k, t.section_table[k].name, tidied_description(d, k));
 }
 
-int write_module_tree(document& doc, const report_drawing& d) {
-    std::printf(FORMAT_PARTS_COUNT, doc.doc_line_count);
-    std::fputs(TEXT_TREE_LABEL, stdout);
+int write_module_tree(document& doc, const console_sink& console, const report_drawing& d) {
+    console_format(console, FORMAT_PARTS_COUNT, doc.doc_line_count);
+    console_text(console, TEXT_TREE_LABEL);
     doc.doc_line_count = 0;
     write_doc_text(doc, TEXT_TREE_HEADING);
     for (int i = 0; i < d.tree_end; ++i) write_drawn_line(doc, d, d.lines[i]);
-    std::printf(FORMAT_CHAPTER_COUNT, doc.doc_line_count);
+    console_format(console, FORMAT_CHAPTER_COUNT, doc.doc_line_count);
     return doc.doc_line_count;
 }
 
-int write_unused_sections(document& doc, const report_drawing& d) {
-    std::fputs(TEXT_UNUSED_LABEL, stdout);
+int write_unused_sections(document& doc, const console_sink& console, const report_drawing& d) {
+    console_text(console, TEXT_UNUSED_LABEL);
     doc.doc_line_count = 0;
     if (d.unused_written) {
         write_doc_text(doc, "\n\n\n");
@@ -68,14 +66,14 @@ int write_unused_sections(document& doc, const report_drawing& d) {
         for (int i = d.tree_end; i < d.line_count; ++i) write_drawn_line(doc, d, d.lines[i]);
         for (int j = 0; j < d.unperformed_count; ++j) write_unperformed_section(doc, d, d.unperformed[j]);
     }
-    std::printf(FORMAT_CHAPTER_COUNT, doc.doc_line_count);
+    console_format(console, FORMAT_CHAPTER_COUNT, doc.doc_line_count);
     return doc.doc_line_count;
 }
 
-void write_report(document& doc, const program_model& model, report_drawing& drawing) {
+void write_report(document& doc, const console_sink& console, const program_model& model, report_drawing& drawing) {
     draw_report(drawing, model);
     write_table_dumps(doc, drawing);
     drawing.counts.parts = doc.doc_line_count;
-    drawing.counts.module_tree = write_module_tree(doc, drawing);
-    drawing.counts.unused = write_unused_sections(doc, drawing);
+    drawing.counts.module_tree = write_module_tree(doc, console, drawing);
+    drawing.counts.unused = write_unused_sections(doc, console, drawing);
 }

@@ -80,10 +80,11 @@ bool read_member_title(copy_lookup& copies, bool hit_columns, char* title) {
 
 [[noreturn]] void missing_member_stop() { stop_run(status_copy_missing); }
 
-void report_missing_member(const settings& run, const char* copy_dir, const char* bare, int error) {
-    std::fprintf(error_stream(), FORMAT_OPEN_MEMBER_FAILED, TEXT_COPY_MEMBER_LABEL);
+void report_missing_member(const settings& run, const console_sink& console, const char* copy_dir,
+                           const char* bare, int error) {
+    console_error(console, FORMAT_OPEN_MEMBER_FAILED, TEXT_COPY_MEMBER_LABEL);
     errno = error;
-    report_system_error(copy_dir, bare);
+    report_system_error(console, copy_dir, bare);
     if (run.copy_stop_flag) missing_member_stop();
 }
 
@@ -117,8 +118,8 @@ member_resolution lookup_in_library(copy_lookup& copies, const settings& run, co
 
 }  // namespace
 
-member_resolution lookup_copy_title(copy_lookup& copies, const settings& run, char* title, const char* member,
-                                    char (&opened)[path_max]) {
+member_resolution lookup_copy_title(copy_lookup& copies, const settings& run, const console_sink& console,
+                                    char* title, const char* member, char (&opened)[path_max]) {
     char bare[word_size];
     unquoted_name(bare, member);
     member_resolution how{false, "", ENOENT};
@@ -129,7 +130,7 @@ member_resolution lookup_copy_title(copy_lookup& copies, const settings& run, ch
         if (how.found) return how;
     }
     // The report names the last library searched, with the last error met.
-    report_missing_member(run, copy_dir, bare, how.error);
+    report_missing_member(run, console, copy_dir, bare, how.error);
     return how;
 }
 
@@ -147,7 +148,7 @@ void copy_step(scanner& s, const unsigned char* line, int length, int copy_at) {
     extract_word(s.word, line, length, copy_at + keyword_length(copy_word));
     const char* member = as_text(s.word);
     char opened[path_max];
-    const member_resolution how = lookup_copy_title(s.copies, s.run_settings, s.pending_comment, member, opened);
+    const member_resolution how = lookup_copy_title(s.copies, s.run_settings, s.console, s.pending_comment, member, opened);
     add_part(s.model, member, s.pending_comment, how);
     write_parts_line(s.doc, member, s.pending_comment);
     s.pending_comment[0] = 0;

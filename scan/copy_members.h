@@ -8,6 +8,7 @@
 
 #include "common/doc_writer.h"
 #include "common/settings.h"
+#include "host/console.h"
 #include "host/paths.h"
 #include "host/text_input.h"
 #include "scan/member_memo.h"
@@ -32,12 +33,13 @@ void copy_step(scanner& s, const unsigned char* line, int length, int copy_at);
 // with ".CBL" (each also without regard to case). When found,
 // title (pending_size bytes) becomes "[" + the member's first comment text
 // + "]"; if the member has none it keeps its content. A member that cannot
-// be opened (or is no regular file) is reported, and ends the run under -!.
+// be opened (or is no regular file) is reported on the console, and ends
+// the run under -!.
 // With keep_lookups, outcomes are kept while the copy library and the
 // member stay unchanged (scan/member_memo.h). The resolution's file points
 // into opened or into the kept outcomes, valid until the next lookup.
-member_resolution lookup_copy_title(copy_lookup& copies, const settings& run, char* title, const char* member,
-                                    char (&opened)[path_max]);
+member_resolution lookup_copy_title(copy_lookup& copies, const settings& run, const console_sink& console,
+                                    char* title, const char* member, char (&opened)[path_max]);
 
 // The names a member is looked up by, in this order: bare, ".CPY", ".CBL".
 constexpr size_t member_extension_count = 3;

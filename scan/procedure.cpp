@@ -25,6 +25,11 @@ bool is_inline_perform(const char* word) {
     }
 }
 
+// A table the scan could not add to stops the run.
+void stop_if_full(const scanner& s, full_table full) {
+    if (full != full_table::none) table_overflow(s.console, full);
+}
+
 void section_header(scanner& s, const unsigned char* line, int length) {
     if (s.carried.header_state == header_ended) {
         // The first section right after the header sentence belongs to the
@@ -39,7 +44,7 @@ void section_header(scanner& s, const unsigned char* line, int length) {
         if (s.doc.debug_lines)
             write_doc_format(s.doc, FORMAT_DEBUG_HEADER_DESC, s.tables.section_count, s.current_section,
                              s.pending_comment);
-        add_section(s.tables, s.current_section, s.pending_comment);
+        stop_if_full(s, add_section(s.tables, s.current_section, s.pending_comment));
     }
     s.carried.describe_flag = true;
 }
@@ -55,7 +60,7 @@ void perform_statement(scanner& s, const unsigned char* line, int length, int at
     if (s.doc.debug_lines) write_doc_format(s.doc, FORMAT_DEBUG_PERFORM, s.perform_ordinal, s.current_section, word);
     char callee[name_size];
     copy_bounded(callee, sizeof callee, word);
-    add_edge(s.tables, s.current_section, callee, entry_perform);
+    stop_if_full(s, add_edge(s.tables, s.current_section, callee, entry_perform));
 }
 
 void call_statement(scanner& s, const unsigned char* line, int length, int at) {
@@ -67,7 +72,7 @@ void call_statement(scanner& s, const unsigned char* line, int length, int at) {
     size_t n = copy_bounded(callee + 1, call_word_size, word);
     callee[n + 1] = ']';
     callee[n + 2] = 0;
-    add_edge(s.tables, s.current_section, callee, entry_call);
+    stop_if_full(s, add_edge(s.tables, s.current_section, callee, entry_call));
 }
 
 }  // namespace
@@ -99,6 +104,6 @@ void describe_rule(scanner& s) {
     if (!s.carried.describe_flag || s.pending_comment[0] != 'G') return;
     if (s.doc.debug_lines)
         write_doc_format(s.doc, FORMAT_DEBUG_G_DESC, s.tables.section_count, s.current_section, s.pending_comment);
-    add_section(s.tables, s.current_section, s.pending_comment);
+    stop_if_full(s, add_section(s.tables, s.current_section, s.pending_comment));
     s.carried.describe_flag = false;
 }

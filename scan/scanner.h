@@ -1,13 +1,14 @@
 // The single pass over one source: sorts lines by their indicator, follows
 // the divisions, copies verbatim comment blocks, keeps the pending comment
 // and hands PROCEDURE DIVISION lines and COPY statements on. A scanner is
-// made for each source: it refers to what the run owns (settings, document,
-// tables, model, carried state, copy lookup) and holds the source's own
-// state, which starts afresh with it.
+// made for each source: it refers to what the run owns (settings, console,
+// document, tables, model, carried state, copy lookup) and holds the
+// source's own state, which starts afresh with it.
 #pragma once
 
 #include "common/doc_writer.h"
 #include "common/settings.h"
+#include "host/console.h"
 #include "host/text_input.h"
 #include "scan/carried_state.h"
 #include "scan/copy_members.h"
@@ -29,6 +30,7 @@ enum division {
 
 struct scanner {
     const settings& run_settings;
+    const console_sink& console;  // messages: a missing member, a full table
     document& doc;
     reference_tables& tables;
     program_model& model;

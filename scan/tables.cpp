@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/stops.h"
-#include "host/console.h"
 #include "scan/texts.h"
 #include "text/shift_jis.h"
 #include "text/text_hash.h"
@@ -19,7 +17,7 @@ void next_generation(unsigned& generation, unsigned* slot_generation, size_t siz
 }
 
 // The number of name (length bytes, as the tables hold it), given one when
-// it has none.
+// it has none; -1 when the names are full.
 // Between clears (reset_tables, set_root) at most name_capacity names come
 // in: the empty one, the root, the sections (renumbered after a clear) and
 // two for each new pair.
@@ -32,7 +30,7 @@ int number_of(reference_tables& t, const char* name, size_t length) {
             return k;
     }
     // Cannot happen (see above); a stop is better than a write past the end.
-    if (t.name_count == name_capacity) table_overflow(TEXT_PERFORM_TABLE_OVER);
+    if (t.name_count == name_capacity) return -1;
     const int k = t.name_count++;
     std::memcpy(t.name_texts[k], name, length);
     t.name_texts[k][length] = 0;
@@ -109,6 +107,9 @@ void reset_tables(reference_tables& t, int entries_before_root) {
     if (t.perform_count > 0) record_pair(t, 0);
 }
 
+// set_root numbers the empty name, the sections and the root only.
+static_assert(2 + section_capacity <= name_capacity, "set_root's names always get a number");
+
 void set_root(reference_tables& t, const char* program_name) {
     clear_names(t);
     for (int k = 0; k < t.section_count; ++k)
@@ -124,8 +125,8 @@ void set_root(reference_tables& t, const char* program_name) {
     record_pair(t, 0);
 }
 
-void add_edge(reference_tables& t, const char* caller, const char* callee, entry_kind kind) {
-    if (t.perform_count >= perform_capacity) table_overflow(TEXT_PERFORM_TABLE_OVER);
+full_table add_edge(reference_tables& t, const char* caller, const char* callee, entry_kind kind) {
+    if (t.perform_count >= perform_capacity) return full_table::perform;
     char cut_caller[name_size];
     char cut_callee[name_size];
     const size_t caller_length = copy_bounded(cut_caller, sizeof cut_caller, caller);
@@ -133,10 +134,12 @@ void add_edge(reference_tables& t, const char* caller, const char* callee, entry
     if (t.last_caller_number < 0 || std::strcmp(t.last_caller, cut_caller) != 0) {
         std::memcpy(t.last_caller, cut_caller, caller_length + 1);
         t.last_caller_number = number_of(t, cut_caller, caller_length);
+        if (t.last_caller_number < 0) return full_table::perform;
     }
     const int caller_number = t.last_caller_number;
     const int callee_number = number_of(t, cut_callee, callee_length);
-    if (is_recorded(t, caller_number, callee_number)) return;
+    if (callee_number < 0) return full_table::perform;
+    if (is_recorded(t, caller_number, callee_number)) return full_table::none;
     perform_entry& e = t.perform_table[t.perform_count];
     std::memcpy(e.caller, cut_caller, caller_length + 1);
     std::memcpy(e.callee, cut_callee, callee_length + 1);
@@ -145,20 +148,25 @@ void add_edge(reference_tables& t, const char* caller, const char* callee, entry
     e.callee_number = callee_number;
     record_pair(t, t.perform_count);
     ++t.perform_count;
+    return full_table::none;
 }
 
-void add_section(reference_tables& t, const char* name, const char* desc) {
-    if (t.section_count >= section_capacity) table_overflow(TEXT_SECTION_TABLE_OVER);
+full_table add_section(reference_tables& t, const char* name, const char* desc) {
+    if (t.section_count >= section_capacity) return full_table::section;
     section_entry& s = t.section_table[t.section_count];
     copy_bounded(s.name, name_size, name);
     copy_bounded(s.desc, desc_size, desc);
     s.name_number = number_of(t, s.name);
+    // Reported as the names' table was before: the PERFORM table's message.
+    if (s.name_number < 0) return full_table::perform;
     ++t.section_count;
+    return full_table::none;
 }
 
 void end_tables(reference_tables& t) { t.perform_last = t.perform_count - 1; }
 
-void table_overflow(const char* message) {
-    std::fprintf(error_stream(), FORMAT_TABLE_OVERFLOW, message);
-    stop_run(status_table_full);
+void table_overflow(const console_sink& console, full_table table) {
+    const char* message = table == full_table::section ? TEXT_SECTION_TABLE_OVER : TEXT_PERFORM_TABLE_OVER;
+    console_error(console, FORMAT_TABLE_OVERFLOW, message);
+    stop_on_full_table(table);
 }

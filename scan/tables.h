@@ -6,6 +6,9 @@
 // and the report's lookups compare numbers instead of names.
 #pragma once
 
+#include "common/stops.h"
+#include "host/console.h"
+
 constexpr int name_size = 32;   // section names, callers, callees: 31 bytes
 constexpr int desc_size = 64;   // descriptions: 63 bytes
 
@@ -79,15 +82,18 @@ void reset_tables(reference_tables& t, int entries_before_root);
 // pairs of an earlier program are given up, and with them their names.
 void set_root(reference_tables& t, const char* program_name);
 
-// Records caller -> callee unless the pair is already there. Stops the run
-// when the table is full, even for a repeated pair.
-void add_edge(reference_tables& t, const char* caller, const char* callee, entry_kind kind);
+// Records caller -> callee unless the pair is already there. Returns
+// full_table::perform, recording nothing, when the table is full, even for
+// a repeated pair; otherwise full_table::none.
+full_table add_edge(reference_tables& t, const char* caller, const char* callee, entry_kind kind);
 
-// Records a description; repeats are allowed. Stops the run when full.
-void add_section(reference_tables& t, const char* name, const char* desc);
+// Records a description; repeats are allowed. Returns full_table::section,
+// recording nothing, when the table is full; otherwise full_table::none.
+full_table add_section(reference_tables& t, const char* name, const char* desc);
 
 // The scan has ended: perform_last becomes the last entry in use.
 void end_tables(reference_tables& t);
 
-// The full-table stop: message on standard error, exit status 255.
-[[noreturn]] void table_overflow(const char* message);
+// The full-table stop: the table's message on the console's error stream,
+// then stop_on_full_table(table).
+[[noreturn]] void table_overflow(const console_sink& console, full_table table);

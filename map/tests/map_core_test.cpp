@@ -1,8 +1,10 @@
 // The seam on small sources: what the map's record takes from the core's
 // program model and drawing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -157,6 +159,49 @@ TEST_F(map_core, unreadable_source_and_full_table) {
     ASSERT_EQ(after.tree.size(), 2u);
     EXPECT_EQ(after.tree[0].name, "SMALL");
     EXPECT_EQ(after.tree[1].name, "X");
+}
+
+// A source handed in open, as the map opens it, reads as by name; the
+// reader closes the descriptor, also when it refuses a directory. A full
+// SECTION table is named as such.
+TEST_F(map_core, a_source_handed_in_open) {
+    const std::string source = write("OPEN.CBL", lines({" PROGRAM-ID. OPENED.", " PROCEDURE DIVISION.",
+                                                        " MAIN SECTION.", "     PERFORM X.", "     CALL 'SUB'."}));
+    std::string many = lines({" PROGRAM-ID. SECS.", " PROCEDURE DIVISION."});
+    // The first section belongs to the program: 501 descriptions.
+    for (int i = 0; i < 502; ++i) many += lines({"*    D", (" S" + std::to_string(i) + " SECTION.").c_str()});
+    const std::string sections = write("SECS.CBL", many);
+    write("SUB/KEEP", "");
+    vmap::core_reader reader({{}, "default"});
+    auto open_source = [](const std::string& path) { return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); };
+    const struct {
+        const char* what;
+        std::string path;
+        vmap::read_status status;
+        std::string error;
+        std::string table_overflow;
+    } cases[] = {
+        {"a source", source, vmap::read_status::read, "", ""},
+        {"a directory", dir_ + "/SUB", vmap::read_status::unreadable, "Is a directory", ""},
+        {"a full SECTION table", sections, vmap::read_status::stopped, "stopped with status 255", "section"},
+    };
+    for (const auto& c : cases) {
+        const int fd = open_source(c.path);
+        ASSERT_GE(fd, 0) << c.what;
+        const vmap::program_data by_fd = reader.read(c.path, fd);
+        EXPECT_EQ(fcntl(fd, F_GETFD), -1) << c.what << ": the reader closes the descriptor";
+        EXPECT_EQ(errno, EBADF) << c.what;
+        const vmap::program_data by_name = reader.read(c.path);
+        EXPECT_EQ(by_fd.status, c.status) << c.what;
+        EXPECT_EQ(by_fd.error, c.error) << c.what;
+        EXPECT_EQ(by_fd.table_overflow, c.table_overflow) << c.what;
+        EXPECT_EQ(vmap::encode_record(by_fd), vmap::encode_record(by_name)) << c.what;
+    }
+    const vmap::program_data p = reader.read(source, open_source(source));
+    ASSERT_EQ(p.entries.size(), 3u);
+    EXPECT_EQ(p.entries[0].callee, "OPENED");
+    EXPECT_EQ(p.entries[2].callee, "['SUB']");
+    EXPECT_EQ(reader.read(source, -1).status, vmap::read_status::unreadable);
 }
 
 // Past what the core's model keeps of one program, the record says how many

@@ -10,7 +10,7 @@
 if(VANTREL_SANITIZE)
   get_filename_component(vantrel_corpus_dir ${CMAKE_SOURCE_DIR}/../shared/corpus ABSOLUTE)
 
-  set(corpus_plain_sources ${CMAKE_SOURCE_DIR}/driver/main.cpp ${CMAKE_SOURCE_DIR}/driver/stop_run.cpp)
+  set(corpus_plain_sources ${CMAKE_SOURCE_DIR}/driver/main.cpp)
   get_target_property(corpus_core_sources vantrel_core SOURCES)
   foreach(source ${corpus_core_sources})
     if(NOT IS_ABSOLUTE ${source})

@@ -1,6 +1,7 @@
 // The pieces a scan and a report work with, made new for each test as the
-// run makes them: settings, a document writing into a temporary file, the
-// tables, the model, the carried state and the copy lookup.
+// run makes them: settings, a console writing into memory, a document
+// writing into a temporary file and reporting to that console, the tables,
+// the model, the carried state and the copy lookup.
 #pragma once
 
 #include <unistd.h>
@@ -18,9 +19,11 @@
 #include "scan/program_model.h"
 #include "scan/scanner.h"
 #include "scan/tables.h"
+#include "tests/unit/console_capture.h"
 
 struct run_pieces {
     settings set;
+    console_capture console;
     carried_state carried;
     std::unique_ptr<document> doc{new document};
     std::unique_ptr<reference_tables> tables{new reference_tables};
@@ -33,6 +36,7 @@ struct run_pieces {
     explicit run_pieces(bool debug = false) {
         set.debug_flag = debug;
         doc->debug_lines = debug;
+        doc->console = &console.sink;
         int fd = mkstemp(doc_path);
         doc->document_stream = fdopen(fd, "wb");
         doc->document_open = doc->document_stream != nullptr;
@@ -46,7 +50,7 @@ struct run_pieces {
         std::remove(doc_path);
     }
 
-    scanner make_scanner() { return scanner{set, *doc, *tables, *model, carried, *copies}; }
+    scanner make_scanner() { return scanner{set, console.sink, *doc, *tables, *model, carried, *copies}; }
 
     // What the document holds so far, CR LF as written.
     std::string document_bytes() {

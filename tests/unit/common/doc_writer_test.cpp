@@ -9,8 +9,8 @@
 #include "common/doc_writer.h"
 #include "common/stops.h"
 #include "common/texts.h"
-#include "tests/unit/test_stop_run.h"
 #include "tests/unit/byte_dump.h"
+#include "tests/unit/console_capture.h"
 
 namespace {
 
@@ -19,8 +19,10 @@ class doc_writer_test : public ::testing::Test {
 protected:
     char name[64] = "/tmp/vantrel_doc_writer_XXXXXX";
     document doc;
+    console_capture console;
 
     void SetUp() override {
+        doc.console = &console.sink;
         int fd = mkstemp(name);
         ASSERT_GE(fd, 0);
         doc.document_stream = fdopen(fd, "wb");
@@ -117,6 +119,9 @@ TEST_F(doc_writer_test, a_held_back_line_is_not_tested_but_the_next_write_is) {
         status = stop.status;
     }
     EXPECT_EQ(status, status_write_failed);
+    // The message and the reason go to the document's console.
+    EXPECT_EQ(console.errors(), TEXT_DOCUMENT_LABEL "(WRITE):/dev/full: No space left on device\n")
+        << escaped(console.errors());
 }
 
 TEST_F(doc_writer_test, a_buffered_failure_stops_at_the_write_that_hands_data_over) {

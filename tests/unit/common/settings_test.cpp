@@ -53,9 +53,7 @@ TEST(parse_options, sets_the_run_settings) {
         argv.push_back(nullptr);
         std::string line;
         for (const std::string& a : c.args) line += a + " ";
-        testing::internal::CaptureStderr();
-        int result = parse_options(set, static_cast<int>(storage.size()), argv.data());
-        testing::internal::GetCapturedStderr();
+        int result = parse_options(set, console_sink{}, static_cast<int>(storage.size()), argv.data());
         EXPECT_EQ(result < 0 ? -1 : 0, c.result) << line;
         if (c.result == 0) {
             EXPECT_GE(result, 0) << line;

@@ -14,7 +14,7 @@
 
 #include "driver/run.h"
 #include "tests/unit/byte_dump.h"
-#include "tests/unit/test_stop_run.h"
+#include "tests/unit/console_capture.h"
 
 namespace {
 
@@ -47,17 +47,9 @@ run_result run(std::vector<std::string> args, const std::string& document) {
     argv.push_back(nullptr);
     std::remove(document.c_str());
     run_result r{0, "", ""};
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    run_state* state = new_run_state();
-    try {
-        r.status = run_program(*state, static_cast<int>(args.size()), argv.data(), true);
-    } catch (const run_stopped& stop) {
-        r.status = stop.status;
-    }
-    delete_run_state(state);
-    ::testing::internal::GetCapturedStderr();
-    r.console = ::testing::internal::GetCapturedStdout();
+    console_capture console;
+    r.status = vantrel_main(static_cast<int>(args.size()), argv.data(), console.sink);
+    r.console = console.output();
     r.document = file_bytes(document);
     return r;
 }

@@ -276,4 +276,29 @@ TEST(open_text_input, refuses_directories_and_missing_files) {
     EXPECT_EQ(errno, ENAMETOOLONG);
 }
 
+// A descriptor handed in open follows the same rules: a file reads as by
+// name, a directory is refused and closed.
+TEST(open_text_input_fd, reads_as_by_name_and_refuses_directories) {
+    const std::string bytes = "A\r\nB\x1A" "C";
+    const lines by_name = read_file(bytes);
+    EXPECT_EQ(by_name, (lines{"A\n", "B"}));
+    const std::string name = temp_file(bytes);
+    int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(open_text_input_fd(reader, fd));
+    EXPECT_EQ(read_all(reader.fd), by_name);
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "closed with the reader";
+    unlink(name.c_str());
+
+    fd = open("/tmp", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    errno = 0;
+    EXPECT_FALSE(open_text_input_fd(reader, fd));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "a refused descriptor is closed";
+    errno = 0;
+    EXPECT_FALSE(open_text_input_fd(reader, -1));
+    EXPECT_EQ(errno, EBADF);
+}
+
 }  // namespace

@@ -182,9 +182,8 @@ TEST(write_report, chapters_from_the_drawing) {
     for (const chapter_case& c : cases) {
         run_pieces run;
         make_tables(run, c.edges, c.sections);
-        ::testing::internal::CaptureStdout();
-        write_report(*run.doc, *run.model, *run.drawing);
-        std::string console = ::testing::internal::GetCapturedStdout();
+        write_report(*run.doc, run.console.sink, *run.model, *run.drawing);
+        std::string console = run.console.output();
         std::string expected = crlf(std::string(TEXT_TREE_HEADING) + c.tree);
         if (!c.unused.empty()) expected += crlf(std::string("\n\n\n") + TEXT_UNUSED_HEADING + c.unused);
         EXPECT_EQ(run.document_bytes(), expected) << c.what << "\n" << escaped(run.document_bytes());
@@ -214,9 +213,7 @@ TEST(write_report, split_mode_above_180_entries) {
     edges.emplace_back("S1", "S2");  // S2 is drawn under S1 first
     make_tables(run, edges, {});
     ASSERT_EQ(run.tables->perform_last, 181);
-    ::testing::internal::CaptureStdout();
-    write_report(*run.doc, *run.model, *run.drawing);
-    ::testing::internal::GetCapturedStdout();
+    write_report(*run.doc, run.console.sink, *run.model, *run.drawing);
     std::string tree = "PROG\n";
     for (const std::string& n : names) tree += " " + n + "\n";
     tree += "\nS1\n S2\n\nS2\n";

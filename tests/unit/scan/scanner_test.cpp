@@ -16,7 +16,6 @@
 #include "scan/tables.h"
 #include "tests/unit/byte_dump.h"
 #include "tests/unit/run_pieces.h"
-#include "tests/unit/test_stop_run.h"
 
 namespace {
 
@@ -31,7 +30,8 @@ protected:
         std::remove(src_path);
     }
 
-    // Scans the lines (LF added) and returns the stop's status, -1 if none.
+    // Scans the lines and returns the stop's status, -1 if none; the table
+    // it names goes to stopped_table, its messages to stopped_with.
     int scan(const std::string& lines) {
         int fd = mkstemp(src_path);
         EXPECT_GE(fd, 0);
@@ -39,14 +39,14 @@ protected:
         lseek(fd, 0, SEEK_SET);
         attach_text_input(*source, fd);
         int status = -1;
-        ::testing::internal::CaptureStderr();
         try {
             scanner s = run.make_scanner();
             scan_source(s, *source);
         } catch (const run_stopped& stop) {
             status = stop.status;
+            stopped_table = stop.table;
         }
-        stopped_with = ::testing::internal::GetCapturedStderr();
+        stopped_with = run.console.errors();
         return status;
     }
 
@@ -55,6 +55,7 @@ protected:
     }
 
     std::string stopped_with;
+    full_table stopped_table = full_table::none;
 };
 
 TEST_F(scanner_stop, header_description_that_does_not_fit) {
@@ -66,6 +67,7 @@ TEST_F(scanner_stop, header_description_that_does_not_fit) {
                       "       P SECTION.\n"
                       "           PERFORM NEVER.\n");
     EXPECT_EQ(status, 255);
+    EXPECT_EQ(stopped_table, full_table::section);
     EXPECT_EQ(stopped_with, "\nOver Pointer ( SECTION TABLE OVER ):");
     std::string want = "\r\n PROCEDURE-DIVISION\r\n"
                        "?COMMENT=========>P,D\r\n"
@@ -84,6 +86,7 @@ TEST_F(scanner_stop, g_description_that_does_not_fit) {
                       "      *G D\n"
                       "           PERFORM NEVER.\n");
     EXPECT_EQ(status, 255);
+    EXPECT_EQ(stopped_table, full_table::section);
     EXPECT_EQ(stopped_with, "\nOver Pointer ( SECTION TABLE OVER ):");
     std::string want = "\r\n PROCEDURE-DIVISION\r\n"
                        "?SECTION=========>P\r\n"
@@ -103,6 +106,7 @@ TEST_F(scanner_stop, perform_that_does_not_fit) {
     lines += "           PERFORM Q7.\n           PERFORM NEVER.\n";
     int status = scan(lines);
     EXPECT_EQ(status, 255);
+    EXPECT_EQ(stopped_table, full_table::perform);
     EXPECT_EQ(stopped_with, "\nOver Pointer ( PERFORM TABLE OVER ):");
     std::string doc = run.document_bytes();
     const std::string last = "?PERFORM===(899)==>P,Q899\r\n?PERFORM===(900)==>P,Q7\r\n";
@@ -133,6 +137,7 @@ TEST_F(scanner_stop, the_model_holds_parts_and_data_sections) {
     std::remove(member.c_str());
     rmdir(lib);
     EXPECT_EQ(status, -1);
+    EXPECT_EQ(stopped_table, full_table::none);
     const program_model& m = *run.model;
     EXPECT_STREQ(m.program_name, "P");
     ASSERT_EQ(m.part_count, 2);
@@ -183,10 +188,9 @@ TEST(copy_libraries, searched_in_order) {
         run.set.copy_dir_count = 2;
         std::unique_ptr<text_input> in{new text_input};
         ASSERT_TRUE(open_text_input(*in, source.c_str()));
-        ::testing::internal::CaptureStderr();
         scanner s = run.make_scanner();
         scan_source(s, *in);
-        const std::string messages = ::testing::internal::GetCapturedStderr();
+        const std::string messages = run.console.errors();
         close_text_input(*in);
         const program_model& m = *run.model;
         ASSERT_EQ(m.part_count, 4) << keep;

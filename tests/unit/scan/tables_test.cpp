@@ -9,7 +9,7 @@
 
 #include "scan/tables.h"
 #include "tests/unit/byte_dump.h"
-#include "tests/unit/test_stop_run.h"
+#include "tests/unit/console_capture.h"
 
 namespace {
 
@@ -40,20 +40,6 @@ std::string show(const pair_list& pairs) {
     std::string out;
     for (const auto& p : pairs) out += "(" + escaped(p.first) + "," + escaped(p.second) + ") ";
     return out;
-}
-
-// Runs fn, which must stop the run; returns the stop's status and what it
-// wrote on standard error.
-template <typename F>
-std::pair<int, std::string> stop_of(F fn) {
-    int status = -1;
-    ::testing::internal::CaptureStderr();
-    try {
-        fn();
-    } catch (const run_stopped& stop) {
-        status = stop.status;
-    }
-    return {status, ::testing::internal::GetCapturedStderr()};
 }
 
 struct edge_case {
@@ -167,13 +153,12 @@ TEST_F(tables, perform_table_holds_the_root_and_899_pairs) {
     EXPECT_STREQ(table_store->perform_table[899].callee, "P899");
     EXPECT_EQ(table_store->perform_table[900].callee[0], 0);
 
-    // Full: a new pair, a repeated pair and the root's pair all stop the run;
-    // the test comes before the search for a repeat.
+    // Full: a new pair, a repeated pair and the root's pair all come back
+    // as a full PERFORM table; the test comes before the search for a repeat.
     const pair_list next = {{"PROG", "P900"}, {"PROG", "P1"}, {"PROG", "P899"}, {"", "PROG"}};
     for (const auto& p : next) {
-        auto stop = stop_of([&] { add_edge(*table_store, p.first.c_str(), p.second.c_str(), entry_perform); });
-        EXPECT_EQ(stop.first, 255) << p.second;
-        EXPECT_EQ(stop.second, "\nOver Pointer ( PERFORM TABLE OVER ):") << escaped(stop.second);
+        EXPECT_EQ(add_edge(*table_store, p.first.c_str(), p.second.c_str(), entry_perform), full_table::perform)
+            << p.second;
         EXPECT_EQ(table_store->perform_count, 900);
         EXPECT_EQ(table_store->perform_table[900].caller[0], 0);
         EXPECT_EQ(table_store->perform_table[900].callee[0], 0);
@@ -189,14 +174,39 @@ TEST_F(tables, add_section_records_repeats_and_holds_500) {
     EXPECT_STREQ(table_store->section_table[1].desc, "FIRST");
     EXPECT_STREQ(table_store->section_table[2].desc, "SECOND");
 
-    for (int k = 3; k < 500; ++k) add_section(*table_store, "S", "D");
+    for (int k = 3; k < 499; ++k) add_section(*table_store, "S", "D");
+    EXPECT_EQ(add_section(*table_store, "S", "D"), full_table::none);
     EXPECT_EQ(table_store->section_count, 500);
-    auto stop = stop_of([] { add_section(*table_store, "A", "FIRST"); });
-    EXPECT_EQ(stop.first, 255);
-    EXPECT_EQ(stop.second, "\nOver Pointer ( SECTION TABLE OVER ):") << escaped(stop.second);
+    EXPECT_EQ(add_section(*table_store, "A", "FIRST"), full_table::section);
     EXPECT_EQ(table_store->section_count, 500);
     EXPECT_EQ(table_store->section_table[500].name[0], 0);
     EXPECT_EQ(table_store->section_table[500].desc[0], 0);
+}
+
+// The full-table stop writes the table's message on the console's error
+// stream, after what the output stream held, and names the table.
+TEST(table_overflow, names_the_table_in_message_and_stop) {
+    const struct {
+        full_table table;
+        const char* message;
+    } cases[] = {
+        {full_table::perform, "\nOver Pointer ( PERFORM TABLE OVER ):"},
+        {full_table::section, "\nOver Pointer ( SECTION TABLE OVER ):"},
+    };
+    for (const auto& c : cases) {
+        console_capture console;
+        std::fputs("before", console.sink.output);
+        run_stopped stop{-1, full_table::none};
+        try {
+            table_overflow(console.sink, c.table);
+        } catch (const run_stopped& s) {
+            stop = s;
+        }
+        EXPECT_EQ(console.output_size, 6u) << "the output is flushed first";
+        EXPECT_EQ(stop.status, status_table_full) << c.message;
+        EXPECT_EQ(stop.table, c.table) << c.message;
+        EXPECT_EQ(console.errors(), c.message) << escaped(console.errors());
+    }
 }
 
 TEST_F(tables, reset_tables_empties_every_slot) {

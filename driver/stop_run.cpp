@@ -1,5 +1,0 @@
-#include <cstdlib>
-
-#include "common/stops.h"
-
-void stop_run(int status) { std::exit(status); }
