@@ -5,8 +5,6 @@
 #include <deque>
 #include <unordered_map>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 namespace vmap {
 
@@ -18,6 +16,26 @@ std::string call_target(const std::string& callee) {
     else if (!t.empty() && (t.front() == '\'' || t.front() == '"'))
         t = t.substr(1);  // a literal cut at the field's end
     return t;
+}
+
+bool operator==(const part_entry& a, const part_entry& b) {
+    return a.member == b.member && a.file == b.file && a.error == b.error && a.title == b.title && a.found == b.found;
+}
+bool operator==(const section_entry& a, const section_entry& b) { return a.name == b.name && a.desc == b.desc; }
+bool operator==(const call_entry& a, const call_entry& b) {
+    return a.caller == b.caller && a.callee == b.callee && a.kind == b.kind;
+}
+bool operator==(const tree_line& a, const tree_line& b) {
+    return a.tree == b.tree && a.depth == b.depth && a.name == b.name && a.desc == b.desc && a.has_desc == b.has_desc &&
+           a.kind == b.kind && a.repeated == b.repeated && a.has_children == b.has_children;
+}
+bool operator==(const program_data& a, const program_data& b) {
+    return a.source == b.source && a.program_name == b.program_name && a.dialect == b.dialect && a.status == b.status &&
+           a.error == b.error && a.parts == b.parts && a.data_sections == b.data_sections &&
+           a.parts_not_kept == b.parts_not_kept && a.data_sections_not_kept == b.data_sections_not_kept &&
+           a.sections == b.sections && a.entries == b.entries && a.tree == b.tree && a.unused_trees == b.unused_trees &&
+           a.unperformed == b.unperformed && std::equal(std::begin(a.counts), std::end(a.counts), std::begin(b.counts)) &&
+           a.table_overflow == b.table_overflow;
 }
 
 std::string upper_ascii(std::string s) {
@@ -195,29 +213,15 @@ map_summary summarise(const code_base& cb) {
 
 }  // namespace
 
-code_base build_code_base(std::vector<program_data> programs, int jobs) {
+record_counts count_record(const program_data& p) { return {section_count(p), unused_section_count(p)}; }
+
+code_base build_code_base(std::vector<program_data> programs, std::vector<record_counts> counts) {
     code_base cb;
     cb.programs = std::move(programs);
-    // The section counts are taken beside the rest, which only reads the
-    // programs as well, on up to jobs - 1 threads (at least one), each a
-    // run of the programs: this all runs before the work is shared out.
     const size_t n = cb.programs.size();
-    std::vector<size_t> counts(n), unused(n);
-    const size_t counters = std::max(1, jobs - 1);
-    auto count_run = [&cb, &counts, &unused, counters, n](size_t k) {
-        for (size_t i = n * k / counters; i < n * (k + 1) / counters; ++i) {
-            counts[i] = section_count(cb.programs[i]);
-            unused[i] = unused_section_count(cb.programs[i]);
-        }
-    };
-    std::vector<std::thread> counting;
-    size_t started = 0;
-    for (; started < counters; ++started) {
-        try {
-            counting.emplace_back(count_run, started);
-        } catch (const std::system_error&) {
-            break;  // the runs left are counted here at the end
-        }
+    if (counts.size() != n) {
+        counts.clear();
+        for (const program_data& p : cb.programs) counts.push_back(count_record(p));
     }
     taken_names taken;
     taken.reserve(cb.programs.size() * 2);
@@ -279,10 +283,11 @@ code_base build_code_base(std::vector<program_data> programs, int jobs) {
         facts.tree_calls = line_calls(cb, facts.calls, cb.programs[i].tree);
         facts.unused_calls = line_calls(cb, facts.calls, cb.programs[i].unused_trees);
     }
-    for (size_t k = started; k < counters; ++k) count_run(k);
-    for (std::thread& t : counting) t.join();
-    cb.section_counts = std::move(counts);
-    for (size_t i = 0; i < n; ++i) cb.facts[i].unused_sections = unused[i];
+    cb.section_counts.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        cb.section_counts.push_back(counts[i].sections);
+        cb.facts[i].unused_sections = counts[i].unused_sections;
+    }
     cb.summary = summarise(cb);
     return cb;
 }

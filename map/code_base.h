@@ -79,8 +79,15 @@ size_t section_count(const program_data& p);
 // and the module tree's root the program itself: neither is a section.
 size_t unused_section_count(const program_data& p);
 
-// jobs: how many threads may share the work.
-code_base build_code_base(std::vector<program_data> programs, int jobs = 1);
+// What a record's counts are on its own: made on the thread that read it.
+struct record_counts {
+    size_t sections = 0;         // section_count(...)
+    size_t unused_sections = 0;  // unused_section_count(...)
+};
+record_counts count_record(const program_data& p);
+
+// counts: per program, count_record's; empty: counted here.
+code_base build_code_base(std::vector<program_data> programs, std::vector<record_counts> counts = {});
 
 // The program a CALL target names: by PROGRAM-ID, else by a source's base
 // name (its last path component up to the first "."), ASCII letters

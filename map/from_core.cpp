@@ -17,6 +17,7 @@
 #include "common/stops.h"
 #include "driver/run.h"
 #include "host/console.h"
+#include "host/paths.h"
 #include "host/text_input.h"
 #include "report/drawing.h"
 #include "scan/carried_state.h"
@@ -122,6 +123,12 @@ const char* table_name(full_table table) {
 }  // namespace
 
 namespace vmap {
+
+bool read_with_slash(const std::string& name) {
+    for (size_t i = 0; i < name.size(); i += name_character_length(name.c_str(), i))
+        if (name[i] == '\\') return true;
+    return false;
+}
 
 core_reader::core_reader(const core_options& options) : options_(options), run_(nullptr) {
     if (options_.copy_dirs.size() > copy_dir_limit)

@@ -24,6 +24,11 @@ struct core_options {
 // Reads sources one after the other with the core, on one run state: the
 // copy lookup's kept outcomes serve every later source, and everything
 // else starts afresh for each source, as if it were named alone.
+// Whether vantrel would open another file than the one the name holds:
+// it reads a "\" (one that is not the second byte of a CP932 character)
+// as "/".
+bool read_with_slash(const std::string& name);
+
 class core_reader {
 public:
     // Throws std::invalid_argument for more than copy_dir_limit libraries.

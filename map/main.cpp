@@ -18,11 +18,12 @@
 #include "map/graph_svg.h"
 #include "map/options_check.h"
 #include "map/outputs.h"
+#include "map/reading.h"
 #include "map/run_hooks.h"
 #include "map/site_swap.h"
 #include "map/stop_signals.h"
+#include "map/task_pool.h"
 #include "map/walk.h"
-#include "map/workers.h"
 #ifdef VANTREL_MAP_TEST_PAUSES
 #include "map/test_pauses.h"
 #endif
@@ -121,6 +122,11 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
         say("-o: the site's folder has no name");
         return map_usage;
     }
+    // The signals that stop a run are blocked here, before any thread is
+    // made, and taken between steps (between two sources, two tasks of the
+    // writing): what was made is removed and the previous site stays.
+    vmap::stop_signals stop;
+    stop.block();
     std::string wrong = vmap::check_copy_dirs(o.copy_dirs);
     vmap::site_swap swap;
     vmap::refusal refused;
@@ -143,44 +149,47 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
         std::fprintf(errors(), ")\n");
         return map_nothing_read;
     }
+    hooks.at("walked");
+    if (const int signal = stop.pending()) return stopped(signal, "the previous site is as it was");
 
     vmap::cp932_converter converter;
     vmap::core_options core{o.copy_dirs, o.dialect};
     vmap::progress_display progress(stdout, walk.sources.size(), isatty(STDOUT_FILENO) != 0);
-    std::vector<vmap::program_data> records;
+    // The one pool of the run: jobs threads read, then write with this one.
+    vmap::task_pool pool(jobs);
+    vmap::read_sources_result read;
     try {
-        records = vmap::read_sources(walk.sources, core, jobs,
-                                     [&](const vmap::program_data& record, size_t done) {
-                                         progress.update(record, done, converter);
-                                     });
+        read = vmap::read_sources(walk.sources, core, converter, pool, stop, hooks,
+                                  [&](const vmap::program_data& record, size_t done) {
+                                      progress.update(record, done, converter);
+                                  });
     } catch (const std::exception& e) {
         progress.finish();
         say(e.what());
         return map_cannot_write;
     }
     progress.finish();
+    if (read.signal != 0) return stopped(read.signal, "the previous site is as it was");
     timer.mark("read");
     hooks.at("read");
-    for (const vmap::program_data& r : records)
+    for (const vmap::program_data& r : read.records)
         if (r.status == vmap::read_status::unreadable) say("skipped " + vmap::readable(converter, r.source) + ": " + r.error);
 
-    vmap::code_base cb = vmap::build_code_base(std::move(records), jobs);
-    timer.mark("code base");
+    const vmap::code_base cb = vmap::build_code_base(std::move(read.records), std::move(read.counts));
     if (cb.summary.programs_read == 0) {
         std::fprintf(errors(), "vantrel-map: no source could be read; nothing written\n");
         return map_nothing_read;
     }
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, converter, std::move(read.views));
+    timer.mark("code base");
 
-    // From here the signals that stop a run are taken between steps: what
-    // was made is removed and the previous site stays.
-    vmap::stop_signals stop;
-    stop.block();
     std::string warning;
     try {
         const vmap::site_swap::places fresh = swap.make_fresh();
         vmap::graph_drawer drawer;
-        vmap::write_outputs(cb, {fresh.site_dir, fresh.json_file, [&stop] { return stop.pending() != 0; }}, converter,
-                            &drawer, jobs);
+        vmap::write_outputs(cb, view,
+                            {fresh.site_dir, fresh.json_file, [&stop] { return stop.pending() != 0; }, hooks.page_error},
+                            converter, &drawer, pool);
         timer.mark("written");
         if (const int signal = swap.put_in_place(hooks, stop, warning)) {
             swap.discard();
@@ -216,7 +225,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"default", "ibm", "hit"}))
         ->default_str("default");
     app.add_option("-o,--output", o.output, "the folder of the site")->type_name("DIR")->default_str("vantrel-map");
-    app.add_option("-j,--jobs", o.jobs, "worker processes that read and threads that write, 1 to 4096 "
+    app.add_option("-j,--jobs", o.jobs, "threads that read the sources and write the outputs, 1 to 4096 "
                                         "(default: all cores)")
         ->type_name("N");
     app.add_option("--json", o.json_file, "where map.json goes (default: DIR/map.json)")->type_name("FILE");

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "map/map_json.h"
 #include "map/site.h"
@@ -67,6 +66,8 @@ struct page_file {
 // sleep, and the writing goes on side by side.
 class file_writer {
 public:
+    explicit file_writer(std::function<int()> page_error) : page_error_(std::move(page_error)) {}
+
     void write(std::vector<page_file>& files) {
         std::vector<int> fds(files.size(), -1), errors(files.size(), 0);
         {
@@ -80,7 +81,8 @@ public:
         for (size_t k = 0; k < files.size(); ++k) {
             int error = errors[k];
             if (fds[k] >= 0) {
-                error = write_all(fds[k], files[k].text);
+                error = page_error_ ? page_error_() : 0;
+                if (error == 0) error = write_all(fds[k], files[k].text);
                 if (close(fds[k]) != 0 && error == 0) error = errno;
             }
             if (error != 0 && failure.empty())
@@ -105,6 +107,7 @@ private:
         return 0;
     }
 
+    const std::function<int()> page_error_;
     std::mutex making_;
 };
 
@@ -154,10 +157,10 @@ std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_p
 // graph page alone draws with Graphviz.
 class output_run {
 public:
-    output_run(const code_base& cb, const output_places& places, const cp932_converter& c, graph_drawer* drawer,
-               int jobs)
-        : cb_(cb), root_(places.site_dir), stopped_(places.stopped), c_(c), view_(make_code_base_view(cb, c, jobs)),
-          site_{cb, view_, drawer}, json_runs_(json_run_count(cb)), json_(places.json_file, json_runs_ + 1),
+    output_run(const code_base& cb, const code_base_view& view, const output_places& places, const cp932_converter& c,
+               graph_drawer* drawer)
+        : cb_(cb), root_(places.site_dir), stopped_(places.stopped), c_(c), site_{cb, view, drawer},
+          files_(places.page_error), json_runs_(json_run_count(cb)), json_(places.json_file, json_runs_ + 1),
           search_blocks_(search_block_count(cb)), search_blocks_left_(search_blocks_.size()) {
         for (size_t i = 0; i < cb.programs.size(); ++i)
             if (cb.programs[i].status != read_status::unreadable) program_pages_.push_back(i);
@@ -168,24 +171,21 @@ public:
 
     size_t task_count() const { return tasks_.size(); }
 
-    // Takes tasks in turn until none is left or one has failed.
-    void work() {
-        for (;;) {
-            const size_t at = next_.fetch_add(1);
-            if (at >= tasks_.size() || stop_.load()) return;
-            if (stopped_ && stopped_()) {
-                std::lock_guard<std::mutex> hold(failure_lock_);
-                if (failure_.empty()) failure_ = "stopped by a signal";
-                stop_ = true;
-                return;
-            }
-            try {
-                run(tasks_[at]);
-            } catch (const std::exception& e) {
-                std::lock_guard<std::mutex> hold(failure_lock_);
-                if (failure_.empty()) failure_ = e.what();
-                stop_ = true;
-            }
+    // One task; after a failure or a stop signal the rest are passed over.
+    void work(size_t at) {
+        if (stop_.load()) return;
+        if (stopped_ && stopped_()) {
+            std::lock_guard<std::mutex> hold(failure_lock_);
+            if (failure_.empty()) failure_ = "stopped by a signal";
+            stop_ = true;
+            return;
+        }
+        try {
+            run(tasks_[at]);
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> hold(failure_lock_);
+            if (failure_.empty()) failure_ = e.what();
+            stop_ = true;
         }
     }
 
@@ -255,7 +255,6 @@ private:
     const std::filesystem::path root_;
     const std::function<bool()> stopped_;
     const cp932_converter& c_;
-    const code_base_view view_;
     const site_input site_;
     file_writer files_;
     const size_t json_runs_;
@@ -264,7 +263,6 @@ private:
     std::atomic<size_t> search_blocks_left_;
     std::vector<size_t> program_pages_;
     std::vector<task> tasks_;
-    std::atomic<size_t> next_{0};
     std::atomic<bool> stop_{false};
     std::mutex failure_lock_;
     std::string failure_;
@@ -272,8 +270,8 @@ private:
 
 }  // namespace
 
-void write_outputs(const code_base& cb, const output_places& places, const cp932_converter& c,
-                   graph_drawer* drawer, int jobs) {
+void write_outputs(const code_base& cb, const code_base_view& view, const output_places& places,
+                   const cp932_converter& c, graph_drawer* drawer, task_pool& pool) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::create_directories(fs::path(places.site_dir) / "assets", error);
@@ -283,18 +281,8 @@ void write_outputs(const code_base& cb, const output_places& places, const cp932
         fs::create_directories(json_path.parent_path(), error);
         if (error) throw std::runtime_error("cannot write " + places.json_file + ": " + error.message());
     }
-    output_run run(cb, places, c, drawer, jobs);
-    const size_t threads = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), run.task_count()));
-    std::vector<std::thread> helpers;
-    for (size_t k = 1; k < threads; ++k) {
-        try {
-            helpers.emplace_back([&run] { run.work(); });
-        } catch (const std::system_error&) {
-            break;  // the threads there are do the work
-        }
-    }
-    run.work();
-    for (std::thread& t : helpers) t.join();
+    output_run run(cb, view, places, c, drawer);
+    pool.run(run.task_count(), [&run](size_t at, size_t) { run.work(at); }, true);
     run.finish();
 }
 

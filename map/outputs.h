@@ -12,6 +12,8 @@
 #include "map/code_base.h"
 #include "map/cp932.h"
 #include "map/graph_svg.h"
+#include "map/task_pool.h"
+#include "map/view.h"
 
 namespace vmap {
 
@@ -45,12 +47,15 @@ struct output_places {
     std::string site_dir;   // created when missing
     std::string json_file;  // its folder created when missing
     std::function<bool()> stopped;  // when given, asked before each task: true ends the writing
+    // The test build's injected failure: when given, asked before each
+    // page is written; an error number makes that write fail with it.
+    std::function<int()> page_error;
 };
 
-// Writes the site (pictures only when drawer is given) and map.json with up
-// to jobs threads. Throws std::runtime_error with the reason when a file
-// cannot be written or the writing was stopped.
-void write_outputs(const code_base& cb, const output_places& places, const cp932_converter& c,
-                   graph_drawer* drawer, int jobs);
+// Writes the site (pictures only when drawer is given) and map.json as one
+// batch of the pool, the calling thread helping. Throws std::runtime_error
+// with the reason when a file cannot be written or the writing was stopped.
+void write_outputs(const code_base& cb, const code_base_view& view, const output_places& places,
+                   const cp932_converter& c, graph_drawer* drawer, task_pool& pool);
 
 }  // namespace vmap

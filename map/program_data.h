@@ -82,6 +82,13 @@ struct program_data {
     std::string table_overflow;  // "perform", "section" or empty
 };
 
+// Field for field the same (tests and the fuzz target compare records).
+bool operator==(const part_entry& a, const part_entry& b);
+bool operator==(const section_entry& a, const section_entry& b);
+bool operator==(const call_entry& a, const call_entry& b);
+bool operator==(const tree_line& a, const tree_line& b);
+bool operator==(const program_data& a, const program_data& b);
+
 // The callee of a CALL entry without its brackets and quotes: the program
 // name the CALL names, or empty when it names a data item (no quotes).
 std::string call_target(const std::string& callee);

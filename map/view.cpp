@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 namespace vmap {
 
@@ -68,24 +66,13 @@ program_view make_program_view(const program_data& p, const cp932_converter& c) 
     return v;
 }
 
-code_base_view make_code_base_view(const code_base& cb, const cp932_converter& c, int jobs) {
+code_base_view make_code_base_view(const code_base& cb, const cp932_converter& c, std::vector<program_view> programs) {
     code_base_view v;
-    const size_t n = cb.programs.size();
-    v.programs.resize(n);
-    // Runs of the programs on up to jobs - 1 threads beside this one, which
-    // makes the rest meanwhile and then any run no thread could take.
-    const size_t runs = std::max(1, jobs - 1);
-    auto make_run = [&](size_t r) {
-        for (size_t i = n * r / runs; i < n * (r + 1) / runs; ++i) v.programs[i] = make_program_view(cb.programs[i], c);
-    };
-    std::vector<std::thread> threads;
-    size_t started = 0;
-    for (; started < runs && n > 0; ++started) {
-        try {
-            threads.emplace_back(make_run, started);
-        } catch (const std::system_error&) {
-            break;
-        }
+    v.programs = std::move(programs);
+    if (v.programs.size() != cb.programs.size()) {
+        v.programs.clear();
+        v.programs.reserve(cb.programs.size());
+        for (const program_data& p : cb.programs) v.programs.push_back(make_program_view(p, c));
     }
     v.members.reserve(cb.members.size());
     for (const member_use& m : cb.members) v.members.push_back({utf8(c, m.name), utf8(c, m.file), utf8(c, m.title)});
@@ -93,8 +80,6 @@ code_base_view make_code_base_view(const code_base& cb, const cp932_converter& c
     for (const member_use& m : cb.missing) v.missing.push_back(utf8(c, m.name));
     v.call_targets.reserve(cb.calls.size());
     for (const call_link& l : cb.calls) v.call_targets.push_back(utf8(c, l.target));
-    for (size_t r = started; r < runs; ++r) make_run(r);
-    for (std::thread& t : threads) t.join();
     return v;
 }
 

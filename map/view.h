@@ -78,7 +78,9 @@ struct code_base_view {
     std::vector<std::string> call_targets;  // per entry of calls
 };
 
-// The programs' views are made on up to jobs threads.
-code_base_view make_code_base_view(const code_base& cb, const cp932_converter& c, int jobs = 1);
+// programs: per program, its view as make_program_view made it (when the
+// record was read); empty: made here.
+code_base_view make_code_base_view(const code_base& cb, const cp932_converter& c,
+                                   std::vector<program_view> programs = {});
 
 }  // namespace vmap

@@ -6,7 +6,7 @@
 // Checked: map.json as written parses back to the value of the whole map; the JSON embedded in a
 // page holds no "<"; every "<" of a page opens an element the site writes
 // itself (a name can never make one), and each page has exactly its own
-// script elements; a record comes back whole through the workers' codec.
+// script elements.
 //
 // Input layout: a stream of fields; a field is a length byte and that many
 // bytes; a number is one byte. Per program: source, PROGRAM-ID, then counts
@@ -24,7 +24,6 @@
 #include "map/code_base.h"
 #include "map/from_core.h"
 #include "map/map_json.h"
-#include "map/record_codec.h"
 #include "map/site.h"
 #include "map/tree_svg.h"
 
@@ -119,11 +118,6 @@ void check_page(const std::string& page, int scripts, const std::set<std::string
     if (seen != scripts) finding("a page with a script element of its own", page.substr(0, 200));
 }
 
-void check_codec(const vmap::program_data& p) {
-    const vmap::program_data q = vmap::decode_record(vmap::encode_record(p));
-    if (vmap::encode_record(q) != vmap::encode_record(p)) finding("a record changed through the codec", p.source);
-}
-
 }  // namespace
 
 // The rest of the input as a source in a folder of this process's own,
@@ -152,7 +146,7 @@ vmap::program_data source_record(input& in) {
     in.at = in.size;
     vmap::program_data first = reader.read(path);
     const vmap::program_data again = reader.read(path);
-    if (vmap::encode_record(first) != vmap::encode_record(again)) finding("a source read twice differs", path);
+    if (!(first == again)) finding("a source read twice differs", path);
     return first;
 }
 
@@ -166,7 +160,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int count = 1 + first % 3;
         for (int i = 0; i < count; ++i) programs.push_back(program(in));
     }
-    for (const vmap::program_data& p : programs) check_codec(p);
 
     const vmap::code_base cb = vmap::build_code_base(std::move(programs));
     static vmap::cp932_converter converter;

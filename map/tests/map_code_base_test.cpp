@@ -8,7 +8,6 @@
 
 #include "map/code_base.h"
 #include "map/map_json.h"
-#include "map/record_codec.h"
 
 namespace {
 
@@ -122,32 +121,6 @@ TEST(map_json, parses_and_keeps_unconvertible_bytes) {
     EXPECT_EQ(nlohmann::json::parse(embedded), j);
 }
 
-TEST(record_codec, round_trip_keeps_raw_bytes) {
-    vmap::program_data p = program("a/\x82\xA0.CBL", std::string("P\xFF\0Q", 4));
-    p.parts.push_back(part("'M'", "lib/M.CPY"));
-    p.data_sections = {"WORKING-STORAGE"};
-    p.sections.push_back({"S1", "\x94\x84\x8F\xE3"});
-    p.tree.push_back({1, 2, "S1", "d", true, vmap::entry_kind::perform, true, false});
-    p.unperformed.push_back({"S9", "x"});
-    p.counts[0] = 9;
-    p.counts[2] = 3;
-    p.table_overflow = "perform";
-    p.status = vmap::read_status::stopped;
-    vmap::program_data q = vmap::decode_record(vmap::encode_record(p));
-    EXPECT_EQ(q.source, p.source);
-    EXPECT_EQ(q.program_name, p.program_name);
-    EXPECT_EQ(q.parts[0].file, "lib/M.CPY");
-    EXPECT_TRUE(q.parts[0].found);
-    EXPECT_EQ(q.sections[0].desc, p.sections[0].desc);
-    EXPECT_EQ(q.tree[0].depth, 2);
-    EXPECT_TRUE(q.tree[0].repeated);
-    EXPECT_EQ(q.unperformed[0].name, "S9");
-    EXPECT_EQ(q.counts[2], 3);
-    EXPECT_EQ(q.table_overflow, "perform");
-    EXPECT_EQ(q.status, vmap::read_status::stopped);
-    EXPECT_THROW(vmap::decode_record("\x93garbage"), std::runtime_error);
-}
-
 }  // namespace
 
 namespace {
@@ -227,7 +200,7 @@ TEST(code_base, unused_sections_are_those_the_module_tree_does_not_reach) {
         p.unused_trees = c.unused;
         p.unperformed = c.unperformed;
         EXPECT_EQ(vmap::unused_section_count(p), c.expected) << c.what;
-        const vmap::code_base cb = vmap::build_code_base({p}, 3);
+        const vmap::code_base cb = vmap::build_code_base({p});
         EXPECT_EQ(cb.facts[0].unused_sections, c.expected) << c.what;
     }
 }

@@ -14,7 +14,6 @@
 #include "map/code_base.h"
 #include "map/from_core.h"
 #include "map/map_json.h"
-#include "map/record_codec.h"
 #include "map/site.h"
 
 namespace {
@@ -195,7 +194,7 @@ TEST_F(map_core, a_source_handed_in_open) {
         EXPECT_EQ(by_fd.status, c.status) << c.what;
         EXPECT_EQ(by_fd.error, c.error) << c.what;
         EXPECT_EQ(by_fd.table_overflow, c.table_overflow) << c.what;
-        EXPECT_EQ(vmap::encode_record(by_fd), vmap::encode_record(by_name)) << c.what;
+        EXPECT_TRUE(by_fd == by_name) << c.what;
     }
     const vmap::program_data p = reader.read(source, open_source(source));
     ASSERT_EQ(p.entries.size(), 3u);
@@ -226,9 +225,6 @@ TEST_F(map_core, parts_and_data_sections_past_the_model) {
     EXPECT_EQ(p.data_sections_not_kept, 5);
     // The parts list counts every COPY statement (with its heading lines).
     EXPECT_GE(p.counts[0], vmap::parts_kept_max + 7);
-    const vmap::program_data back = vmap::decode_record(vmap::encode_record(p));
-    EXPECT_EQ(back.parts_not_kept, 7);
-    EXPECT_EQ(back.data_sections_not_kept, 5);
     vmap::cp932_converter c;
     const nlohmann::json j = vmap::program_json(p, c);
     EXPECT_EQ(j["parts_not_kept"], 7);

@@ -177,7 +177,7 @@ TEST(site_view, program_view_texts_are_the_readable_form) {
 TEST(site_pages, code_base_pages_from_one_table) {
     vmap::code_base cb = sample();
     vmap::cp932_converter c;
-    const vmap::code_base_view view = vmap::make_code_base_view(cb, c, 4);
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, c);
     const vmap::site_input site{cb, view, nullptr};
     std::string nav = "<nav>";
     for (size_t k = 0; k < vmap::code_base_page_count; ++k) {

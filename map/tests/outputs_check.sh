@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # vantrel-map's outputs are whole or not there: a run killed or stopped at
-# a pause point leaves the previous site byte for byte, a finished run
+# a pause point (also while the sources are read) or failing to write a
+# page leaves the previous site byte for byte, a finished run
 # leaves no stale page and removes what killed runs left, two runs into one
 # folder leave one complete site, nothing in the output is followed through
 # a link, a folder the map did not make is refused; the command-line
@@ -62,7 +63,7 @@ pause_at() {
 # old site is byte-identical; after it, the new one is complete. The next
 # run removes the temporaries and leaves the site of what it read: no
 # stale page of a program it no longer reads.
-for point in read swap remove; do
+for point in source read swap remove; do
     rm -rf "$work/s" && cp -a "$work/ref-all" "$work/s"
     if pause_at "$point" "$work/pause" "$paused" -j 2 -o "$work/s" "$cb/SRC/SUB01.CBL"; then
         kill -KILL "$paused_pid"
@@ -92,25 +93,51 @@ for sig in TERM:143 INT:130; do
     fi
 done
 
-# A worker does not outlive a map killed while it reads: the worker hangs on
-# a FIFO, the map is killed.
-mkfifo "$work/STUCK.CBL"
-"$map" -j 1 -o "$work/w" "$work/STUCK.CBL" >/dev/null 2>&1 &
-map_pid=$!
-worker=""
-for _ in $(seq 100); do
-    worker=$(pgrep -P "$map_pid" | head -n 1) && [ -n "$worker" ] && break
-    sleep 0.05
+# SIGTERM and SIGINT while the sources are read (the one reading thread
+# waits after its first source; with four threads the others read on):
+# the reading ends between two sources, status 128 + the signal, the old
+# site byte-identical, nothing left beside it.
+for case in TERM:143:1 INT:130:4; do
+    IFS=: read -r sig want jobs <<<"$case"
+    rm -rf "$work/s" && cp -a "$work/ref-all" "$work/s"
+    if pause_at source "$work/pause" timeout 60 "$paused" -j "$jobs" -o "$work/s" "$cb/SRC"; then
+        kill "-$sig" "$(pgrep -P "$paused_pid")"
+        rm -f "$work/pause"
+        wait "$paused_pid"
+        got=$?
+        [ "$got" -eq "$want" ] || fail "SIG$sig while reading, -j $jobs: exit status $got: $(head -c 300 "$work/perr")"
+        contains "$work/perr" "stopped by" "SIG$sig while reading, -j $jobs"
+        [ "$jobs" -ne 1 ] || ! grep -q '^\[2/' "$work/pout" || fail "SIG$sig while reading, -j 1: a source read after the signal"
+        same_tree "$work/ref-all" "$work/s" "SIG$sig while reading, -j $jobs"
+        no_temporaries "$work" "SIG$sig while reading, -j $jobs"
+    fi
 done
-kill -KILL "$map_pid"
-wait "$map_pid" 2>/dev/null
-if [ -n "$worker" ]; then
-    for _ in $(seq 100); do kill -0 "$worker" 2>/dev/null || break; sleep 0.05; done
-    kill -0 "$worker" 2>/dev/null && { fail "a worker outlived the killed map"; kill -KILL "$worker"; }
-else
-    fail "no worker seen"
+
+# A source that becomes a link to a folder, or a FIFO, between the walk and
+# its reading is skipped as not a regular file; the rest is mapped.
+mkdir -p "$work/race/dir"
+for name in P Q R; do sed "s/SUB01/RACE$name/" "$cb/SRC/SUB01.CBL" >"$work/race/$name.CBL"; done
+if pause_at walked "$work/pause" timeout 60 "$paused" -j 2 -o "$work/race-site" "$work/race"; then
+    rm "$work/race/Q.CBL" "$work/race/R.CBL"
+    ln -s "$work/race/dir" "$work/race/Q.CBL" && mkfifo "$work/race/R.CBL"
+    rm -f "$work/pause"
+    wait "$paused_pid" || fail "a source changed after the walk: exit status $?: $(head -c 300 "$work/perr")"
+    contains "$work/perr" "vantrel-map: skipped $work/race/Q.CBL: not a regular file" "a link to a folder after the walk"
+    contains "$work/perr" "vantrel-map: skipped $work/race/R.CBL: not a regular file" "a FIFO after the walk"
+    contains "$work/pout" "programs read: 1, skipped: 2" "a source changed after the walk"
 fi
-[ ! -e "$work/w" ] || fail "a map killed while reading wrote $work/w"
+
+# A page write that fails (the test build's injected ENOSPC on the Nth file
+# of the site, an early one and a late one): status 3, the reason, the
+# previous site byte-identical, nothing left beside it.
+for nth in 1 9; do
+    rm -rf "$work/s" && cp -a "$work/ref-all" "$work/s"
+    run 3 "write failure at file $nth" -- env VANTREL_MAP_FAIL_WRITE=$nth timeout 60 "$paused" -j 3 -o "$work/s" "$cb/SRC"
+    grep -Eq "^vantrel-map: cannot write $work/\.s\.vantrel-map-[A-Za-z0-9]+/[^ ]+: No space left on device\$" "$work/err" ||
+        fail "write failure at file $nth: $(cat "$work/err")"
+    same_tree "$work/ref-all" "$work/s" "write failure at file $nth"
+    no_temporaries "$work" "write failure at file $nth"
+done
 
 # map.json on a full device (a real ENOSPC): status 3 with the reason, the
 # previous site byte-identical.

@@ -2,6 +2,7 @@
 # vantrel-map's command line, exit statuses and console, on the test code
 # base: help and version, bad options, nothing found, nothing readable, an
 # output that cannot be written, keep-going past an unreadable source,
+# sources that are not regular files (skipped, never opened blocking),
 # several copy directories in order, patterns, plain progress lines when
 # the console is no terminal, and the summary.
 #   run_check.sh VANTREL-MAP
@@ -134,27 +135,40 @@ expect 0 "one job" -- "$map" -j 1 -C "$cb/COPYLIB1" -o "$work/jobs1" "$work/jobs
 expect 0 "eight jobs" -- "$map" -j 8 -C "$cb/COPYLIB1" -o "$work/jobs8" "$work/jobs-src"
 diff -r "$work/jobs1" "$work/jobs8" >"$work/jobs.diff" || fail "one job and eight jobs differ: $(head -c 300 "$work/jobs.diff")"
 
-# A worker that dies takes only its source with it: the worker blocks on
-# a FIFO named as the first source of its share and is killed; the source
-# after it is still read.
-mkfifo "$work/STUCK.CBL"
-"$map" -j 1 -o "$work/w" "$work/STUCK.CBL" "$cb/SRC/SUB01.CBL" >"$work/out" 2>"$work/err" &
-map_pid=$!
-worker=""
-for _ in $(seq 100); do
-    worker=$(pgrep -P "$map_pid" | head -n 1) && [ -n "$worker" ] && break
-    sleep 0.1
+# Sources that are not regular files, or whose name vantrel reads with a
+# "/" for its "\", are skipped with the reason, never opened (a FIFO or a
+# device opened blocking would hang the run: timeout makes that a
+# failure); the rest is mapped, map.json holds them as unreadable, and no
+# process is left behind.
+mkdir -p "$work/odd"
+mkfifo "$work/odd/FIFO.CBL"
+ln -s "$work/odd/FIFO.CBL" "$work/odd/TOFIFO.CBL"
+cp "$cb/SRC/SUB01.CBL" "$work/odd/A\\B.CBL"
+odd_names=() odd_reasons=()
+while IFS='|' read -r name reason; do
+    odd_names+=("$name") odd_reasons+=("$reason")
+done <<EOF
+$work/odd/FIFO.CBL|not a regular file
+/dev/zero|not a regular file
+$work/odd/TOFIFO.CBL|not a regular file
+$work/odd/A\\B.CBL|a name with "\\" is read by vantrel as "/"
+EOF
+for jobs in 1 4; do
+    expect 0 "odd sources, -j $jobs" -- timeout 60 "$map" -j "$jobs" -o "$work/odd-site-$jobs" "${odd_names[@]}" "$cb/SRC/SUB01.CBL"
+    contains "$work/out" "programs read: 1, skipped: 4" "odd sources, -j $jobs"
+    for k in "${!odd_names[@]}"; do
+        contains "$work/err" "vantrel-map: skipped ${odd_names[k]}: ${odd_reasons[k]}" "odd sources, -j $jobs"
+    done
+    pgrep -f "odd-site-$jobs" >/dev/null && fail "odd sources, -j $jobs: a process was left behind"
+    if command -v python3 >/dev/null 2>&1; then
+        python3 - "$work/odd-site-$jobs/map.json" "${odd_names[@]}" "${odd_reasons[@]}" <<'PY' || fail "odd sources, -j $jobs: map.json"
+import json, sys
+m = json.load(open(sys.argv[1]))
+n = (len(sys.argv) - 2) // 2
+want = list(zip(sys.argv[2:2 + n], sys.argv[2 + n:]))
+got = [(p["source"], p.get("error")) for p in m["programs"] if p["status"] == "unreadable"]
+assert got == want, got
+PY
+    fi
 done
-if [ -n "$worker" ]; then
-    sleep 0.3
-    kill -KILL "$worker"
-    wait "$map_pid"
-    status=$?
-    [ "$status" -eq 0 ] || fail "dead worker: exit status $status"
-    contains "$work/out" "programs read: 1, skipped: 1" "dead worker"
-    contains "$work/err" "the reader ended while reading it (signal Killed)" "dead worker"
-else
-    kill "$map_pid"
-    fail "dead worker: no worker process seen"
-fi
 if [ "$failures" -eq 0 ]; then echo "run_check: passed"; else echo "run_check: $failures failures"; exit 1; fi

@@ -1,0 +1,142 @@
+#include "map/reading.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace vmap {
+
+opened_source open_source(const std::string& name) {
+    opened_source out;
+    if (read_with_slash(name)) {
+        out.refusal = "a name with \"\\\" is read by vantrel as \"/\"";
+        return out;
+    }
+    int fd;
+    do {
+        fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        out.refusal = std::strerror(errno);
+        return out;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        out.refusal = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        out.refusal = "not a regular file";
+    } else {
+        // A regular file is read with blocking reads, as the core reads.
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) {
+            out.fd = fd;
+            return out;
+        }
+        out.refusal = std::strerror(errno);
+    }
+    close(fd);
+    return out;
+}
+
+namespace {
+
+// The records done and not yet shown, handed from the reading threads to
+// the one that shows the progress.
+class finished_records {
+public:
+    void add(size_t index, bool read) {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (read) ready_.push_back(index);
+            ++finished_;
+        }
+        changed_.notify_one();
+    }
+    // A task failed: the pool takes no more, so not every record comes.
+    void failed() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            failed_ = true;
+        }
+        changed_.notify_one();
+    }
+    // Waits for records to show; false once every one of count is done
+    // (or one failed) and all are shown.
+    bool next(size_t count, std::deque<size_t>& out) {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [&] { return !ready_.empty() || finished_ == count || failed_; });
+        out.clear();
+        out.swap(ready_);
+        return !out.empty();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<size_t> ready_;
+    size_t finished_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+read_sources_result read_sources(const std::vector<std::string>& sources, const core_options& options,
+                                 const cp932_converter& c, task_pool& pool, const stop_signals& stop,
+                                 const run_hooks& hooks, const progress_fn& progress) {
+    const size_t n = sources.size();
+    read_sources_result out;
+    out.records.resize(n);
+    out.views.resize(n);
+    out.counts.resize(n);
+    std::vector<std::unique_ptr<core_reader>> readers(pool.workers());
+    std::vector<int> signals(pool.workers(), 0);
+    finished_records finished;
+    pool.start(n, [&](size_t i, size_t worker) {
+        // Once a stop signal is pending, the sources left are passed over.
+        int& signal = signals[worker];
+        if (signal == 0) signal = stop.pending();
+        if (signal != 0) {
+            finished.add(i, false);
+            return;
+        }
+        try {
+            std::unique_ptr<core_reader>& reader = readers[worker];
+            if (!reader) reader = std::make_unique<core_reader>(options);
+            program_data& record = out.records[i];
+            const opened_source opened = open_source(sources[i]);
+            if (opened.fd >= 0) {
+                record = reader->read(sources[i], opened.fd);
+            } else {
+                record.source = sources[i];
+                record.dialect = options.dialect;
+                record.status = read_status::unreadable;
+                record.error = opened.refusal;
+            }
+            out.views[i] = make_program_view(record, c);
+            out.counts[i] = count_record(record);
+        } catch (...) {
+            finished.failed();
+            throw;
+        }
+        finished.add(i, true);
+        hooks.at("source");
+    });
+    std::deque<size_t> ready;
+    size_t done = 0;
+    while (finished.next(n, ready))
+        for (size_t i : ready)
+            if (progress) progress(out.records[i], ++done);
+    pool.wait(false);
+    for (int s : signals)
+        if (s != 0) out.signal = s;
+    return out;
+}
+
+}  // namespace vmap

@@ -1,0 +1,50 @@
+// Reading the sources on the run's pool: each thread reads with a
+// core_reader of its own (made on that thread, so that its run state is
+// the thread's alone), taking the sources in turn, and makes at once what
+// a record yields without any other: its view and its section counts.
+// The map opens each source itself without waiting (a FIFO or a device is
+// never opened blocking) and hands the open file to the core.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "map/code_base.h"
+#include "map/cp932.h"
+#include "map/from_core.h"
+#include "map/run_hooks.h"
+#include "map/stop_signals.h"
+#include "map/task_pool.h"
+#include "map/view.h"
+
+namespace vmap {
+
+// A source opened for reading (fd), or why it is not read (fd -1): the
+// system's reason, "not a regular file", or a name that vantrel reads with
+// a "/" for its "\".
+struct opened_source {
+    int fd = -1;
+    std::string refusal;
+};
+opened_source open_source(const std::string& name);
+
+struct read_sources_result {
+    std::vector<program_data> records;   // in the order of the sources
+    std::vector<program_view> views;     // per record
+    std::vector<record_counts> counts;   // per record
+    int signal = 0;  // a stop signal met between two sources: the rest was not read
+};
+
+// Called on the thread that called read_sources, once per record as it
+// is done (done: how many so far).
+using progress_fn = std::function<void(const program_data& record, size_t done)>;
+
+// Reads every source on the pool's threads; the calling thread shows the
+// progress meanwhile. A stop signal pending before a source ends the
+// reading. hooks: "source" after each source is read.
+read_sources_result read_sources(const std::vector<std::string>& sources, const core_options& options,
+                                 const cp932_converter& c, task_pool& pool, const stop_signals& stop,
+                                 const run_hooks& hooks, const progress_fn& progress);
+
+}  // namespace vmap
