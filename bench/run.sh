@@ -362,6 +362,8 @@ set_map_argv() {
 map_one() { "$vantrel_map" -j 1 "${map_argv[@]}"; }
 map_all() { "$vantrel_map" -j "$jobs" "${map_argv[@]}"; }
 clean_map() { rm -rf "$scratch/map"; }
+# A rerun replaces the site of the run before: its removal is timed too.
+have_map() { [[ -f $scratch/map/map.json ]] || run_checked map_all; }
 make_out_dirs() {
     local g
     rm -rf "$1"
@@ -433,6 +435,8 @@ bench_codebase() {
         set_map_argv
         time_cmd map1 clean_map map_one
         time_cmd mapall clean_map map_all
+        time_cmd map1re have_map map_one
+        time_cmd mapallre have_map map_all
     fi
 
     # Peak memory: the highest of all invocations.
@@ -462,15 +466,19 @@ bench_codebase() {
     if [[ -n $vantrel_map ]]; then
         fmt_row "vantrel-map, one job" "${medians[map1]}" "$w" "$bytes" "${all_runs[map1]}"
         fmt_row "vantrel-map, $jobs jobs" "${medians[mapall]}" "$w" "$bytes" "${all_runs[mapall]}"
+        fmt_row "vantrel-map rerun over its site, one job" "${medians[map1re]}" "$w" "$bytes" "${all_runs[map1re]}"
+        fmt_row "vantrel-map rerun over its site, $jobs jobs" "${medians[mapallre]}" "$w" "$bytes" "${all_runs[mapallre]}"
         clean_map
         local rss_map_one rss_map_all
         rss_map_one=$(peak_rss "$vantrel_map" -j 1 "${map_argv[@]}")
         clean_map
         rss_map_all=$(peak_rss "$vantrel_map" -j "$jobs" "${map_argv[@]}")
         echo "  peak resident memory of vantrel-map ($rss_tool): one job $rss_map_one KB, $jobs jobs $rss_map_all KB" \
-            "(the map's own process with its writing threads; each reading worker is a process of its own)"
-        awk -v m="${medians[map1]}" -v a="${medians[mapall]}" -v s="${medians[single]}" 'BEGIN {
-            printf "  vantrel-map one job / vantrel one -O document: %.2f; all jobs: %.2f\n", (s > 0 ? m / s : 0), (s > 0 ? a / s : 0)
+            "(one process: its threads read and write)"
+        awk -v m="${medians[map1]}" -v a="${medians[mapall]}" -v mr="${medians[map1re]}" -v ar="${medians[mapallre]}" \
+            -v s="${medians[single]}" 'BEGIN {
+            printf "  vantrel-map / vantrel one -O document: one job %.2f, all jobs %.2f; rerun: one job %.2f, all jobs %.2f\n",
+                (s > 0 ? m / s : 0), (s > 0 ? a / s : 0), (s > 0 ? mr / s : 0), (s > 0 ? ar / s : 0)
         }'
         echo "  site: $(find "$scratch/map" -type f | wc -l) files, $(du -sk "$scratch/map" | cut -f1) KB;" \
             "largest page $(find "$scratch/map" -name '*.html' -printf '%s\n' | sort -n | tail -1) bytes, map.json $(stat -c %s "$scratch/map/map.json") bytes"

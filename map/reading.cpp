@@ -67,6 +67,12 @@ public:
         }
         changed_.notify_one();
     }
+    // The records done so far, without waiting.
+    void take(std::deque<size_t>& out) {
+        std::lock_guard<std::mutex> hold(lock_);
+        out.clear();
+        out.swap(ready_);
+    }
     // Waits for records to show; false once every one of count is done
     // (or one failed) and all are shown.
     bool next(size_t count, std::deque<size_t>& out) {
@@ -128,11 +134,19 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
         finished.add(i, true);
         hooks.at("source");
     });
+    // This thread reads too, one source at a time, and shows what is done
+    // between two; once no source is left it waits for the rest.
     std::deque<size_t> ready;
     size_t done = 0;
-    while (finished.next(n, ready))
+    auto show = [&] {
         for (size_t i : ready)
             if (progress) progress(out.records[i], ++done);
+    };
+    while (pool.take_one()) {
+        finished.take(ready);
+        show();
+    }
+    while (finished.next(n, ready)) show();
     pool.wait(false);
     for (int s : signals)
         if (s != 0) out.signal = s;

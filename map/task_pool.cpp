@@ -23,20 +23,27 @@ task_pool::~task_pool() {
     for (std::thread& t : threads_) t.join();
 }
 
+// One task taken by worker; false when none was left or it failed.
+bool task_pool::take_task(size_t worker) {
+    const size_t number = next_.fetch_add(1);
+    if (number >= count_) return false;
+    try {
+        task_(number, worker);
+    } catch (...) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!failure_) failure_ = std::current_exception();
+        next_ = count_;
+        return false;
+    }
+    return true;
+}
+
 void task_pool::take(size_t worker) {
-    for (;;) {
-        const size_t number = next_.fetch_add(1);
-        if (number >= count_) return;
-        try {
-            task_(number, worker);
-        } catch (...) {
-            std::lock_guard<std::mutex> hold(lock_);
-            if (!failure_) failure_ = std::current_exception();
-            next_ = count_;
-            return;
-        }
+    while (take_task(worker)) {
     }
 }
+
+bool task_pool::take_one() { return take_task(threads_.size()); }
 
 void task_pool::work(size_t worker) {
     size_t seen = 0;

@@ -40,11 +40,15 @@ public:
     // every task is done. A task's exception ends the batch (the tasks not
     // yet taken are dropped) and is thrown here.
     void wait(bool help);
+    // Takes one task of the batch here (worker number threads()); false
+    // when none was left.
+    bool take_one();
     // start and wait.
     void run(size_t count, task_fn task, bool help);
 
 private:
     void work(size_t worker);
+    bool take_task(size_t worker);
     void take(size_t worker);
 
     std::vector<std::thread> threads_;
