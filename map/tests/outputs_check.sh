@@ -93,8 +93,8 @@ for sig in TERM:143 INT:130; do
     fi
 done
 
-# SIGTERM and SIGINT while the sources are read (the one reading thread
-# waits after its first source; with four threads the others read on):
+# SIGTERM and SIGINT while the sources are read (with -j 1 both reading
+# threads wait after their first source, so four of the six are never read):
 # the reading ends between two sources, status 128 + the signal, the old
 # site byte-identical, nothing left beside it.
 for case in TERM:143:1 INT:130:4; do
@@ -107,7 +107,7 @@ for case in TERM:143:1 INT:130:4; do
         got=$?
         [ "$got" -eq "$want" ] || fail "SIG$sig while reading, -j $jobs: exit status $got: $(head -c 300 "$work/perr")"
         contains "$work/perr" "stopped by" "SIG$sig while reading, -j $jobs"
-        [ "$jobs" -ne 1 ] || ! grep -q '^\[2/' "$work/pout" || fail "SIG$sig while reading, -j 1: a source read after the signal"
+        [ "$jobs" -ne 1 ] || ! grep -q '^\[3/' "$work/pout" || fail "SIG$sig while reading, -j 1: a source read after the signal"
         same_tree "$work/ref-all" "$work/s" "SIG$sig while reading, -j $jobs"
         no_temporaries "$work" "SIG$sig while reading, -j $jobs"
     fi
@@ -290,7 +290,7 @@ contains "$work/out" "[1/1] $work/self/SUB01.CBL" "the site inside the mapped fo
 mkdir -p "$work/ctl"
 sed 's/SUB01/CTLPROG/' "$cb/SRC/SUB01.CBL" >"$work/ctl/A"$'\n'"B"$'\e'"[31mC.CBL"
 run 0 "control characters" -- "$map" -j 1 -o "$work/ctlsite" "$work/ctl" "$work/gone"$'\t'"X\\Y.CBL"
-contains "$work/out" "[1/2] $work/ctl/A\\nB\\x1b[31mC.CBL" "control characters"
+contains "$work/out" "/2] $work/ctl/A\\nB\\x1b[31mC.CBL" "control characters"
 contains "$work/out" "skipped $work/gone\\tX\\\\Y.CBL: " "control characters"
 contains "$work/err" "vantrel-map: skipped $work/gone\\tX\\\\Y.CBL: " "control characters"
 LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$work/out" "$work/err" && fail "control characters: a raw one on the console"
