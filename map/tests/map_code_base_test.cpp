@@ -6,7 +6,11 @@
 #include <set>
 #include <sstream>
 
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
 #include "map/code_base.h"
+#include "map/json_text.h"
 #include "map/map_json.h"
 #include "map/record_codec.h"
 
@@ -89,37 +93,65 @@ TEST(code_base, members_missing_and_calls) {
     EXPECT_TRUE(cb.callers[0].empty());
 }
 
+// Every object of the value has its members in strictly ascending name
+// order (byte order), as map.json promises.
+bool keys_sorted(const rapidjson::Value& v) {
+    if (v.IsArray()) {
+        for (const rapidjson::Value& item : v.GetArray())
+            if (!keys_sorted(item)) return false;
+    } else if (v.IsObject()) {
+        std::string last;
+        bool first = true;
+        for (const auto& m : v.GetObject()) {
+            const std::string name(m.name.GetString(), m.name.GetStringLength());
+            if (!first && !(last < name)) return false;
+            if (!keys_sorted(m.value)) return false;
+            last = name;
+            first = false;
+        }
+    }
+    return true;
+}
+
+rapidjson::Document parsed(const std::string& text) {
+    rapidjson::Document d;
+    d.Parse<rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
+    EXPECT_FALSE(d.HasParseError()) << rapidjson::GetParseError_En(d.GetParseError()) << " at " << d.GetErrorOffset();
+    return d;
+}
+
 TEST(map_json, parses_and_keeps_unconvertible_bytes) {
     std::vector<vmap::program_data> ps = sample();
     ps[0].sections.push_back({"S\xFF", "</script><script>alert(1)</script>"});
     ps[0].program_name = "MAIN\x81";
     vmap::code_base cb = vmap::build_code_base(std::move(ps));
     vmap::cp932_converter c;
-    const nlohmann::json j = vmap::map_json(cb, c);
+    const std::string text = vmap::map_json_text(cb, c);
     std::ostringstream streamed;
     vmap::write_map_json(streamed, cb, c);
-    const nlohmann::json back = nlohmann::json::parse(streamed.str());
-    EXPECT_EQ(back, j);  // map.json as written is the whole value
-    // Its members stand in the order of their names, as a sorted object
-    // writes them: the text is that of the value written in one piece,
-    // but for the line breaks between the programs.
-    std::string one_line = streamed.str();
-    one_line.erase(std::remove(one_line.begin(), one_line.end(), '\n'), one_line.end());
-    EXPECT_EQ(one_line, back.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    EXPECT_EQ(back["format"], "vantrel-map");
-    EXPECT_EQ(back["version"], vmap::map_schema_version);
-    const nlohmann::json& p0 = back["programs"][0];
-    EXPECT_EQ(p0["program_name_hex"], "4d41494e81");
-    EXPECT_EQ(p0["sections"][0]["name_hex"], "53ff");
-    EXPECT_FALSE(p0["sections"][0].contains("desc_hex"));
-    EXPECT_EQ(back["programs"][3]["status"], "unreadable");
-    EXPECT_EQ(back["calls"][3]["to"], nullptr);
+    EXPECT_EQ(streamed.str(), text);  // map.json as written is the whole text
+    const rapidjson::Document back = parsed(text);
+    ASSERT_TRUE(back.IsObject());
+    EXPECT_TRUE(keys_sorted(back));
+    // One line per top-level member and per program.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6 + static_cast<long>(cb.programs.size()));
+    EXPECT_STREQ(back["format"].GetString(), "vantrel-map");
+    EXPECT_EQ(back["version"].GetInt(), vmap::map_schema_version);
+    const rapidjson::Value& p0 = back["programs"][0];
+    EXPECT_STREQ(p0["program_name_hex"].GetString(), "4d41494e81");
+    EXPECT_STREQ(p0["sections"][0]["name_hex"].GetString(), "53ff");
+    EXPECT_FALSE(p0["sections"][0].HasMember("desc_hex"));
+    EXPECT_STREQ(p0["sections"][0]["desc"].GetString(), "</script><script>alert(1)</script>");
+    EXPECT_STREQ(back["programs"][3]["status"].GetString(), "unreadable");
+    EXPECT_TRUE(back["calls"][3]["to"].IsNull());
+    EXPECT_EQ(back["calls"][0]["to"].GetInt(), 1);
+    EXPECT_TRUE(back["programs"][0]["parts"][0]["found"].IsTrue());
 
     // Inside a page: no "</script>" can end the element.
-    const std::string embedded = vmap::json_for_html(j);
+    const std::string embedded = vmap::json_for_html(text);
     EXPECT_EQ(embedded.find("</"), std::string::npos);
     EXPECT_EQ(embedded.find('<'), std::string::npos);
-    EXPECT_EQ(nlohmann::json::parse(embedded), j);
+    EXPECT_TRUE(parsed(embedded) == back);
 }
 
 TEST(record_codec, round_trip_keeps_raw_bytes) {
