@@ -21,19 +21,6 @@ std::string dot_quote(const std::string& text) {
     return out + "\"";
 }
 
-namespace {
-
-const char* style_attributes(const std::string& style) {
-    if (style == "root") return ",style=\"filled,bold\",fillcolor=\"#dbe8ff\"";
-    if (style == "call") return ",shape=box3d,fillcolor=\"#fff2cc\",style=filled";
-    if (style == "repeated") return ",style=\"dashed\",fontcolor=\"#666666\"";
-    if (style == "missing") return ",style=\"dashed,filled\",fillcolor=\"#ffd6d6\"";
-    if (style == "self") return ",style=\"filled,bold\",fillcolor=\"#dbe8ff\"";
-    return "";
-}
-
-}  // namespace
-
 extern "C" {
 extern gvplugin_library_t gvplugin_dot_layout_LTX_library;
 extern gvplugin_library_t gvplugin_core_LTX_library;
@@ -74,7 +61,7 @@ std::string graph_drawer::svg(const std::vector<graph_node>& nodes, const std::v
         const graph_node& n = nodes[i];
         dot += " n" + std::to_string(i) + " [label=" + dot_quote(n.label);
         if (!n.url.empty()) dot += ",URL=" + dot_quote(n.url) + ",target=\"_top\"";
-        dot += style_attributes(n.style);
+        dot += look_of(n.style).graphviz;
         dot += "];\n";
     }
     for (const graph_edge& e : edges)

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "map/box_style.h"
+
 namespace vmap {
 
 struct graph_node {
     std::string label;  // UTF-8
     std::string url;    // a page of the site, or empty
-    std::string style;  // "", "root", "call", "repeated", "missing", "self"
+    box_style style = box_style::plain;
 };
 
 struct graph_edge {

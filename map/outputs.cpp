@@ -15,6 +15,7 @@
 
 #include "map/map_json.h"
 #include "map/site.h"
+#include "map/site_assets.h"
 
 namespace vmap {
 
@@ -152,8 +153,8 @@ public:
         for (size_t i = 0; i < cb.programs.size(); ++i)
             if (cb.programs[i].status != read_status::unreadable) program_pages_.push_back(i);
         tasks_ = plan(cb, program_pages_, search_blocks_.size(), json_runs_, run_length);
-        files_.write(root_ / "assets" / "map.css", site_css);
-        files_.write(root_ / "assets" / "map.js", site_js);
+        files_.write(root_ / "assets" / "map.css", std::string(site_css, site_css_size));
+        files_.write(root_ / "assets" / "map.js", std::string(site_js, site_js_size));
     }
 
     size_t task_count() const { return tasks_.size(); }

@@ -210,13 +210,13 @@ std::string site_builder::tree_picture(size_t program) {
         const tree_line& l = p.tree[i];
         picture_box& b = boxes[i];
         b.label = readable(c_, l.name);
-        if (l.kind == entry_kind::root) b.style = "root";
+        if (l.kind == entry_kind::root) b.style = box_style::root;
         if (l.kind == entry_kind::call) {
-            b.style = "call";
+            b.style = box_style::call;
             const int to = called_program(program, l.name);
             if (to >= 0) b.url = cb_.pages[to];
         }
-        if (l.repeated) b.style = "repeated";
+        if (l.repeated) b.style = box_style::repeated;
         depths[i] = l.depth;
     }
     return "<div class=\"picture\">" + tree_svg(boxes, depths) + "</div>\n";
@@ -230,7 +230,7 @@ std::string site_builder::neighbourhood_picture(size_t program) {
     bool calls_itself = false;
     for (int caller : cb_.callers[program]) {
         if (caller == static_cast<int>(program)) continue;
-        callers.push_back({readable(c_, cb_.programs[caller].program_name), cb_.pages[caller], ""});
+        callers.push_back({readable(c_, cb_.programs[caller].program_name), cb_.pages[caller], box_style::plain});
     }
     for (size_t k : calls_of_[program]) {
         const call_link& l = cb_.calls[k];
@@ -239,12 +239,12 @@ std::string site_builder::neighbourhood_picture(size_t program) {
             continue;
         }
         if (l.to >= 0)
-            callees.push_back({readable(c_, l.target), cb_.pages[l.to], ""});
+            callees.push_back({readable(c_, l.target), cb_.pages[l.to], box_style::plain});
         else
-            callees.push_back({readable(c_, l.target), "", "missing"});
+            callees.push_back({readable(c_, l.target), "", box_style::missing});
     }
     if (callers.empty() && callees.empty() && !calls_itself) return "";
-    const picture_box self{readable(c_, cb_.programs[program].program_name), "", "self"};
+    const picture_box self{readable(c_, cb_.programs[program].program_name), "", box_style::self};
     return "<div class=\"picture\">" + neighbourhood_svg(callers, self, callees, calls_itself) + "</div>\n";
 }
 
@@ -381,7 +381,7 @@ std::string site_builder::call_graph_page() {
     auto program_node = [&](int k) {
         if (node_of[k] < 0) {
             node_of[k] = static_cast<int>(nodes.size());
-            nodes.push_back({readable(c_, cb_.programs[k].program_name), safe_href(cb_.pages[k]), ""});
+            nodes.push_back({readable(c_, cb_.programs[k].program_name), safe_href(cb_.pages[k]), box_style::plain});
         }
         return node_of[k];
     };
@@ -394,7 +394,7 @@ std::string site_builder::call_graph_page() {
             auto at = unresolved.find(l.target);
             if (at == unresolved.end()) {
                 at = unresolved.emplace(l.target, static_cast<int>(nodes.size())).first;
-                nodes.push_back({readable(c_, l.target), "", "missing"});
+                nodes.push_back({readable(c_, l.target), "", box_style::missing});
             }
             to = at->second;
         }

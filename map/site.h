@@ -83,8 +83,4 @@ private:
 constexpr size_t code_base_page_count = 5;
 const char* code_base_page_name(size_t which);
 
-// The pages' style sheet and script, written to assets/.
-extern const char site_css[];
-extern const char site_js[];
-
 }  // namespace vmap

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
-#include <cstring>
 
 #include "map/html.h"
 
@@ -67,15 +66,6 @@ void open_svg(std::string& out, int width, int height) {
            "font-size=\"10\">\n";
 }
 
-const char* box_attributes(const char* style) {
-    if (std::strcmp(style, "root") == 0 || std::strcmp(style, "self") == 0)
-        return "fill=\"#dbe8ff\" stroke=\"#000\" stroke-width=\"2\"";
-    if (std::strcmp(style, "call") == 0) return "fill=\"#fff2cc\" stroke=\"#000\"";
-    if (std::strcmp(style, "repeated") == 0) return "fill=\"#fff\" stroke=\"#666\" stroke-dasharray=\"5,2\"";
-    if (std::strcmp(style, "missing") == 0) return "fill=\"#ffd6d6\" stroke=\"#a00\" stroke-dasharray=\"5,2\"";
-    return "fill=\"#fff\" stroke=\"#000\"";
-}
-
 // A box with its top left corner at (x, y).
 void draw_box(std::string& out, const picture_box& b, int x, int y, int width) {
     if (!b.url.empty()) {
@@ -83,15 +73,18 @@ void draw_box(std::string& out, const picture_box& b, int x, int y, int width) {
         append_escaped(out, safe_href(b.url));
         out += "\">";
     }
+    const box_look& look = look_of(b.style);
     out += "<g><polygon ";
-    out += box_attributes(b.style);
+    out += look.svg_box;
     out += " points=\"";
     put_points(out, {x, y, x + width, y, x + width, y + box_height, x, y + box_height});
     out += "\"/><text x=\"";
     put(out, x + box_padding / 2);
     out += "\" y=\"";
     put(out, y + box_height / 2 + 4);
-    out += std::strcmp(b.style, "repeated") == 0 ? "\" fill=\"#666\">" : "\">";
+    out += '"';
+    out += look.svg_text;
+    out += '>';
     append_escaped(out, b.label);
     out += "</text></g>";
     if (!b.url.empty()) out += "</a>";

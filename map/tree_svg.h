@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "map/box_style.h"
+
 namespace vmap {
 
-// One box of a picture. style is "", "root", "call", "repeated", "missing"
-// or "self"; url a page of the site, or empty.
+// One box of a picture; url a page of the site, or empty.
 struct picture_box {
     std::string label;  // UTF-8
     std::string url;
-    const char* style = "";
+    box_style style = box_style::plain;
 };
 
 // The drawn width of a UTF-8 label in half-width columns: a wide

@@ -227,11 +227,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<vmap::picture_box> boxes;
         std::vector<int> depths;
         for (const vmap::tree_line& l : cb.programs[i].tree) {
-            boxes.push_back({vmap::readable(converter, l.name), vmap::readable(converter, l.desc), ""});
+            boxes.push_back({vmap::readable(converter, l.name), vmap::readable(converter, l.desc), vmap::box_style::plain});
             depths.push_back(l.depth - static_cast<int>(l.tree));
         }
         check_page(vmap::tree_svg(boxes, depths), 0, picture_tags);
-        vmap::picture_box self{vmap::readable(converter, cb.programs[i].program_name), "", "self"};
+        vmap::picture_box self{vmap::readable(converter, cb.programs[i].program_name), "", vmap::box_style::self};
         const size_t half = boxes.size() / 2;
         check_page(vmap::neighbourhood_svg(std::vector<vmap::picture_box>(boxes.begin(), boxes.begin() + half), self,
                                            std::vector<vmap::picture_box>(boxes.begin() + half, boxes.end()), i % 2 == 0),

@@ -1,47 +1,4 @@
-// The style sheet and the script of the site's pages. The script takes
-// every text from the page with textContent and writes it the same way, so
-// no name becomes markup here either.
-#include "map/site.h"
 
-namespace vmap {
-
-const char site_css[] = R"CSS(
-body { font-family: "IPAGothic", "IPAPGothic", "Noto Sans CJK JP", sans-serif; margin: 0; color: #222; }
-nav { background: #1f3b5a; padding: 0.5em 1em; }
-nav a { color: #fff; margin-right: 1.2em; text-decoration: none; }
-main { padding: 0.5em 1.5em 2em; }
-h1 { font-size: 1.5em; }
-h2 { font-size: 1.2em; border-bottom: 1px solid #ccc; margin-top: 1.5em; }
-table { border-collapse: collapse; }
-th, td { border: 1px solid #ccc; padding: 0.2em 0.5em; text-align: left; vertical-align: top; }
-th { background: #eef2f6; }
-table.sortable th { cursor: pointer; user-select: none; }
-th[aria-sort="ascending"]::after { content: " \25B2"; }
-th[aria-sort="descending"]::after { content: " \25BC"; }
-tr.unreadable td, tr.stopped td { background: #fff0f0; }
-.mark { font-size: 0.8em; padding: 0 0.3em; border-radius: 3px; background: #eee; }
-.mark.missing, .error { color: #a00000; }
-.mark.missing { background: #ffe0e0; }
-.mark.repeated { background: #fff3c4; }
-.member.missing { text-decoration: line-through; }
-.desc { color: #555; }
-.call.unresolved { color: #a00000; }
-ul.tree, ul.tree ul { list-style: none; padding-left: 1.2em; margin: 0; }
-ul.tree { border-left: 2px solid #e0e0e0; margin: 0.4em 0; }
-ul.tree summary { cursor: pointer; }
-ul.tree li { white-space: nowrap; }
-ul.plain { padding-left: 1.2em; }
-dl.facts dt { font-weight: bold; float: left; clear: left; width: 6em; }
-dl.facts dd { margin-left: 7em; }
-.picture { overflow: auto; border: 1px solid #ddd; margin: 0.5em 0; max-height: 40em; }
-.picture svg text { font-family: "IPAGothic", sans-serif; }
-.none, .note, .legend { color: #666; }
-input[type=search] { width: 28em; font-size: 1em; padding: 0.2em; }
-#results li { margin: 0.2em 0; }
-#results .kind { font-size: 0.8em; color: #666; margin-right: 0.5em; }
-)CSS";
-
-const char site_js[] = R"JS(
 "use strict";
 (function () {
   function cellKey(row, column, numeric) {
@@ -224,6 +181,3 @@ const char site_js[] = R"JS(
     if (q) { search.value = decodeURIComponent(q[1].replace(/\+/g, " ")); search.dispatchEvent(new Event("input")); }
   }
 })();
-)JS";
-
-}  // namespace vmap
