@@ -1,5 +1,7 @@
 #include "map/code_base.h"
 
+#include "map/cp932.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -21,8 +23,13 @@ std::string call_target(const std::string& callee) {
 }
 
 std::string upper_ascii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (is_cp932_lead_byte(c))
+            ++i;  // the pair's second byte is no letter
+        else if (c >= 'a' && c <= 'z')
+            s[i] = static_cast<char>(c - 'a' + 'A');
+    }
     return s;
 }
 
@@ -36,30 +43,56 @@ call_resolver::call_resolver(const std::vector<program_data>& programs) {
     for (size_t i = 0; i < programs.size(); ++i) {
         const program_data& p = programs[i];
         if (p.status == read_status::unreadable) continue;
-        if (!p.program_name.empty()) by_id_.push_back({upper_ascii(p.program_name), static_cast<int>(i)});
-        by_base_.push_back({upper_ascii(base_name(p.source)), static_cast<int>(i)});
+        const int at = static_cast<int>(i);
+        if (!p.program_name.empty()) {
+            by_id_.push_back({p.program_name, at});
+            by_id_folded_.push_back({upper_ascii(p.program_name), at});
+        }
+        const std::string base = base_name(p.source);
+        if (!base.empty()) {
+            by_base_.push_back({base, at});
+            by_base_folded_.push_back({upper_ascii(base), at});
+        }
     }
-    // Stable: of equal names the first program in source order wins.
+    // Stable: of equal names, the programs stay in source order.
     auto by_name = [](const auto& a, const auto& b) { return a.first < b.first; };
-    std::stable_sort(by_id_.begin(), by_id_.end(), by_name);
-    std::stable_sort(by_base_.begin(), by_base_.end(), by_name);
+    for (key_list* list : {&by_id_, &by_id_folded_, &by_base_, &by_base_folded_})
+        std::stable_sort(list->begin(), list->end(), by_name);
 }
 
-int call_resolver::resolve(const std::string& target, resolution* how) const {
-    const std::string key = upper_ascii(target);
-    auto find = [&](const std::vector<std::pair<std::string, int>>& list) {
-        auto at = std::lower_bound(list.begin(), list.end(), key,
-                                   [](const auto& a, const std::string& k) { return a.first < k; });
-        return at != list.end() && at->first == key ? at->second : -1;
-    };
-    int to = key.empty() ? -1 : find(by_id_);
-    if (to >= 0) {
-        *how = resolution::program_id;
-        return to;
+std::vector<int> call_resolver::matches(const key_list& list, const std::string& key) {
+    auto from = std::lower_bound(list.begin(), list.end(), key,
+                                 [](const auto& a, const std::string& k) { return a.first < k; });
+    std::vector<int> found;
+    for (; from != list.end() && from->first == key; ++from) found.push_back(from->second);
+    return found;
+}
+
+call_resolution call_resolver::resolve(const std::string& target) const {
+    call_resolution r;
+    if (target.empty()) return r;
+    const std::string folded = upper_ascii(target);
+    const struct {
+        const key_list& list;
+        const std::string& key;
+        resolution how;
+    } levels[] = {{by_id_, target, resolution::program_id},
+                  {by_id_folded_, folded, resolution::program_id},
+                  {by_base_, target, resolution::base_name},
+                  {by_base_folded_, folded, resolution::base_name}};
+    for (const auto& level : levels) {
+        std::vector<int> found = matches(level.list, level.key);
+        if (found.empty()) continue;
+        if (found.size() == 1) {
+            r.to = found[0];
+            r.how = level.how;
+        } else {
+            r.how = resolution::ambiguous;
+            r.candidates = std::move(found);
+        }
+        return r;
     }
-    to = key.empty() ? -1 : find(by_base_);
-    *how = to >= 0 ? resolution::base_name : resolution::unresolved;
-    return to;
+    return r;
 }
 
 std::string page_name(const std::string& prefix, const std::string& name, const std::string& key,
@@ -201,7 +234,10 @@ code_base build_code_base(std::vector<program_data> programs, int jobs) {
             call_link link;
             link.from = static_cast<int>(i);
             link.target = target;
-            link.to = resolver.resolve(target, &link.how);
+            call_resolution r = resolver.resolve(target);
+            link.to = r.to;
+            link.how = r.how;
+            link.candidates = std::move(r.candidates);
             if (link.to >= 0) add_program(cb.callers[link.to], link.from);
             cb.calls.push_back(link);
         }

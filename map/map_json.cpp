@@ -24,6 +24,7 @@ const char* resolution_name(resolution r) {
     switch (r) {
     case resolution::program_id: return "program-id";
     case resolution::base_name: return "base-name";
+    case resolution::ambiguous: return "ambiguous";
     default: return "unresolved";
     }
 }
@@ -178,6 +179,7 @@ void put_calls(json_writer& w, const code_base& cb, const cp932_converter& c) {
     w.StartArray();
     for (const call_link& l : cb.calls) {
         w.StartObject();
+        if (l.how == resolution::ambiguous) put_member(w, "candidates", l.candidates);
         put_member(w, "from", l.from);
         put_member(w, "resolved_by", resolution_name(l.how));
         put_text(w, "target", l.target, c);

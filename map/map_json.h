@@ -14,7 +14,7 @@
 
 namespace vmap {
 
-constexpr int map_schema_version = 1;
+constexpr int map_schema_version = 2;
 
 // map.json as vantrel-map writes it, to a stream or as one text.
 void write_map_json(std::ostream& out, const code_base& cb, const cp932_converter& c);

@@ -63,7 +63,7 @@ map_summary summarise(const code_base& cb) {
     s.members_used = static_cast<int>(cb.members.size());
     s.members_missing = static_cast<int>(cb.missing.size());
     for (const call_link& l : cb.calls)
-        if (l.to < 0) ++s.unresolved_calls;
+        if (l.how == resolution::unresolved) ++s.unresolved_calls;
     return s;
 }
 

@@ -154,6 +154,109 @@ TEST(map_json, parses_and_keeps_unconvertible_bytes) {
     EXPECT_TRUE(parsed(embedded) == back);
 }
 
+TEST(code_base, upper_ascii_folds_single_byte_letters_only) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"abc-Z9", "ABC-Z9"},
+        {"\x83\x61\x83\x43", "\x83\x61\x83\x43"},  // a pair's second byte stays, though it is "a"
+        {"\x93\x73x", "\x93\x73X"},                // a letter after a pair is folded
+        {"\xB1" "a", "\xB1" "A"},                    // half-width katakana is one byte
+        {"a\x81", "A\x81"},                        // a lead byte at the end
+        {"\xE0\x7A\xFC\x61z", "\xE0\x7A\xFC\x61Z"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(vmap::upper_ascii(r.first), r.second) << r.first;
+    for (int c = 0; c < 256; ++c)
+        EXPECT_EQ(vmap::is_cp932_lead_byte(static_cast<unsigned char>(c)), (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) << c;
+}
+
+// CALL targets against PROGRAM-IDs, then base names: exact beats
+// case-blind, several at the best level are ambiguous, CP932 pairs are
+// compared exactly.
+TEST(code_base, call_resolution_cases) {
+    std::vector<vmap::program_data> ps;
+    ps.push_back(program("src/caseprog.cbl", "caseprog"));       // 0
+    ps.push_back(program("src/CASEPROG2.CBL", "CASEPROG"));      // 1
+    ps.push_back(program("a/DUP.CBL", "DUP"));                   // 2
+    ps.push_back(program("b/DUP2.CBL", "DUP"));                  // 3
+    ps.push_back(program("j/TEKKO.CBL", "\x93\x53\x8D\x48"));    // 4: 鉄工
+    ps.push_back(program("j/DII.CBL", "\x83\x61\x83\x43"));      // 5: ヂイ
+    ps.push_back(program("lib/Alpha.cbl", "P6"));                // 6
+    ps.push_back(program("lib2/ALPHA.CBL", "P7"));               // 7
+    ps.push_back(program("q/BETA.CBL", "P8"));                   // 8
+    ps.push_back(program("r/BETA.cbl", "P9"));                   // 9
+    ps.push_back(program("z/KYO.CBL", ""));                      // 10: no PROGRAM-ID
+    vmap::program_data dead = program("u/DEAD.CBL", "DEAD");     // 11: unreadable
+    dead.status = vmap::read_status::unreadable;
+    ps.push_back(dead);
+    ps.push_back(program("s/GAMMA.CBL", "MIXa"));                // 12
+    ps.push_back(program("s/DELTA.CBL", "mixA"));                // 13
+    ps.push_back(program("k/\xB1X.CBL", "\x83\x41Q"));           // 14: アQ
+    using vmap::resolution;
+    struct row {
+        std::string target;
+        int to;
+        resolution how;
+        std::vector<int> candidates;
+    };
+    const row rows[] = {
+        {"CASEPROG", 1, resolution::program_id, {}},  // exact, though caseprog comes first
+        {"caseprog", 0, resolution::program_id, {}},
+        {"CaseProg", -1, resolution::ambiguous, {0, 1}},  // case-blind only, twice
+        {"DUP", -1, resolution::ambiguous, {2, 3}},       // exact, twice
+        {"dup", -1, resolution::ambiguous, {2, 3}},
+        {"\x93\x53\x8D\x48", 4, resolution::program_id, {}},
+        {"\x93\x73\x8D\x48", -1, resolution::unresolved, {}},  // 都工 is not 鉄工
+        {"\x83\x41\x83\x43", -1, resolution::unresolved, {}},  // アイ is not ヂイ
+        {"\x83\x41q", 14, resolution::program_id, {}},          // the letter after the pair folds
+        {"\xB1x", 14, resolution::base_name, {}},               // so does one after half-width kana
+        {"Alpha", 6, resolution::base_name, {}},
+        {"ALPHA", 7, resolution::base_name, {}},
+        {"alpha", -1, resolution::ambiguous, {6, 7}},  // base names, case-blind, twice
+        {"BETA", -1, resolution::ambiguous, {8, 9}},   // base names, exact, twice
+        {"kyo", 10, resolution::base_name, {}},
+        {"P6", 6, resolution::program_id, {}},
+        {"DEAD", -1, resolution::unresolved, {}},  // an unreadable source is no program
+        {"mixA", 13, resolution::program_id, {}},
+        {"MIXA", -1, resolution::ambiguous, {12, 13}},
+        {"gamma", 12, resolution::base_name, {}},
+        {"", -1, resolution::unresolved, {}},
+        {"NOWHERE", -1, resolution::unresolved, {}},
+    };
+    const vmap::call_resolver resolver(ps);
+    for (const row& r : rows) {
+        const vmap::call_resolution got = resolver.resolve(r.target);
+        EXPECT_EQ(got.to, r.to) << r.target;
+        EXPECT_EQ(got.how, r.how) << r.target;
+        EXPECT_EQ(got.candidates, r.candidates) << r.target;
+    }
+    // A PROGRAM-ID beats base names, even ambiguous ones.
+    ps.push_back(program("t/OTHER.CBL", "BETA"));  // 15
+    const vmap::call_resolver with_id(ps);
+    EXPECT_EQ(with_id.resolve("beta").to, 15);
+    EXPECT_EQ(with_id.resolve("BETA").how, resolution::program_id);
+
+    // In the code base: the link keeps its candidates, and no candidate
+    // counts the caller among its callers.
+    add_call(ps[0], "'DUP'");
+    add_call(ps[0], "'CASEPROG'");
+    const vmap::code_base cb = vmap::build_code_base(ps);
+    ASSERT_EQ(cb.calls.size(), 2u);
+    EXPECT_EQ(cb.calls[0].how, resolution::ambiguous);
+    EXPECT_EQ(cb.calls[0].candidates, (std::vector<int>{2, 3}));
+    EXPECT_EQ(cb.calls[0].to, -1);
+    EXPECT_TRUE(cb.callers[2].empty());
+    EXPECT_EQ(cb.calls[1].to, 1);
+    EXPECT_EQ(cb.callers[1], (std::vector<int>{0}));
+    vmap::cp932_converter c;
+    const rapidjson::Document j = parsed(vmap::map_json_text(cb, c));
+    EXPECT_STREQ(j["calls"][0]["resolved_by"].GetString(), "ambiguous");
+    EXPECT_TRUE(j["calls"][0]["to"].IsNull());
+    ASSERT_TRUE(j["calls"][0]["candidates"].IsArray());
+    EXPECT_EQ(j["calls"][0]["candidates"].Size(), 2u);
+    EXPECT_EQ(j["calls"][0]["candidates"][1].GetInt(), 3);
+    EXPECT_FALSE(j["calls"][1].HasMember("candidates"));
+    EXPECT_TRUE(keys_sorted(j));
+}
+
 TEST(record_codec, round_trip_keeps_raw_bytes) {
     vmap::program_data p = program("a/\x82\xA0.CBL", std::string("P\xFF\0Q", 4));
     p.parts.push_back(part("'M'", "lib/M.CPY"));
