@@ -294,8 +294,4 @@ void write_map_json(std::ostream& out, const code_base& cb, const cp932_converte
     out << text;
 }
 
-std::string json_value_for_html(const nlohmann::json& value) {
-    return json_for_html(std::string_view(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
-}
-
 }  // namespace vmap

@@ -4,7 +4,6 @@
 // members stand in the order of their names.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -42,13 +41,6 @@ void write_program_entry(std::string& out, const program_json_parts& parts, cons
 // The program's object written in one piece, with page and callers.
 void write_program_object(std::string& out, const program_data& p, const std::string& page,
                           const std::vector<int>& callers, const cp932_converter& c);
-
-// The page data until the pages write it through json_text.h.
-std::string json_value_for_html(const nlohmann::json& value);
-template <typename J, typename = std::enable_if_t<std::is_same_v<J, nlohmann::json>>>
-std::string json_for_html(const J& value) {
-    return json_value_for_html(value);
-}
 
 const char* kind_name(entry_kind k);
 const char* status_name(read_status s);

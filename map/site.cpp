@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "map/html.h"
+#include "map/json_text.h"
 #include "map/map_json.h"
 #include "map/tree_svg.h"
 
@@ -34,17 +35,6 @@ size_t unused_count(const program_data& p) {
 }
 
 std::string number(size_t n) { return std::to_string(n); }
-
-// A JSON array of the values, built in place: nlohmann's initializer-list
-// form first wraps every value and tests whether the list is an object.
-template <typename... Values>
-nlohmann::json json_row(Values&&... values) {
-    nlohmann::json row(nlohmann::json::value_t::array);
-    auto& items = row.get_ref<nlohmann::json::array_t&>();
-    items.reserve(sizeof...(values));
-    (items.emplace_back(std::forward<Values>(values)), ...);
-    return row;
-}
 
 }  // namespace
 
@@ -123,16 +113,21 @@ std::string site_builder::index_page() {
            "<th data-type=\"text\">Source</th><th data-type=\"num\">Parts</th><th data-type=\"num\">Sections</th>"
            "<th data-type=\"num\">Unused</th><th data-type=\"num\">Calls in</th><th data-type=\"num\">Calls out</th>"
            "<th data-type=\"num\">Missing</th></tr></thead>\n<tbody></tbody>\n</table>\n";
-    nlohmann::json rows = nlohmann::json::array();
-    rows.get_ref<nlohmann::json::array_t&>().reserve(cb_.programs.size());
-    for (size_t i = 0; i < cb_.programs.size(); ++i) {
-        const program_data& p = cb_.programs[i];
-        const std::string name = p.program_name.empty() ? base_name(p.source) : p.program_name;
-        rows.push_back(json_row(readable(c_, name),
-                                p.status == read_status::unreadable ? std::string() : safe_href(cb_.pages[i]),
-                                readable(c_, p.source), p.parts.size(), cb_.section_counts[i], unused_count(p),
-                                cb_.callers[i].size(), calls_out_[i], missing_parts_[i], status_name(p.status),
-                                readable(c_, p.error)));
+    std::string rows;
+    {
+        json_text t(rows);
+        json_writer& w = t.writer();
+        w.StartArray();
+        for (size_t i = 0; i < cb_.programs.size(); ++i) {
+            const program_data& p = cb_.programs[i];
+            const std::string name = p.program_name.empty() ? base_name(p.source) : p.program_name;
+            put_row(w, readable(c_, name),
+                    p.status == read_status::unreadable ? std::string() : safe_href(cb_.pages[i]),
+                    readable(c_, p.source), p.parts.size(), cb_.section_counts[i], unused_count(p),
+                    cb_.callers[i].size(), calls_out_[i], missing_parts_[i], status_name(p.status),
+                    readable(c_, p.error));
+        }
+        w.EndArray();
     }
     out += "<script type=\"application/json\" id=\"programs-data\">" + json_for_html(rows) + "</script>\n";
     out += "<noscript><p>The table of programs needs the page's script; map.json holds the same.</p></noscript>\n";
@@ -426,36 +421,41 @@ std::string site_builder::search_data(size_t begin, size_t end, bool with_member
     // Programs once, and every item after them: [kind, name, description,
     // program (an index of this block's programs, or -1), page, where]; a
     // section's page and place are its program's, so they are not repeated.
-    nlohmann::json programs = nlohmann::json::array();
-    nlohmann::json items = nlohmann::json::array();
-    for (size_t i = begin; i < end && i < cb_.programs.size(); ++i) {
-        const program_data& p = cb_.programs[i];
-        if (p.status == read_status::unreadable) continue;
-        const int at = static_cast<int>(programs.size());
-        std::string name = readable(c_, p.program_name);
-        programs.push_back(json_row(name, safe_href(cb_.pages[i])));
-        items.push_back(json_row(0, std::move(name), readable(c_, p.source), at));
-        std::vector<std::string_view> described;
-        for (const section_entry& s : p.sections) {
-            items.push_back(json_row(1, readable(c_, s.name), readable(c_, s.desc), at));
-            described.push_back(s.name);
+    std::string programs, items;
+    {
+        json_text program_text(programs), item_text(items);
+        json_writer& pw = program_text.writer();
+        json_writer& iw = item_text.writer();
+        pw.StartArray();
+        iw.StartArray();
+        int at = 0;
+        for (size_t i = begin; i < end && i < cb_.programs.size(); ++i) {
+            const program_data& p = cb_.programs[i];
+            if (p.status == read_status::unreadable) continue;
+            const std::string name = readable(c_, p.program_name);
+            put_row(pw, name, safe_href(cb_.pages[i]));
+            put_row(iw, 0, name, readable(c_, p.source), at);
+            std::vector<std::string_view> described;
+            for (const section_entry& s : p.sections) {
+                put_row(iw, 1, readable(c_, s.name), readable(c_, s.desc), at);
+                described.push_back(s.name);
+            }
+            std::sort(described.begin(), described.end());
+            for (std::string_view s : section_name_list(p))
+                if (!std::binary_search(described.begin(), described.end(), s))
+                    put_row(iw, 1, readable(c_, std::string(s)), "", at);
+            ++at;
         }
-        std::sort(described.begin(), described.end());
-        for (std::string_view s : section_name_list(p))
-            if (!std::binary_search(described.begin(), described.end(), s))
-                items.push_back(json_row(1, readable(c_, std::string(s)), "", at));
+        if (with_members) {
+            for (const member_use& m : cb_.members)
+                put_row(iw, 2, readable(c_, m.name), readable(c_, m.title), -1, safe_href(m.page), readable(c_, m.file));
+            for (const member_use& m : cb_.missing) put_row(iw, 3, readable(c_, m.name), "", -1, "missing.html", "");
+        }
+        pw.EndArray();
+        iw.EndArray();
     }
-    if (with_members) {
-        for (const member_use& m : cb_.members)
-            items.push_back(json_row(2, readable(c_, m.name), readable(c_, m.title), -1, safe_href(m.page),
-                                     readable(c_, m.file)));
-        for (const member_use& m : cb_.missing)
-            items.push_back(json_row(3, readable(c_, m.name), "", -1, "missing.html", ""));
-    }
-    nlohmann::json data(nlohmann::json::value_t::object);
-    data["programs"] = std::move(programs);
-    data["items"] = std::move(items);
-    return json_for_html(data);
+    // The object's two members in the order of their names.
+    return json_for_html("{\"items\":" + items + ",\"programs\":" + programs + "}");
 }
 
 size_t site_builder::search_blocks() const { return (cb_.programs.size() + search_block - 1) / search_block + 1; }
