@@ -52,9 +52,7 @@ std::string summary_text(const code_base& cb, const cp932_converter& c, const st
                    (cb.missing[i].programs.size() == 1 ? " program)\n" : " programs)\n");
     }
     out += "unresolved CALL targets: " + std::to_string(s.unresolved_calls) + "\n";
-    const auto ambiguous = std::count_if(cb.calls.begin(), cb.calls.end(),
-                                         [](const call_link& l) { return l.how == resolution::ambiguous; });
-    out += "ambiguous CALL targets: " + std::to_string(ambiguous) + "\n";
+    out += "ambiguous CALL targets: " + std::to_string(s.ambiguous_calls) + "\n";
     out += "site: " + site_dir + "/index.html\njson: " + json_file + "\n";
     return out;
 }

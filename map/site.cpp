@@ -54,15 +54,18 @@ map_summary summarise(const code_base& cb) {
     s.members_missing = static_cast<int>(cb.missing.size());
     for (const call_link& l : cb.calls)
         if (l.how == resolution::unresolved) ++s.unresolved_calls;
+        else if (l.how == resolution::ambiguous) ++s.ambiguous_calls;
     return s;
 }
 
 site_builder::site_builder(const code_base& cb, const cp932_converter& c, graph_drawer* drawer)
     : cb_(cb), c_(c), drawer_(drawer), calls_out_(cb.programs.size(), 0), missing_parts_(cb.programs.size(), 0) {
     calls_of_.assign(cb.programs.size(), {});
+    ambiguous_to_.assign(cb.programs.size(), {});
     for (size_t k = 0; k < cb.calls.size(); ++k) {
         ++calls_out_[cb.calls[k].from];
         calls_of_[cb.calls[k].from].push_back(k);
+        for (int candidate : cb.calls[k].candidates) ambiguous_to_[candidate].push_back(k);
     }
     for (const member_use& m : cb.members) member_page_[m.file] = m.page;
     for (size_t i = 0; i < cb.programs.size(); ++i)
@@ -102,7 +105,10 @@ std::string site_builder::index_page() {
     out += "</li>\n<li><b>" + number(s.sections) + "</b> sections</li>\n<li><b>" + number(s.members_used) +
            "</b> copy members used, <a href=\"missing.html\"><b>" + number(s.members_missing) +
            "</b> missing</a></li>\n<li><a href=\"call-graph.html\"><b>" + number(s.unresolved_calls) +
-           "</b> unresolved CALL targets</a></li>\n</ul>\n";
+           "</b> unresolved CALL targets</a></li>\n";
+    if (s.ambiguous_calls > 0)
+        out += "<li><a href=\"call-graph.html\"><b>" + number(s.ambiguous_calls) + "</b> ambiguous CALL targets</a></li>\n";
+    out += "</ul>\n";
     out += "<p><input id=\"filter\" type=\"search\" placeholder=\"Filter programs as you type\" "
            "autocomplete=\"off\"> <span id=\"shown\"></span> <button type=\"button\" id=\"show-all\" hidden>"
            "Show all</button></p>\n";
@@ -134,16 +140,35 @@ std::string site_builder::index_page() {
     return out + page_tail();
 }
 
-int site_builder::called_program(size_t program, const std::string& callee) const {
+const call_link* site_builder::call_of(size_t program, const std::string& callee) const {
     const std::string target = call_target(callee);
     for (size_t k : calls_of_[program])
-        if (cb_.calls[k].target == target) return cb_.calls[k].to;
-    return -1;
+        if (cb_.calls[k].target == target) return &cb_.calls[k];
+    return nullptr;
+}
+
+int site_builder::called_program(size_t program, const std::string& callee) const {
+    const call_link* l = call_of(program, callee);
+    return l != nullptr ? l->to : -1;
+}
+
+std::string site_builder::candidate_links(const call_link& l, int left_out) {
+    std::string out;
+    for (int k : l.candidates) {
+        if (k == left_out) continue;
+        if (!out.empty()) out += ", ";
+        out += program_link(k);
+    }
+    return out;
 }
 
 std::string site_builder::call_link_for(size_t program, const std::string& callee) {
-    const int to = called_program(program, callee);
+    const call_link* l = call_of(program, callee);
+    const int to = l != nullptr ? l->to : -1;
     if (to >= 0) return "<a class=\"call\" href=\"" + safe_href(cb_.pages[to]) + "\">" + text(callee) + "</a>";
+    if (l != nullptr && l->how == resolution::ambiguous)
+        return "<span class=\"call ambiguous\" title=\"several programs of the code base have this name\">" +
+               text(callee) + "</span> <span class=\"mark ambiguous\">ambiguous: " + candidate_links(*l) + "</span>";
     return "<span class=\"call unresolved\" title=\"not a program of the code base\">" + text(callee) + "</span>";
 }
 
@@ -235,6 +260,8 @@ std::string site_builder::neighbourhood_picture(size_t program) {
         }
         if (l.to >= 0)
             callees.push_back({readable(c_, l.target), cb_.pages[l.to], box_style::plain});
+        else if (l.how == resolution::ambiguous)
+            callees.push_back({readable(c_, l.target) + " (ambiguous)", "", box_style::plain});
         else
             callees.push_back({readable(c_, l.target), "", box_style::missing});
     }
@@ -319,6 +346,15 @@ std::string site_builder::program_page(size_t program) {
         for (int k : cb_.callers[program]) out += "<li>" + program_link(k) + "</li>";
         out += "</ul>\n";
     }
+    if (!ambiguous_to_[program].empty()) {
+        out += "<h3>CALL targets that may name it (ambiguous)</h3>\n<ul class=\"plain\">";
+        for (size_t k : ambiguous_to_[program]) {
+            const call_link& l = cb_.calls[k];
+            out += "<li>" + program_link(l.from) + " calls <span class=\"call ambiguous\">" + text(l.target) +
+                   "</span> <span class=\"mark ambiguous\">ambiguous: " + candidate_links(l) + "</span></li>";
+        }
+        out += "</ul>\n";
+    }
     out += "<h2 id=\"calls\">CALL neighbourhood</h2>\n";
     std::string picture = neighbourhood_picture(program);
     out += picture.empty() ? "<p class=\"none\">It calls no program and no program calls it.</p>\n" : picture;
@@ -372,7 +408,7 @@ std::string site_builder::call_graph_page() {
     std::vector<int> node_of(cb_.programs.size(), -1);
     std::vector<graph_node> nodes;
     std::vector<graph_edge> edges;
-    std::map<std::string, int> unresolved;  // target: its node
+    std::map<std::string, int> unresolved, ambiguous;  // target: its node
     auto program_node = [&](int k) {
         if (node_of[k] < 0) {
             node_of[k] = static_cast<int>(nodes.size());
@@ -385,6 +421,16 @@ std::string site_builder::call_graph_page() {
         int to;
         if (l.to >= 0) {
             to = program_node(l.to);
+        } else if (l.how == resolution::ambiguous) {
+            // One box for the target, with an arrow from it to each program
+            // it may name.
+            auto at = ambiguous.find(l.target);
+            if (at == ambiguous.end()) {
+                at = ambiguous.emplace(l.target, static_cast<int>(nodes.size())).first;
+                nodes.push_back({readable(c_, l.target) + " (ambiguous)", "", box_style::plain});
+                for (int k : l.candidates) edges.push_back({at->second, program_node(k)});
+            }
+            to = at->second;
         } else {
             auto at = unresolved.find(l.target);
             if (at == unresolved.end()) {
@@ -404,13 +450,18 @@ std::string site_builder::call_graph_page() {
     } else {
         std::string svg = drawer_->svg(nodes, edges, "LR");
         if (!svg.empty()) out += "<div class=\"picture\">" + svg + "</div>\n";
-        out += "<p class=\"legend\">Dashed red boxes: targets that are no program of the code base.</p>\n";
+        out += "<p class=\"legend\">Dashed red boxes: targets that are no program of the code base.";
+        if (!ambiguous.empty()) out += " Boxes marked (ambiguous): targets that several programs match, with an arrow to each.";
+        out += "</p>\n";
     }
     out += "<table class=\"sortable\"><thead><tr><th data-type=\"text\">Caller</th><th data-type=\"text\">"
            "Target</th><th data-type=\"text\">Resolved by</th><th data-type=\"text\">Program</th></tr></thead><tbody>\n";
     for (const call_link& l : cb_.calls) {
         out += "<tr><td>" + program_link(l.from) + "</td><td>" + text(l.target) + "</td><td>" +
-               resolution_name(l.how) + "</td><td>" + (l.to >= 0 ? program_link(l.to) : std::string("&mdash;")) +
+               resolution_name(l.how) + "</td><td>" +
+               (l.to >= 0                               ? program_link(l.to)
+                : l.how == resolution::ambiguous ? "ambiguous: " + candidate_links(l)
+                                                         : std::string("&mdash;")) +
                "</td></tr>\n";
     }
     out += "</tbody></table>\n";

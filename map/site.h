@@ -21,6 +21,7 @@ struct map_summary {
     int members_used = 0;
     int members_missing = 0;
     int unresolved_calls = 0;
+    int ambiguous_calls = 0;
     int stopped = 0;
 };
 
@@ -68,11 +69,16 @@ private:
     std::string search_data(size_t begin, size_t end, bool with_members);
     // The program of the code base a CALL line of the program names, or -1.
     int called_program(size_t program, const std::string& callee) const;
+    // The program's link of cb_.calls for a CALL line, or nullptr.
+    const call_link* call_of(size_t program, const std::string& callee) const;
+    // Links to the candidates of an ambiguous target but the one left out.
+    std::string candidate_links(const call_link& l, int left_out = -1);
 
     const code_base& cb_;
     const cp932_converter& c_;
     graph_drawer* drawer_;  // nullptr: no pictures
     std::vector<std::vector<size_t>> calls_of_;  // per program: its entries of cb_.calls
+    std::vector<std::vector<size_t>> ambiguous_to_;  // per program: the ambiguous links naming it
     std::map<std::string, std::string> member_page_;  // by file
     std::vector<int> calls_out_;
     std::vector<int> missing_parts_;

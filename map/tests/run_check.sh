@@ -148,6 +148,14 @@ assert calls["CASEPROG"]["resolved_by"] == "program-id" and calls["CASEPROG"]["t
 assert "candidates" not in calls["CASEPROG"]
 assert calls["Caseprog"]["resolved_by"] == "ambiguous" and calls["Caseprog"]["candidates"] == [3, 4], calls["Caseprog"]
 assert m["programs"][4]["callers"] == [0] and m["programs"][1]["callers"] == [], m["programs"]
+pages = [p["page"] for p in m["programs"]]
+caller = open(site + "/" + pages[0], encoding="utf-8").read()
+for k, want in ((1, 2), (3, 4)):
+    links = 'ambiguous: <a href="%s">%s</a>, <a href="%s">%s</a></span>' % (
+        pages[k], m["programs"][k]["program_name"], pages[want], m["programs"][want]["program_name"])
+    assert links in caller, links
+    assert "calls <span" in open(site + "/" + pages[k], encoding="utf-8").read(), pages[k]
+assert 'class="call" href="%s"' % pages[4] in caller  # CASEPROG itself
 PY
 fi
 
