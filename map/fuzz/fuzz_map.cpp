@@ -27,6 +27,7 @@
 
 #include "map/code_base.h"
 #include "map/from_core.h"
+#include "map/json_text.h"
 #include "map/map_json.h"
 #include "map/record_codec.h"
 #include "map/site.h"
