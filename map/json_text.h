@@ -1,9 +1,10 @@
-// JSON texts written straight into a std::string through RapidJSON's
-// Writer: map.json and the data that the pages hold. Every string goes out
+// JSON texts made with RapidJSON's Writer and appended to a std::string:
+// map.json and the data that the pages hold. Every string goes out
 // as UTF-8; bytes that are not (the converter never makes them) become
 // U+FFFD, so that the text is always valid JSON in UTF-8.
 #pragma once
 
+#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <string>
@@ -12,31 +13,29 @@
 
 namespace vmap {
 
-// RapidJSON's output stream over a std::string: each character appended.
-class string_stream {
+using json_writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// One JSON value (of any depth), appended to out when this ends (or on
+// flush): RapidJSON's writer puts characters fastest into its own buffer
+// (writing into the string a character at a time took 1.1 s of 75 MB of
+// map.json, through the buffer 0.65 s).
+class json_text {
 public:
-    using Ch = char;
-    explicit string_stream(std::string& out) : out_(out) {}
-    void Put(char c) { out_.push_back(c); }
-    void Flush() {}
-    const std::string& text() const { return out_; }
+    explicit json_text(std::string& out) : out_(out), writer_(buffer_, nullptr, 8) {}
+    ~json_text() { flush(); }
+    json_text(const json_text&) = delete;
+    json_text& operator=(const json_text&) = delete;
+    json_writer& writer() { return writer_; }
+    // Where the text stands: the place the next member or item goes.
+    size_t size() const { return out_.size() + buffer_.GetSize(); }
+    void flush() {
+        out_.append(buffer_.GetString(), buffer_.GetSize());
+        buffer_.Clear();
+    }
 
 private:
     std::string& out_;
-};
-
-using json_writer = rapidjson::Writer<string_stream>;
-
-// One JSON value (of any depth) appended to out.
-class json_text {
-public:
-    explicit json_text(std::string& out) : stream_(out), writer_(stream_, nullptr, 8) {}
-    json_writer& writer() { return writer_; }
-    // Where the text stands: the place the next member or item goes.
-    size_t size() const { return stream_.text().size(); }
-
-private:
-    string_stream stream_;
+    rapidjson::StringBuffer buffer_;
     json_writer writer_;
 };
 

@@ -203,8 +203,10 @@ program_json_parts make_program_json_parts(const program_data& p, const cp932_co
     // The object without the two members, cut where "page" would stand.
     std::string whole;
     size_t page_at = 0;
-    json_text t(whole);
-    put_program(t, p, nullptr, nullptr, &page_at, c);
+    {
+        json_text t(whole);
+        put_program(t, p, nullptr, nullptr, &page_at, c);
+    }
     program_json_parts parts;
     parts.before_page.assign(whole, 1, page_at - 1);
     size_t rest = page_at;

@@ -15,8 +15,10 @@ namespace {
 
 std::string string_json(const std::string& s) {
     std::string out;
-    vmap::json_text t(out);
-    vmap::put_json(t.writer(), s);
+    {
+        vmap::json_text t(out);
+        vmap::put_json(t.writer(), s);
+    }
     return out;
 }
 
