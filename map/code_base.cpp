@@ -167,6 +167,72 @@ std::vector<std::string_view> section_name_list(const program_data& p) {
 
 size_t section_count(const program_data& p) { return section_name_list(p).size(); }
 
+size_t unused_section_count(const program_data& p) {
+    // Sorted lists of views into the record: no node or copy per name.
+    auto sorted = [](std::vector<std::string_view>& names) {
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+    };
+    std::vector<std::string_view> reached, unused;
+    reached.reserve(p.tree.size());
+    for (const tree_line& l : p.tree)
+        if (l.kind == entry_kind::perform) reached.push_back(l.name);
+    sorted(reached);
+    unused.reserve(p.unused_trees.size() + p.unperformed.size());
+    for (const tree_line& l : p.unused_trees)
+        if (l.kind != entry_kind::call) unused.push_back(l.name);
+    for (const section_entry& s : p.unperformed) unused.push_back(s.name);
+    sorted(unused);
+    size_t count = 0;
+    for (std::string_view name : unused)
+        if (!std::binary_search(reached.begin(), reached.end(), name)) ++count;
+    return count;
+}
+
+namespace {
+
+// The program each CALL line of the lines calls, else -1: the call of the
+// program's own entries that names the same target.
+// links: per line, that entry of code_base::calls, else -1.
+std::vector<int> line_calls(const code_base& cb, const std::vector<size_t>& calls, const std::vector<tree_line>& lines,
+                            std::vector<int>& links) {
+    std::vector<int> to(lines.size(), -1);
+    links.assign(lines.size(), -1);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].kind != entry_kind::call) continue;
+        const std::string target = call_target(lines[k].name);
+        for (size_t c : calls)
+            if (cb.calls[c].target == target) {
+                to[k] = cb.calls[c].to;
+                links[k] = static_cast<int>(c);
+                break;
+            }
+    }
+    return to;
+}
+
+map_summary summarise(const code_base& cb) {
+    map_summary s;
+    for (size_t i = 0; i < cb.programs.size(); ++i) {
+        const program_data& p = cb.programs[i];
+        if (p.status == read_status::unreadable) {
+            ++s.skipped;
+            continue;
+        }
+        ++s.programs_read;
+        if (p.status == read_status::stopped) ++s.stopped;
+        s.sections += static_cast<int>(cb.section_counts[i]);
+    }
+    s.members_used = static_cast<int>(cb.members.size());
+    s.members_missing = static_cast<int>(cb.missing.size());
+    for (const call_link& l : cb.calls)
+        if (l.how == resolution::unresolved) ++s.unresolved_calls;
+        else if (l.how == resolution::ambiguous) ++s.ambiguous_calls;
+    return s;
+}
+
+}  // namespace
+
 code_base build_code_base(std::vector<program_data> programs, int jobs) {
     code_base cb;
     cb.programs = std::move(programs);
@@ -174,10 +240,13 @@ code_base build_code_base(std::vector<program_data> programs, int jobs) {
     // programs as well, on up to jobs - 1 threads (at least one), each a
     // run of the programs: this all runs before the work is shared out.
     const size_t n = cb.programs.size();
-    std::vector<size_t> counts(n);
+    std::vector<size_t> counts(n), unused(n);
     const size_t counters = std::max(1, jobs - 1);
-    auto count_run = [&cb, &counts, counters, n](size_t k) {
-        for (size_t i = n * k / counters; i < n * (k + 1) / counters; ++i) counts[i] = section_count(cb.programs[i]);
+    auto count_run = [&cb, &counts, &unused, counters, n](size_t k) {
+        for (size_t i = n * k / counters; i < n * (k + 1) / counters; ++i) {
+            counts[i] = section_count(cb.programs[i]);
+            unused[i] = unused_section_count(cb.programs[i]);
+        }
     };
     std::vector<std::thread> counting;
     size_t started = 0;
@@ -200,7 +269,10 @@ code_base build_code_base(std::vector<program_data> programs, int jobs) {
     // bare_names for a name written with quotes.
     std::unordered_map<std::string_view, size_t> member_at, missing_at;
     std::deque<std::string> bare_names;
+    cb.facts.resize(n);
     for (size_t i = 0; i < cb.programs.size(); ++i) {
+        program_facts& facts = cb.facts[i];
+        facts.part_members.reserve(cb.programs[i].parts.size());
         for (const part_entry& part : cb.programs[i].parts) {
             auto& index = part.found ? member_at : missing_at;
             auto& list = part.found ? cb.members : cb.missing;
@@ -215,6 +287,8 @@ code_base build_code_base(std::vector<program_data> programs, int jobs) {
                 list.push_back({unquoted(part.member), part.file, part.title, part.error, {}, ""});
             }
             add_program(list[at->second].programs, static_cast<int>(i));
+            facts.part_members.push_back(part.found ? static_cast<int>(at->second) : -1);
+            if (!part.found) ++facts.missing_parts;
         }
     }
     std::stable_sort(cb.missing.begin(), cb.missing.end(), [](const member_use& a, const member_use& b) {
@@ -239,12 +313,19 @@ code_base build_code_base(std::vector<program_data> programs, int jobs) {
             link.how = r.how;
             link.candidates = std::move(r.candidates);
             if (link.to >= 0) add_program(cb.callers[link.to], link.from);
+            for (int candidate : link.candidates) cb.facts[candidate].ambiguous_in.push_back(cb.calls.size());
+            cb.facts[i].calls.push_back(cb.calls.size());
             cb.calls.push_back(link);
         }
+        program_facts& facts = cb.facts[i];
+        facts.tree_calls = line_calls(cb, facts.calls, cb.programs[i].tree, facts.tree_links);
+        facts.unused_calls = line_calls(cb, facts.calls, cb.programs[i].unused_trees, facts.unused_links);
     }
     for (size_t k = started; k < counters; ++k) count_run(k);
     for (std::thread& t : counting) t.join();
     cb.section_counts = std::move(counts);
+    for (size_t i = 0; i < n; ++i) cb.facts[i].unused_sections = unused[i];
+    cb.summary = summarise(cb);
     return cb;
 }
 

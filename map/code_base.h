@@ -1,7 +1,8 @@
 // The code base: every program's record and what follows from all of them
 // together: the copy members and who copies each, the missing members and
 // who needs each, the CALL graph with each target resolved to a program of
-// the code base, and each program's page name.
+// the code base, each program's page name, and the counts of the summary
+// and of the index. The pages and the console only read these.
 #pragma once
 
 #include <set>
@@ -35,6 +36,31 @@ struct call_link {
     std::vector<int> candidates;  // ambiguous: the programs it may name, in source order
 };
 
+// The figures of the summary, shared by the index and the console.
+struct map_summary {
+    int programs_read = 0;
+    int skipped = 0;
+    int sections = 0;
+    int members_used = 0;
+    int members_missing = 0;
+    int unresolved_calls = 0;
+    int ambiguous_calls = 0;
+    int stopped = 0;
+};
+
+// What follows for one program from the whole code base.
+struct program_facts {
+    std::vector<size_t> calls;      // its entries of code_base::calls, in order
+    std::vector<int> tree_calls;    // per module tree line: the program a CALL line calls, else -1
+    std::vector<int> unused_calls;  // the same per line of the unused trees
+    std::vector<int> tree_links;    // per module tree line: its entry of code_base::calls, else -1
+    std::vector<int> unused_links;  // the same per line of the unused trees
+    std::vector<size_t> ambiguous_in;  // the ambiguous entries of code_base::calls that may name it
+    std::vector<int> part_members;  // per part: its entry of code_base::members when found, else -1
+    size_t missing_parts = 0;
+    size_t unused_sections = 0;     // unused_section_count(...)
+};
+
 struct code_base {
     std::vector<program_data> programs;  // in source order, the unreadable ones too
     std::vector<std::string> pages;      // per program: its page's file name
@@ -43,6 +69,8 @@ struct code_base {
     std::vector<call_link> calls;        // one per program and target, in table order
     std::vector<std::vector<int>> callers;  // per program: the programs calling it
     std::vector<size_t> section_counts;     // per program: section_count(...), counted once
+    std::vector<program_facts> facts;       // per program
+    map_summary summary;
 };
 
 // The distinct PROCEDURE DIVISION section names of a program: those of the
@@ -52,6 +80,11 @@ std::set<std::string> section_names(const program_data& p);
 std::vector<std::string_view> section_name_list(const program_data& p);
 // The same names counted: section_names(p).size().
 size_t section_count(const program_data& p);
+// The sections of a program that its module tree does not reach: the names
+// of the unused chapter (its trees' lines and the unperformed sections)
+// that no section line of the module tree has. CALL lines name programs,
+// and the module tree's root the program itself: neither is a section.
+size_t unused_section_count(const program_data& p);
 
 // jobs: how many threads may share the work.
 code_base build_code_base(std::vector<program_data> programs, int jobs = 1);

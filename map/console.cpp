@@ -39,7 +39,7 @@ void progress_display::finish() {
 
 std::string summary_text(const code_base& cb, const cp932_converter& c, const std::string& site_dir,
                          const std::string& json_file) {
-    const map_summary s = summarise(cb);
+    const map_summary& s = cb.summary;
     std::string out = "programs read: " + std::to_string(s.programs_read) + ", skipped: " + std::to_string(s.skipped);
     if (s.stopped > 0) out += ", stopped on a full table: " + std::to_string(s.stopped);
     out += "\nsections: " + std::to_string(s.sections) + "\ncopy members used: " + std::to_string(s.members_used) +

@@ -9,7 +9,6 @@
 
 #include "map/code_base.h"
 #include "map/cp932.h"
-#include "map/site.h"
 
 namespace vmap {
 

@@ -33,7 +33,9 @@ namespace {
 // more than the layout itself; Graphviz's own estimate of label widths is
 // enough for these boxes when it reckons with a monospaced font (Courier is
 // wider than the pages' IPAGothic, so every label fits its box).
-lt_symlist_t builtin_plugins[] = {
+// gvContextPlugins takes the table as const; only its entries' address
+// field is a plain void*, which these objects convert to without a cast.
+const lt_symlist_t builtin_plugins[] = {
     {"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library},
     {"gvplugin_core_LTX_library", &gvplugin_core_LTX_library},
     {nullptr, nullptr},

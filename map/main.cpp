@@ -15,7 +15,6 @@
 #include "map/from_core.h"
 #include "map/graph_svg.h"
 #include "map/outputs.h"
-#include "map/site.h"
 #include "map/walk.h"
 #include "map/workers.h"
 
@@ -116,7 +115,7 @@ int run(const map_options& o) {
 
     vmap::code_base cb = vmap::build_code_base(std::move(records), jobs);
     timer.mark("code base");
-    if (vmap::summarise(cb).programs_read == 0) {
+    if (cb.summary.programs_read == 0) {
         std::fprintf(errors(), "vantrel-map: no source could be read; nothing written\n");
         return map_nothing_read;
     }

@@ -101,8 +101,6 @@ private:
     std::mutex making_;
 };
 
-constexpr size_t search_page = 4;  // as code_base_page_name numbers it
-
 enum class task_kind { code_base_page, search_block, program_pages, member_pages, json_head, json_programs };
 
 // One piece of work: a code-base page (begin names which), a block of the
@@ -125,9 +123,12 @@ std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_p
     std::vector<task> tasks;
     for (size_t b = 0; b < search_blocks; ++b) tasks.push_back({task_kind::search_block, b});
     tasks.push_back({task_kind::json_head, 0, 0, 0});
-    constexpr size_t call_graph_page = 3;
-    tasks.push_back({task_kind::code_base_page, call_graph_page});
-    for (size_t k = 0; k < 3; ++k) tasks.push_back({task_kind::code_base_page, k});
+    // The search page is written with its blocks; the CALL graph, laid out
+    // by Graphviz, costs most of the others.
+    const size_t call_graph = page_number(page_kind::call_graph), search = page_number(page_kind::search);
+    tasks.push_back({task_kind::code_base_page, call_graph});
+    for (size_t k = 0; k < code_base_page_count; ++k)
+        if (k != call_graph && k != search) tasks.push_back({task_kind::code_base_page, k});
     const size_t n = cb.programs.size();
     const size_t page_runs = (program_pages.size() + run_length - 1) / run_length;
     for (size_t r = 0; r < std::max(page_runs, json_runs); ++r) {
@@ -141,15 +142,16 @@ std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_p
     return tasks;
 }
 
-// One run of the writing: the tasks and what they share. The builder and
-// the converter are only read while the pages are made; the CALL graph page
-// alone draws with Graphviz.
+// One run of the writing: the tasks and what they share. The code base, its
+// view and the converter are only read while the pages are made; the CALL
+// graph page alone draws with Graphviz.
 class output_run {
 public:
-    output_run(const code_base& cb, const output_places& places, const cp932_converter& c, graph_drawer* drawer)
-        : cb_(cb), root_(places.site_dir), c_(c), site_(cb, c, drawer), json_runs_(json_run_count(cb)),
-          json_(places.json_file, json_runs_ + 1), search_blocks_(site_.search_blocks()),
-          search_blocks_left_(search_blocks_.size()) {
+    output_run(const code_base& cb, const output_places& places, const cp932_converter& c, graph_drawer* drawer,
+               int jobs)
+        : cb_(cb), root_(places.site_dir), c_(c), view_(make_code_base_view(cb, c, jobs)), site_{cb, view_, drawer},
+          json_runs_(json_run_count(cb)), json_(places.json_file, json_runs_ + 1),
+          search_blocks_(search_block_count(cb)), search_blocks_left_(search_blocks_.size()) {
         for (size_t i = 0; i < cb.programs.size(); ++i)
             if (cb.programs[i].status != read_status::unreadable) program_pages_.push_back(i);
         tasks_ = plan(cb, program_pages_, search_blocks_.size(), json_runs_, run_length);
@@ -195,21 +197,21 @@ private:
     void run(const task& t) {
         switch (t.kind) {
         case task_kind::code_base_page:
-            files_.write(root_ / code_base_page_name(t.begin), site_.code_base_page(t.begin));
+            files_.write(root_ / code_base_pages[t.begin].file, code_base_pages[t.begin].write(site_));
             break;
         case task_kind::search_block: search_block(t.begin); break;
         case task_kind::program_pages: {
             std::vector<page_file> run;
             for (size_t k = t.begin; k < t.end; ++k) {
                 const size_t i = program_pages_[k];
-                run.push_back({root_ / cb_.pages[i], site_.program_page(i)});
+                run.push_back({root_ / cb_.pages[i], program_page(site_, i)});
             }
             files_.write(run);
             break;
         }
         case task_kind::member_pages: {
             std::vector<page_file> run;
-            for (size_t m = t.begin; m < t.end; ++m) run.push_back({root_ / cb_.members[m].page, site_.member_page(m)});
+            for (size_t m = t.begin; m < t.end; ++m) run.push_back({root_ / cb_.members[m].page, member_page(site_, m)});
             files_.write(run);
             break;
         }
@@ -230,16 +232,17 @@ private:
 
     // The search page is written by the thread that makes its last block.
     void search_block(size_t block) {
-        search_blocks_[block] = site_.search_block_data(block);
+        search_blocks_[block] = search_block_data(site_, block);
         if (search_blocks_left_.fetch_sub(1) != 1) return;
-        files_.write(root_ / code_base_page_name(search_page), site_.search_page(search_blocks_));
+        files_.write(root_ / code_base_pages[page_number(page_kind::search)].file, search_page(search_blocks_));
         std::vector<std::string>().swap(search_blocks_);
     }
 
     const code_base& cb_;
     const std::filesystem::path root_;
     const cp932_converter& c_;
-    site_builder site_;
+    const code_base_view view_;
+    const site_input site_;
     file_writer files_;
     const size_t json_runs_;
     ordered_pieces json_;
@@ -266,7 +269,7 @@ void write_outputs(const code_base& cb, const output_places& places, const cp932
         fs::create_directories(json_path.parent_path(), error);
         if (error) throw std::runtime_error("cannot write " + places.json_file + ": " + error.message());
     }
-    output_run run(cb, places, c, drawer);
+    output_run run(cb, places, c, drawer, jobs);
     const size_t threads = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), run.task_count()));
     std::vector<std::thread> helpers;
     for (size_t k = 1; k < threads; ++k) {

@@ -213,14 +213,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     embedded_back.Parse(embedded.data(), embedded.size());
     if (embedded_back.HasParseError() || !(embedded_back == back)) finding("JSON for a page is not map.json", embedded);
 
-    vmap::site_builder site(cb, converter, nullptr);
-    check_page(site.index_page(), 2);
-    check_page(site.members_page(), 1);
-    check_page(site.missing_page(), 1);
-    check_page(site.call_graph_page(), 1);
-    check_page(site.search_page(), static_cast<int>(site.search_blocks()) + 1);
-    for (size_t i = 0; i < cb.programs.size(); ++i) check_page(site.program_page(i), 1);
-    for (size_t m = 0; m < cb.members.size(); ++m) check_page(site.member_page(m), 1);
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, converter);
+    const vmap::site_input site{cb, view, nullptr};
+    check_page(vmap::index_page(site), 2);
+    check_page(vmap::members_page(site), 1);
+    check_page(vmap::missing_page(site), 1);
+    check_page(vmap::call_graph_page(site), 1);
+    check_page(vmap::search_page(site), static_cast<int>(vmap::search_block_count(cb)) + 1);
+    for (size_t i = 0; i < cb.programs.size(); ++i) check_page(vmap::program_page(site, i), 1);
+    for (size_t m = 0; m < cb.members.size(); ++m) check_page(vmap::member_page(site, m), 1);
 
     // The module tree and the neighbourhood pictures of every program, from
     // its raw lines (any depth), with hostile labels and links.

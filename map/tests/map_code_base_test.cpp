@@ -312,3 +312,97 @@ TEST(code_base, section_count_is_the_size_of_section_names) {
 }
 
 }  // namespace
+
+namespace {
+
+vmap::tree_line drawn(int tree, int depth, const std::string& name, vmap::entry_kind kind = vmap::entry_kind::perform,
+                      bool repeated = false) {
+    vmap::tree_line l;
+    l.tree = tree;
+    l.depth = depth;
+    l.name = name;
+    l.kind = kind;
+    l.repeated = repeated;
+    return l;
+}
+
+// The index's unused count: the names of the unused chapter that the module
+// tree's sections do not have.
+TEST(code_base, unused_sections_are_those_the_module_tree_does_not_reach) {
+    using k = vmap::entry_kind;
+    struct case_ {
+        const char* what;
+        std::vector<vmap::tree_line> tree, unused;
+        std::vector<vmap::section_entry> unperformed;
+        size_t expected;
+    };
+    const std::vector<vmap::tree_line> main_tree = {drawn(0, 0, "P", k::root), drawn(0, 1, "A"), drawn(0, 2, "B"),
+                                                    drawn(0, 1, "['SUB']", k::call)};
+    const case_ cases[] = {
+        {"nothing unused", main_tree, {}, {}, 0},
+        {"an unused tree and its children", main_tree, {drawn(0, 0, "U"), drawn(0, 1, "V"), drawn(0, 1, "W")}, {}, 3},
+        {"a child of an unused tree that the module tree reaches", main_tree,
+         {drawn(0, 0, "U"), drawn(0, 1, "B"), drawn(0, 1, "V")}, {}, 2},
+        {"a line drawn again, marked repeated, counts once", main_tree,
+         {drawn(0, 0, "U"), drawn(0, 1, "V"), drawn(1, 0, "X"), drawn(1, 1, "V", k::perform, true)}, {}, 3},
+        {"a repeated line of the module tree is reached all the same",
+         {drawn(0, 0, "P", k::root), drawn(0, 1, "A"), drawn(0, 1, "C", k::perform, true)},
+         {drawn(0, 0, "U"), drawn(0, 1, "C")}, {}, 1},
+        {"unperformed sections", main_tree, {}, {{"Z", "never"}, {"Y", ""}}, 2},
+        {"an unperformed section also in an unused tree counts once", main_tree, {drawn(0, 0, "U")}, {{"U", "d"}}, 1},
+        {"CALL lines are no sections, in either chapter", main_tree,
+         {drawn(0, 0, "U"), drawn(0, 1, "['SUB']", k::call), drawn(0, 1, "['OTHER']", k::call)}, {}, 1},
+        {"a section named as the called program is still unreached", main_tree, {drawn(0, 0, "['SUB']")}, {}, 1},
+        {"the module tree's root is the program, not a section", {drawn(0, 0, "", k::root)},
+         {drawn(0, 0, ""), drawn(1, 0, "U")}, {}, 2},
+    };
+    for (const case_& c : cases) {
+        vmap::program_data p = program("src/P.CBL", "P");
+        p.tree = c.tree;
+        p.unused_trees = c.unused;
+        p.unperformed = c.unperformed;
+        EXPECT_EQ(vmap::unused_section_count(p), c.expected) << c.what;
+        const vmap::code_base cb = vmap::build_code_base({p}, 3);
+        EXPECT_EQ(cb.facts[0].unused_sections, c.expected) << c.what;
+    }
+}
+
+// What the pages read of each program, worked out with the code base: the
+// program each CALL line calls, each part's member, the counts and the
+// summary.
+TEST(code_base, facts_of_each_program_and_the_summary) {
+    vmap::program_data main = program("src/MAIN.CBL", "MAIN");
+    add_call(main, "'SUB'");
+    add_call(main, "'NONE'");
+    main.tree = {drawn(0, 0, "MAIN", vmap::entry_kind::root), drawn(0, 1, "A"),
+                 drawn(0, 1, "['SUB']", vmap::entry_kind::call), drawn(0, 1, "['NONE']", vmap::entry_kind::call)};
+    main.unused_trees = {drawn(0, 0, "U"), drawn(0, 1, "['SUB']", vmap::entry_kind::call)};
+    main.parts = {part("B", "lib/B"), part("GONE", ""), part("A", "lib/A"), part("GONE2", "")};
+    vmap::program_data sub = program("src/SUB.CBL", "SUB");
+    sub.parts = {part("A", "lib/A")};
+    vmap::program_data bad = program("src/BAD.CBL", "");
+    bad.status = vmap::read_status::unreadable;
+    const vmap::code_base cb = vmap::build_code_base({main, sub, bad});
+    const vmap::program_facts& f = cb.facts[0];
+    EXPECT_EQ(f.tree_calls, (std::vector<int>{-1, -1, 1, -1}));
+    EXPECT_EQ(f.unused_calls, (std::vector<int>{-1, 1}));
+    ASSERT_EQ(f.calls.size(), 2u);
+    EXPECT_EQ(cb.calls[f.calls[0]].target, "SUB");
+    EXPECT_EQ(cb.calls[f.calls[1]].target, "NONE");
+    ASSERT_EQ(f.part_members.size(), 4u);
+    EXPECT_EQ(cb.members[f.part_members[0]].file, "lib/B");
+    EXPECT_EQ(f.part_members[1], -1);
+    EXPECT_EQ(cb.members[f.part_members[2]].file, "lib/A");
+    EXPECT_EQ(cb.facts[1].part_members, (std::vector<int>{f.part_members[2]}));
+    EXPECT_EQ(f.missing_parts, 2u);
+    EXPECT_EQ(cb.facts[1].missing_parts, 0u);
+    EXPECT_TRUE(cb.facts[1].calls.empty());
+    EXPECT_EQ(cb.summary.programs_read, 2);
+    EXPECT_EQ(cb.summary.skipped, 1);
+    EXPECT_EQ(cb.summary.members_used, 2);
+    EXPECT_EQ(cb.summary.members_missing, 2);
+    EXPECT_EQ(cb.summary.unresolved_calls, 1);
+    EXPECT_EQ(cb.summary.stopped, 0);
+}
+
+}  // namespace

@@ -197,8 +197,9 @@ TEST_F(map_core, parts_and_data_sections_past_the_model) {
     EXPECT_EQ(j["programs"][0]["data_sections_not_kept"].GetInt(), 5);
     EXPECT_FALSE(j["programs"][1].HasMember("parts_not_kept"));
     EXPECT_FALSE(j["programs"][1].HasMember("data_sections_not_kept"));
-    vmap::site_builder site(cb, c, nullptr);
-    const std::string page = site.program_page(0);
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, c);
+    const vmap::site_input site{cb, view, nullptr};
+    const std::string page = vmap::program_page(site, 0);
     EXPECT_NE(page.find("7 more COPY statements are in vantrel's document"), std::string::npos);
     EXPECT_NE(page.find("5 more DATA DIVISION sections are in vantrel's document"), std::string::npos);
 }

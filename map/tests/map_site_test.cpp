@@ -72,8 +72,9 @@ vmap::code_base sample() {
 TEST(site_pages, program_page_links_and_marks) {
     vmap::code_base cb = sample();
     vmap::cp932_converter c;
-    vmap::site_builder site(cb, c, nullptr);
-    const std::string page = site.program_page(0);
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, c);
+    const vmap::site_input site{cb, view, nullptr};
+    const std::string page = vmap::program_page(site, 0);
     EXPECT_NE(page.find("<a class=\"member\" href=\"" + cb.members[0].page + "\">CPY</a>"), std::string::npos);
     EXPECT_NE(page.find("<span class=\"member missing\">GONE</span> <span class=\"mark missing\">missing</span>"),
               std::string::npos);
@@ -88,7 +89,7 @@ TEST(site_pages, program_page_links_and_marks) {
     EXPECT_EQ(count(page, "<li>"), count(page, "</li>"));
     EXPECT_NE(page.find("<span class=\"name\">Z</span>"), std::string::npos);
 
-    const std::string called = site.program_page(1);
+    const std::string called = vmap::program_page(site, 1);
     EXPECT_NE(called.find("<h1>&lt;script&gt;SUB</h1>"), std::string::npos);
     EXPECT_NE(called.find("<a href=\"" + cb.pages[0] + "\">MAIN</a>"), std::string::npos);  // its caller
     EXPECT_EQ(count(called, "<script"), 1u);  // the site's own script only
@@ -97,16 +98,17 @@ TEST(site_pages, program_page_links_and_marks) {
 TEST(site_pages, member_missing_and_graph_pages) {
     vmap::code_base cb = sample();
     vmap::cp932_converter c;
-    vmap::site_builder site(cb, c, nullptr);
-    const std::string member = site.member_page(0);
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, c);
+    const vmap::site_input site{cb, view, nullptr};
+    const std::string member = vmap::member_page(site, 0);
     EXPECT_NE(member.find("Copied by 2 programs"), std::string::npos);
     EXPECT_NE(member.find("&lt;script&gt;SUB"), std::string::npos);
-    const std::string missing = site.missing_page();
+    const std::string missing = vmap::missing_page(site);
     EXPECT_NE(missing.find(">GONE<"), std::string::npos);
-    const std::string graph = site.call_graph_page();
+    const std::string graph = vmap::call_graph_page(site);
     EXPECT_NE(graph.find("<td>SUB</td><td>base-name</td>"), std::string::npos);
     EXPECT_NE(graph.find("<td>NONE</td><td>unresolved</td>"), std::string::npos);
-    const std::string index = site.index_page();
+    const std::string index = vmap::index_page(site);
     EXPECT_EQ(index.find("<script>SUB"), std::string::npos);
     EXPECT_NE(index.find("\\u003cscript\\u003eSUB"), std::string::npos);  // in the rows' data, escaped
 }
@@ -115,14 +117,15 @@ TEST(site_pages, pictures_of_tree_and_neighbourhood) {
     vmap::code_base cb = sample();
     vmap::cp932_converter c;
     vmap::graph_drawer drawer;
-    vmap::site_builder site(cb, c, &drawer);
-    const std::string page = site.program_page(0);
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, c);
+    const vmap::site_input site{cb, view, &drawer};
+    const std::string page = vmap::program_page(site, 0);
     EXPECT_EQ(count(page, "<svg"), 2u);  // the module tree and the CALL neighbourhood
     EXPECT_NE(page.find("xlink:href=\"" + cb.pages[1] + "\""), std::string::npos);
-    const std::string called = site.program_page(1);
+    const std::string called = vmap::program_page(site, 1);
     EXPECT_NE(called.find("&lt;script&gt;SUB"), std::string::npos);  // a label, escaped
     EXPECT_EQ(count(called, "<script"), 1u);
-    const std::string graph = site.call_graph_page();  // laid out by Graphviz
+    const std::string graph = vmap::call_graph_page(site);  // laid out by Graphviz
     EXPECT_EQ(count(graph, "<svg"), 1u);
     EXPECT_NE(graph.find("xlink:href=\"" + cb.pages[1] + "\""), std::string::npos);
 }
@@ -146,16 +149,17 @@ TEST(site_pages, ambiguous_call_target) {
     vmap::code_base cb = vmap::build_code_base({main, one, two});
     vmap::cp932_converter c;
     vmap::graph_drawer drawer;
-    vmap::site_builder site(cb, c, &drawer);
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, c);
+    const vmap::site_input site{cb, view, &drawer};
     const std::string both = "ambiguous: <a href=\"" + cb.pages[1] + "\">DUP</a>, <a href=\"" + cb.pages[2] + "\">DUP</a>";
-    const std::string caller = site.program_page(0);
+    const std::string caller = vmap::program_page(site, 0);
     EXPECT_NE(caller.find("<span class=\"call ambiguous\" title=\"several programs of the code base have this name\">"
                           "[&#39;DUP&#39;]</span> <span class=\"mark ambiguous\">" + both + "</span>"),
               std::string::npos)
         << caller;
     EXPECT_NE(caller.find("DUP (ambiguous)"), std::string::npos);  // in the neighbourhood picture
     for (size_t k : {1, 2}) {
-        const std::string callee = site.program_page(k);
+        const std::string callee = vmap::program_page(site, k);
         EXPECT_NE(callee.find("No program of the code base calls it."), std::string::npos);
         EXPECT_NE(callee.find("<h3>CALL targets that may name it (ambiguous)</h3>\n<ul class=\"plain\"><li><a href=\"" +
                               cb.pages[0] + "\">MAIN</a> calls <span class=\"call ambiguous\">DUP</span> "
@@ -163,17 +167,88 @@ TEST(site_pages, ambiguous_call_target) {
                   std::string::npos)
             << callee;
     }
-    const std::string graph = site.call_graph_page();
+    const std::string graph = vmap::call_graph_page(site);
     EXPECT_NE(graph.find("<td>DUP</td><td>ambiguous</td><td>" + both + "</td>"), std::string::npos) << graph;
     EXPECT_NE(graph.find("DUP (ambiguous)"), std::string::npos);
     EXPECT_NE(graph.find("Boxes marked (ambiguous)"), std::string::npos);
-    const std::string index = site.index_page();
+    const std::string index = vmap::index_page(site);
     EXPECT_NE(index.find("<b>0</b> unresolved CALL targets"), std::string::npos);
     EXPECT_NE(index.find("<b>1</b> ambiguous CALL targets"), std::string::npos);
     const std::string summary = vmap::summary_text(cb, c, "site", "site/map.json");
     EXPECT_NE(summary.find("unresolved CALL targets: 0\nambiguous CALL targets: 1\n"), std::string::npos) << summary;
     // Without an ambiguous target the index says nothing of them.
-    EXPECT_EQ(vmap::site_builder(sample(), c, nullptr).index_page().find("ambiguous"), std::string::npos);
+    const vmap::code_base plain = sample();
+    const vmap::code_base_view plain_view = vmap::make_code_base_view(plain, c);
+    EXPECT_EQ(vmap::index_page({plain, plain_view, nullptr}).find("ambiguous"), std::string::npos);
+}
+
+// A program's view holds each text of its record once, in UTF-8, in the
+// readable form: bytes that do not convert keep their hex beside the text.
+TEST(site_view, program_view_texts_are_the_readable_form) {
+    vmap::cp932_converter c;
+    vmap::program_data p;
+    p.source = "src/\x94\x84\x8F\xE3.CBL";  // converts
+    p.dialect = "ibm";
+    p.error = "bad \xFF";                      // does not
+    p.parts = {{"CP\xFF", "", "No such file", "[\x94\x84]", false}, {"CPY", "lib/\x94\x84", "", "", true}};
+    p.data_sections = {"WORKING-STORAGE", "\xFF"};
+    p.sections = {{"S-B", "\x94\x84"}, {"S-A", "plain"}};
+    p.entries = {{"", "", vmap::entry_kind::root}, {"S-A", "S-C\xFF", vmap::entry_kind::perform},
+                 {"S-A", "['X']", vmap::entry_kind::call}};
+    vmap::tree_line l;
+    l.name = "S-A";
+    l.has_desc = true;
+    l.desc = "d\xFF";
+    p.tree = {l};
+    p.unused_trees = {l};
+    p.unperformed = {{"S-B", "\x94\x84"}};
+    const vmap::program_view v = vmap::make_program_view(p, c);
+    EXPECT_EQ(v.name, "");
+    EXPECT_EQ(v.title, vmap::readable(c, "\x94\x84\x8F\xE3"));  // no PROGRAM-ID: the base name
+    EXPECT_EQ(v.source, "src/\xE5\xA3\xB2\xE4\xB8\x8A.CBL");  // 売上
+    EXPECT_EQ(v.error, "bad \xEF\xBF\xBD {62616420ff}");
+    EXPECT_EQ(v.dialect, "ibm");
+    ASSERT_EQ(v.parts.size(), 2u);
+    EXPECT_EQ(v.parts[0].member, vmap::readable(c, "CP\xFF"));
+    EXPECT_EQ(v.parts[0].error, "No such file");
+    EXPECT_EQ(v.parts[0].title, vmap::readable(c, "[\x94\x84]"));
+    EXPECT_EQ(v.parts[1].file, vmap::readable(c, "lib/\x94\x84"));
+    EXPECT_EQ(v.data_sections, (std::vector<std::string>{"WORKING-STORAGE", vmap::readable(c, "\xFF")}));
+    ASSERT_EQ(v.sections.size(), 2u);
+    EXPECT_EQ(v.sections[0].desc, vmap::readable(c, "\x94\x84"));
+    // The names of section_name_list without a SECTION entry, in its order.
+    EXPECT_EQ(v.undescribed_sections, (std::vector<std::string>{vmap::readable(c, "S-C\xFF")}));
+    ASSERT_EQ(v.tree.size(), 1u);
+    EXPECT_EQ(v.tree[0].desc, vmap::readable(c, "d\xFF"));
+    EXPECT_TRUE(v.tree[0].has_desc);
+    EXPECT_EQ(v.unused_trees[0].name, "S-A");
+    EXPECT_EQ(v.unperformed[0].desc, vmap::readable(c, "\x94\x84"));
+}
+
+// The code base's pages: one table gives each its file, its title and its
+// writer, and the navigation bar of every page links them in its order.
+TEST(site_pages, code_base_pages_from_one_table) {
+    vmap::code_base cb = sample();
+    vmap::cp932_converter c;
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, c, 4);
+    const vmap::site_input site{cb, view, nullptr};
+    std::string nav = "<nav>";
+    for (size_t k = 0; k < vmap::code_base_page_count; ++k) {
+        const vmap::code_base_page& page = vmap::code_base_pages[k];
+        EXPECT_EQ(vmap::page_number(page.kind), k);
+        nav += std::string(k ? " " : "") + "<a href=\"" + page.file + "\">" + page.title + "</a>";
+    }
+    nav += "</nav>";
+    EXPECT_EQ(nav, "<nav><a href=\"index.html\">Programs</a> <a href=\"members.html\">Copy members</a> "
+                   "<a href=\"missing.html\">Missing members</a> <a href=\"call-graph.html\">CALL graph</a> "
+                   "<a href=\"search.html\">Search</a></nav>");
+    for (const vmap::code_base_page& page : vmap::code_base_pages) {
+        const std::string text = page.write(site);
+        EXPECT_NE(text.find("<title>" + std::string(page.title) + " - vantrel-map</title>"), std::string::npos);
+        EXPECT_NE(text.find("<body class=\"" + std::string(page.body_class) + "\">\n" + nav), std::string::npos);
+    }
+    EXPECT_NE(vmap::program_page(site, 0).find(nav), std::string::npos);
+    EXPECT_EQ(vmap::search_page(site), vmap::code_base_pages[vmap::page_number(vmap::page_kind::search)].write(site));
 }
 
 // The boxes of a picture, in drawing order: left, top, right, bottom.

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # The folders are layers, lowest first: text, host, common, scan, report,
-# driver. A file may include from its own folder and from the folders below
-# it, never from one above.
+# driver, and the map above them. A file may include from its own folder and
+# from the folders below it, never from one above. The map reaches the core
+# through one seam: of its files (tests and fuzz target included) only
+# map/from_core.cpp includes the core's headers, and map/from_core.h, which
+# the rest of the map includes, none.
 #
 #   layers.sh SOURCE_DIR
 set -u
 cd "$1" || exit 2
-layers=(text host common scan report driver)
+layers=(text host common scan report driver map)
+core=(text host common scan report driver)
+seam=map/from_core.cpp
 rank() {
     local i
     for i in "${!layers[@]}"; do
@@ -32,5 +37,16 @@ for folder in "${layers[@]}"; do
         done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
     done
 done
-[ "$failures" -eq 0 ] && echo "layers: no file includes upwards"
+while IFS= read -r file; do
+    [ "$file" = "$seam" ] && continue
+    while IFS= read -r included; do
+        for folder in "${core[@]}"; do
+            if [ "${included%%/*}" = "$folder" ]; then
+                echo "FAIL: $file includes $included, a header of the core: only $seam may"
+                failures=$((failures + 1))
+            fi
+        done
+    done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+done < <(find map -name '*.h' -o -name '*.cpp' | sort)
+[ "$failures" -eq 0 ] && echo "layers: no file includes upwards; only $seam includes the core"
 [ "$failures" -eq 0 ]

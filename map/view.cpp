@@ -1,0 +1,101 @@
+#include "map/view.h"
+
+#include <algorithm>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+namespace vmap {
+
+namespace {
+
+// The readable form, and for plain ASCII (nearly every name) the bytes
+// themselves, copied once.
+std::string utf8(const cp932_converter& c, const std::string& raw) {
+    return is_plain_ascii(raw) ? raw : readable(c, raw);
+}
+std::string utf8(const cp932_converter& c, std::string&& raw) {
+    return is_plain_ascii(raw) ? std::move(raw) : readable(c, raw);
+}
+
+std::vector<line_view> lines_view(const std::vector<tree_line>& lines, const cp932_converter& c) {
+    std::vector<line_view> out;
+    out.reserve(lines.size());
+    for (const tree_line& l : lines)
+        out.push_back({l.tree, l.depth, utf8(c, l.name), l.has_desc ? utf8(c, l.desc) : std::string(),
+                       l.has_desc, l.kind, l.repeated, l.has_children});
+    return out;
+}
+
+std::vector<section_view> sections_view(const std::vector<section_entry>& sections, const cp932_converter& c) {
+    std::vector<section_view> out;
+    out.reserve(sections.size());
+    for (const section_entry& s : sections) out.push_back({utf8(c, s.name), utf8(c, s.desc)});
+    return out;
+}
+
+}  // namespace
+
+program_view make_program_view(const program_data& p, const cp932_converter& c) {
+    program_view v;
+    v.name = utf8(c, p.program_name);
+    v.title = p.program_name.empty() ? utf8(c, base_name(p.source)) : v.name;
+    v.source = utf8(c, p.source);
+    v.error = utf8(c, p.error);
+    v.status = p.status;
+    v.dialect = p.dialect;
+    v.table_overflow = p.table_overflow;
+    std::copy(std::begin(p.counts), std::end(p.counts), std::begin(v.counts));
+    v.parts_not_kept = p.parts_not_kept;
+    v.data_sections_not_kept = p.data_sections_not_kept;
+    v.parts.reserve(p.parts.size());
+    for (const part_entry& part : p.parts)
+        v.parts.push_back({utf8(c, part.member), utf8(c, part.title), part.found ? utf8(c, part.file) : "",
+                           part.found ? "" : utf8(c, part.error), part.found});
+    v.data_sections.reserve(p.data_sections.size());
+    for (const std::string& s : p.data_sections) v.data_sections.push_back(utf8(c, s));
+    v.sections = sections_view(p.sections, c);
+    std::vector<std::string_view> described;
+    described.reserve(p.sections.size());
+    for (const section_entry& s : p.sections) described.push_back(s.name);
+    std::sort(described.begin(), described.end());
+    for (std::string_view s : section_name_list(p))
+        if (!std::binary_search(described.begin(), described.end(), s))
+            v.undescribed_sections.push_back(utf8(c, std::string(s)));
+    v.tree = lines_view(p.tree, c);
+    v.unused_trees = lines_view(p.unused_trees, c);
+    v.unperformed = sections_view(p.unperformed, c);
+    return v;
+}
+
+code_base_view make_code_base_view(const code_base& cb, const cp932_converter& c, int jobs) {
+    code_base_view v;
+    const size_t n = cb.programs.size();
+    v.programs.resize(n);
+    // Runs of the programs on up to jobs - 1 threads beside this one, which
+    // makes the rest meanwhile and then any run no thread could take.
+    const size_t runs = std::max(1, jobs - 1);
+    auto make_run = [&](size_t r) {
+        for (size_t i = n * r / runs; i < n * (r + 1) / runs; ++i) v.programs[i] = make_program_view(cb.programs[i], c);
+    };
+    std::vector<std::thread> threads;
+    size_t started = 0;
+    for (; started < runs && n > 0; ++started) {
+        try {
+            threads.emplace_back(make_run, started);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    v.members.reserve(cb.members.size());
+    for (const member_use& m : cb.members) v.members.push_back({utf8(c, m.name), utf8(c, m.file), utf8(c, m.title)});
+    v.missing.reserve(cb.missing.size());
+    for (const member_use& m : cb.missing) v.missing.push_back(utf8(c, m.name));
+    v.call_targets.reserve(cb.calls.size());
+    for (const call_link& l : cb.calls) v.call_targets.push_back(utf8(c, l.target));
+    for (size_t r = started; r < runs; ++r) make_run(r);
+    for (std::thread& t : threads) t.join();
+    return v;
+}
+
+}  // namespace vmap

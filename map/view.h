@@ -1,0 +1,84 @@
+// What the pages show, in UTF-8: every name, title, description and path
+// of the records converted once from its CP932 bytes, in the readable form
+// (the text, and " {hex}" of the bytes after it when they do not convert
+// exactly; see readable()). Not yet escaped: the page writers escape each
+// text where they write it into a page.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "map/code_base.h"
+#include "map/cp932.h"
+
+namespace vmap {
+
+struct part_view {
+    std::string member;  // as written (quotes included)
+    std::string title;
+    std::string file;    // found: the file
+    std::string error;   // not found: the reason
+    bool found = false;
+};
+
+struct section_view {
+    std::string name;
+    std::string desc;
+};
+
+// One drawn line of a tree, as tree_line.
+struct line_view {
+    int tree = 0;
+    int depth = 0;
+    std::string name;
+    std::string desc;
+    bool has_desc = false;
+    entry_kind kind = entry_kind::perform;
+    bool repeated = false;
+    bool has_children = false;
+};
+
+// One program as its pages show it: made from its record alone, so that it
+// can be made as soon as the record is read.
+struct program_view {
+    std::string name;    // PROGRAM-ID
+    std::string title;   // PROGRAM-ID, or the source's base name when it has none
+    std::string source;
+    std::string error;
+    read_status status = read_status::read;
+    std::string dialect;         // the core's own words, as the record has them
+    std::string table_overflow;  // the same
+    int counts[3] = {0, 0, 0};
+    int parts_not_kept = 0;
+    int data_sections_not_kept = 0;
+    std::vector<part_view> parts;
+    std::vector<std::string> data_sections;
+    std::vector<section_view> sections;  // the SECTION table
+    // The other section names of section_name_list, in its order.
+    std::vector<std::string> undescribed_sections;
+    std::vector<line_view> tree;
+    std::vector<line_view> unused_trees;
+    std::vector<section_view> unperformed;
+};
+
+program_view make_program_view(const program_data& p, const cp932_converter& c);
+
+struct member_view {
+    std::string name;
+    std::string file;
+    std::string title;
+};
+
+// The view of the whole code base: its programs' views, and the texts of
+// what spans programs, entry for entry as code_base holds them.
+struct code_base_view {
+    std::vector<program_view> programs;
+    std::vector<member_view> members;
+    std::vector<std::string> missing;       // the missing members' names
+    std::vector<std::string> call_targets;  // per entry of calls
+};
+
+// The programs' views are made on up to jobs threads.
+code_base_view make_code_base_view(const code_base& cb, const cp932_converter& c, int jobs = 1);
+
+}  // namespace vmap
