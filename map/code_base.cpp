@@ -1,5 +1,7 @@
 #include "map/code_base.h"
 
+#include "map/cp932.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -39,8 +41,13 @@ bool operator==(const program_data& a, const program_data& b) {
 }
 
 std::string upper_ascii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (is_cp932_lead_byte(c))
+            ++i;  // the pair's second byte is no letter
+        else if (c >= 'a' && c <= 'z')
+            s[i] = static_cast<char>(c - 'a' + 'A');
+    }
     return s;
 }
 
@@ -54,30 +61,56 @@ call_resolver::call_resolver(const std::vector<program_data>& programs) {
     for (size_t i = 0; i < programs.size(); ++i) {
         const program_data& p = programs[i];
         if (p.status == read_status::unreadable) continue;
-        if (!p.program_name.empty()) by_id_.push_back({upper_ascii(p.program_name), static_cast<int>(i)});
-        by_base_.push_back({upper_ascii(base_name(p.source)), static_cast<int>(i)});
+        const int at = static_cast<int>(i);
+        if (!p.program_name.empty()) {
+            by_id_.push_back({p.program_name, at});
+            by_id_folded_.push_back({upper_ascii(p.program_name), at});
+        }
+        const std::string base = base_name(p.source);
+        if (!base.empty()) {
+            by_base_.push_back({base, at});
+            by_base_folded_.push_back({upper_ascii(base), at});
+        }
     }
-    // Stable: of equal names the first program in source order wins.
+    // Stable: of equal names, the programs stay in source order.
     auto by_name = [](const auto& a, const auto& b) { return a.first < b.first; };
-    std::stable_sort(by_id_.begin(), by_id_.end(), by_name);
-    std::stable_sort(by_base_.begin(), by_base_.end(), by_name);
+    for (key_list* list : {&by_id_, &by_id_folded_, &by_base_, &by_base_folded_})
+        std::stable_sort(list->begin(), list->end(), by_name);
 }
 
-int call_resolver::resolve(const std::string& target, resolution* how) const {
-    const std::string key = upper_ascii(target);
-    auto find = [&](const std::vector<std::pair<std::string, int>>& list) {
-        auto at = std::lower_bound(list.begin(), list.end(), key,
-                                   [](const auto& a, const std::string& k) { return a.first < k; });
-        return at != list.end() && at->first == key ? at->second : -1;
-    };
-    int to = key.empty() ? -1 : find(by_id_);
-    if (to >= 0) {
-        *how = resolution::program_id;
-        return to;
+std::vector<int> call_resolver::matches(const key_list& list, const std::string& key) {
+    auto from = std::lower_bound(list.begin(), list.end(), key,
+                                 [](const auto& a, const std::string& k) { return a.first < k; });
+    std::vector<int> found;
+    for (; from != list.end() && from->first == key; ++from) found.push_back(from->second);
+    return found;
+}
+
+call_resolution call_resolver::resolve(const std::string& target) const {
+    call_resolution r;
+    if (target.empty()) return r;
+    const std::string folded = upper_ascii(target);
+    const struct {
+        const key_list& list;
+        const std::string& key;
+        resolution how;
+    } levels[] = {{by_id_, target, resolution::program_id},
+                  {by_id_folded_, folded, resolution::program_id},
+                  {by_base_, target, resolution::base_name},
+                  {by_base_folded_, folded, resolution::base_name}};
+    for (const auto& level : levels) {
+        std::vector<int> found = matches(level.list, level.key);
+        if (found.empty()) continue;
+        if (found.size() == 1) {
+            r.to = found[0];
+            r.how = level.how;
+        } else {
+            r.how = resolution::ambiguous;
+            r.candidates = std::move(found);
+        }
+        return r;
     }
-    to = key.empty() ? -1 : find(by_base_);
-    *how = to >= 0 ? resolution::base_name : resolution::unresolved;
-    return to;
+    return r;
 }
 
 std::string page_name(const std::string& prefix, const std::string& name, const std::string& key,
@@ -178,14 +211,18 @@ namespace {
 
 // The program each CALL line of the lines calls, else -1: the call of the
 // program's own entries that names the same target.
-std::vector<int> line_calls(const code_base& cb, const std::vector<size_t>& calls, const std::vector<tree_line>& lines) {
+// links: per line, that entry of code_base::calls, else -1.
+std::vector<int> line_calls(const code_base& cb, const std::vector<size_t>& calls, const std::vector<tree_line>& lines,
+                            std::vector<int>& links) {
     std::vector<int> to(lines.size(), -1);
+    links.assign(lines.size(), -1);
     for (size_t k = 0; k < lines.size(); ++k) {
         if (lines[k].kind != entry_kind::call) continue;
         const std::string target = call_target(lines[k].name);
         for (size_t c : calls)
             if (cb.calls[c].target == target) {
                 to[k] = cb.calls[c].to;
+                links[k] = static_cast<int>(c);
                 break;
             }
     }
@@ -207,7 +244,8 @@ map_summary summarise(const code_base& cb) {
     s.members_used = static_cast<int>(cb.members.size());
     s.members_missing = static_cast<int>(cb.missing.size());
     for (const call_link& l : cb.calls)
-        if (l.to < 0) ++s.unresolved_calls;
+        if (l.how == resolution::unresolved) ++s.unresolved_calls;
+        else if (l.how == resolution::ambiguous) ++s.ambiguous_calls;
     return s;
 }
 
@@ -274,14 +312,18 @@ code_base build_code_base(std::vector<program_data> programs, std::vector<record
             call_link link;
             link.from = static_cast<int>(i);
             link.target = target;
-            link.to = resolver.resolve(target, &link.how);
+            call_resolution r = resolver.resolve(target);
+            link.to = r.to;
+            link.how = r.how;
+            link.candidates = std::move(r.candidates);
             if (link.to >= 0) add_program(cb.callers[link.to], link.from);
+            for (int candidate : link.candidates) cb.facts[candidate].ambiguous_in.push_back(cb.calls.size());
             cb.facts[i].calls.push_back(cb.calls.size());
             cb.calls.push_back(link);
         }
         program_facts& facts = cb.facts[i];
-        facts.tree_calls = line_calls(cb, facts.calls, cb.programs[i].tree);
-        facts.unused_calls = line_calls(cb, facts.calls, cb.programs[i].unused_trees);
+        facts.tree_calls = line_calls(cb, facts.calls, cb.programs[i].tree, facts.tree_links);
+        facts.unused_calls = line_calls(cb, facts.calls, cb.programs[i].unused_trees, facts.unused_links);
     }
     cb.section_counts.reserve(n);
     for (size_t i = 0; i < n; ++i) {

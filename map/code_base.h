@@ -24,13 +24,16 @@ struct member_use {
     std::string page;
 };
 
-enum class resolution { program_id, base_name, unresolved };
+// How a CALL target was matched: by a PROGRAM-ID, by a source's base
+// name, by several programs equally well (ambiguous), or by none.
+enum class resolution { program_id, base_name, ambiguous, unresolved };
 
 struct call_link {
     int from = 0;        // the calling program
     std::string target;  // the name the CALL names (raw bytes, brackets and quotes dropped)
     int to = -1;         // the called program, or -1
     resolution how = resolution::unresolved;
+    std::vector<int> candidates;  // ambiguous: the programs it may name, in source order
 };
 
 // The figures of the summary, shared by the index and the console.
@@ -41,6 +44,7 @@ struct map_summary {
     int members_used = 0;
     int members_missing = 0;
     int unresolved_calls = 0;
+    int ambiguous_calls = 0;
     int stopped = 0;
 };
 
@@ -49,6 +53,9 @@ struct program_facts {
     std::vector<size_t> calls;      // its entries of code_base::calls, in order
     std::vector<int> tree_calls;    // per module tree line: the program a CALL line calls, else -1
     std::vector<int> unused_calls;  // the same per line of the unused trees
+    std::vector<int> tree_links;    // per module tree line: its entry of code_base::calls, else -1
+    std::vector<int> unused_links;  // the same per line of the unused trees
+    std::vector<size_t> ambiguous_in;  // the ambiguous entries of code_base::calls that may name it
     std::vector<int> part_members;  // per part: its entry of code_base::members when found, else -1
     size_t missing_parts = 0;
     size_t unused_sections = 0;     // unused_section_count(...)
@@ -89,15 +96,28 @@ record_counts count_record(const program_data& p);
 // counts: per program, count_record's; empty: counted here.
 code_base build_code_base(std::vector<program_data> programs, std::vector<record_counts> counts = {});
 
-// The program a CALL target names: by PROGRAM-ID, else by a source's base
-// name (its last path component up to the first "."), ASCII letters
-// compared without regard to case; -1 when none.
+// What a CALL target names. First the PROGRAM-IDs, then the sources' base
+// names (the last path component up to the first "."); at each level a
+// name written the same byte for byte beats one that matches only with
+// single-byte ASCII letters compared without regard to case (a CP932
+// double-byte character is always compared exactly). Several programs
+// matching at the best level make the target ambiguous; no match at all,
+// or an empty name, leaves it unresolved.
+struct call_resolution {
+    int to = -1;
+    resolution how = resolution::unresolved;
+    std::vector<int> candidates;  // ambiguous: the programs matching, in source order
+};
+
 struct call_resolver {
     explicit call_resolver(const std::vector<program_data>& programs);
-    int resolve(const std::string& target, resolution* how) const;
+    call_resolution resolve(const std::string& target) const;
 
 private:
-    std::vector<std::pair<std::string, int>> by_id_, by_base_;
+    using key_list = std::vector<std::pair<std::string, int>>;  // sorted by name, then source order
+    // The programs a level's list has under key, in source order.
+    static std::vector<int> matches(const key_list& list, const std::string& key);
+    key_list by_id_, by_id_folded_, by_base_, by_base_folded_;
 };
 
 // A file name for a page: prefix, the name's letters, digits, "-" and "_"
@@ -109,6 +129,8 @@ using taken_names = std::unordered_set<std::string>;
 std::string page_name(const std::string& prefix, const std::string& name, const std::string& key,
                       taken_names& taken);
 
+// The bytes with single-byte ASCII letters in upper case; both bytes of a
+// CP932 double-byte character are kept as they are.
 std::string upper_ascii(std::string s);
 std::string base_name(const std::string& path);
 

@@ -93,6 +93,7 @@ std::string summary_text(const code_base& cb, const cp932_converter& c, const st
                    (cb.missing[i].programs.size() == 1 ? " program)\n" : " programs)\n");
     }
     out += "unresolved CALL targets: " + std::to_string(s.unresolved_calls) + "\n";
+    out += "ambiguous CALL targets: " + std::to_string(s.ambiguous_calls) + "\n";
     out += "site: " + console_text(site_dir) + "/index.html\njson: " + console_text(json_file) + "\n";
     return out;
 }

@@ -34,7 +34,8 @@ private:
 std::string console_text(const std::string& text);
 
 // The summary lines: programs, sections, members used and missing with the
-// most-needed missing ones, unresolved CALL targets, where the outputs are.
+// most-needed missing ones, unresolved and ambiguous CALL targets, where
+// the outputs are.
 std::string summary_text(const code_base& cb, const cp932_converter& c, const std::string& site_dir,
                          const std::string& json_file);
 

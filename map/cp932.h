@@ -42,6 +42,10 @@ private:
     std::vector<code> pairs_;  // 256 codes per lead byte
 };
 
+// A byte 0x81-0x9F or 0xE0-0xFC begins a CP932 double-byte character; the
+// byte after it is its partner, whatever it is.
+constexpr bool is_cp932_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
 // Plain ASCII without a zero byte: text that is its own UTF-8.
 bool is_plain_ascii(const std::string& bytes);
 

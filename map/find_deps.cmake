@@ -1,8 +1,8 @@
-# vantrel-map needs libraries that vantrel does not: CLI11, nlohmann/json and
+# vantrel-map needs libraries that vantrel does not: CLI11, RapidJSON and
 # Graphviz's library (scripts/install-deps installs them). It is built when
 # they are found (VANTREL_MAP=AUTO); ON insists on it, OFF leaves it out.
 find_package(CLI11 CONFIG QUIET)
-find_package(nlohmann_json 3 CONFIG QUIET)
+find_path(VANTREL_RAPIDJSON_INCLUDE rapidjson/writer.h)
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   pkg_check_modules(VANTREL_GVC QUIET IMPORTED_TARGET libgvc)
@@ -11,8 +11,8 @@ set(vantrel_map_missing)
 if(NOT CLI11_FOUND)
   list(APPEND vantrel_map_missing "CLI11 (libcli11-dev)")
 endif()
-if(NOT nlohmann_json_FOUND)
-  list(APPEND vantrel_map_missing "nlohmann/json (nlohmann-json3-dev)")
+if(NOT VANTREL_RAPIDJSON_INCLUDE)
+  list(APPEND vantrel_map_missing "RapidJSON (rapidjson-dev)")
 endif()
 if(NOT VANTREL_GVC_FOUND)
   list(APPEND vantrel_map_missing "Graphviz's library (libgraphviz-dev, pkg-config)")

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "map/html.h"
+#include "map/json_text.h"
 #include "map/map_json.h"
 #include "map/tree_svg.h"
 
@@ -54,23 +55,27 @@ std::string number(size_t n) { return std::to_string(n); }
 
 std::string text(const std::string& utf8) { return escape_html(utf8); }
 
-// A JSON array of the values, built in place: nlohmann's initializer-list
-// form first wraps every value and tests whether the list is an object.
-template <typename... Values>
-nlohmann::json json_row(Values&&... values) {
-    nlohmann::json row(nlohmann::json::value_t::array);
-    auto& items = row.get_ref<nlohmann::json::array_t&>();
-    items.reserve(sizeof...(values));
-    (items.emplace_back(std::forward<Values>(values)), ...);
-    return row;
-}
-
 std::string program_link(const site_input& in, int program) {
     return "<a href=\"" + safe_href(in.cb.pages[program]) + "\">" + text(in.view.programs[program].title) + "</a>";
 }
 
-void put_call_link(std::string& out, const site_input& in, int to, const std::string& callee) {
-    if (to >= 0) {
+// Links to the candidates of an ambiguous target.
+std::string candidate_links(const site_input& in, const call_link& l) {
+    std::string out;
+    for (int k : l.candidates) {
+        if (!out.empty()) out += ", ";
+        out += program_link(in, k);
+    }
+    return out;
+}
+
+// link: the line's entry of code_base::calls, or -1.
+void put_call_link(std::string& out, const site_input& in, int to, int link, const std::string& callee) {
+    if (to < 0 && link >= 0 && in.cb.calls[link].how == resolution::ambiguous) {
+        out += "<span class=\"call ambiguous\" title=\"several programs of the code base have this name\">";
+        append_escaped(out, callee);
+        out += "</span> <span class=\"mark ambiguous\">ambiguous: " + candidate_links(in, in.cb.calls[link]) + "</span>";
+    } else if (to >= 0) {
         out += "<a class=\"call\" href=\"" + safe_href(in.cb.pages[to]) + "\">";
         append_escaped(out, callee);
         out += "</a>";
@@ -83,8 +88,9 @@ void put_call_link(std::string& out, const site_input& in, int to, const std::st
 
 // The lines of one chapter as nested lists: a line with children is a
 // <details> element that opens and closes its subtree. calls: per line,
-// the program a CALL line calls, else -1.
-std::string tree_html(const site_input& in, const std::vector<line_view>& lines, const std::vector<int>& calls) {
+// the program a CALL line calls, else -1; links: its entry of cb.calls.
+std::string tree_html(const site_input& in, const std::vector<line_view>& lines, const std::vector<int>& calls,
+                      const std::vector<int>& links) {
     std::string out;
     int tree = -1;
     std::vector<int> open;  // depths of the <details> elements still open
@@ -105,7 +111,7 @@ std::string tree_html(const site_input& in, const std::vector<line_view>& lines,
         close_to(l.depth);
         out += l.has_children ? "<li><details open><summary>" : "<li>";
         if (l.kind == entry_kind::call) {
-            put_call_link(out, in, calls[k], l.name);
+            put_call_link(out, in, calls[k], links[k], l.name);
         } else {
             out += "<span class=\"name\">";
             append_escaped(out, l.name);
@@ -171,6 +177,8 @@ std::string neighbourhood_picture(const site_input& in, size_t program) {
         }
         if (l.to >= 0)
             callees.push_back({in.view.call_targets[k], in.cb.pages[l.to], box_style::plain});
+        else if (l.how == resolution::ambiguous)
+            callees.push_back({in.view.call_targets[k] + " (ambiguous)", "", box_style::plain});
         else
             callees.push_back({in.view.call_targets[k], "", box_style::missing});
     }
@@ -229,7 +237,7 @@ void put_unused(std::string& out, const site_input& in, size_t program) {
     if (p.unused_trees.empty() && p.unperformed.empty()) out += "<p class=\"none\">None.</p>\n";
     if (!p.unused_trees.empty()) {
         out += "<h3>Not reached from the program</h3>\n";
-        out += tree_html(in, p.unused_trees, in.cb.facts[program].unused_calls);
+        out += tree_html(in, p.unused_trees, in.cb.facts[program].unused_calls, in.cb.facts[program].unused_links);
     }
     if (!p.unperformed.empty()) {
         out += "<h3>Described but never performed</h3>\n<ul class=\"plain\">";
@@ -248,6 +256,17 @@ void put_calls(std::string& out, const site_input& in, size_t program) {
         for (int k : in.cb.callers[program]) out += "<li>" + program_link(in, k) + "</li>";
         out += "</ul>\n";
     }
+    const std::vector<size_t>& ambiguous = in.cb.facts[program].ambiguous_in;
+    if (!ambiguous.empty()) {
+        out += "<h3>CALL targets that may name it (ambiguous)</h3>\n<ul class=\"plain\">";
+        for (size_t k : ambiguous) {
+            const call_link& l = in.cb.calls[k];
+            out += "<li>" + program_link(in, l.from) + " calls <span class=\"call ambiguous\">" +
+                   text(in.view.call_targets[k]) + "</span> <span class=\"mark ambiguous\">ambiguous: " +
+                   candidate_links(in, l) + "</span></li>";
+        }
+        out += "</ul>\n";
+    }
     out += "<h2 id=\"calls\">CALL neighbourhood</h2>\n";
     std::string picture = neighbourhood_picture(in, program);
     out += picture.empty() ? "<p class=\"none\">It calls no program and no program calls it.</p>\n" : picture;
@@ -257,28 +276,35 @@ std::string search_data(const site_input& in, size_t begin, size_t end, bool wit
     // Programs once, and every item after them: [kind, name, description,
     // program (an index of this block's programs, or -1), page, where]; a
     // section's page and place are its program's, so they are not repeated.
-    nlohmann::json programs = nlohmann::json::array();
-    nlohmann::json items = nlohmann::json::array();
-    for (size_t i = begin; i < end && i < in.cb.programs.size(); ++i) {
-        const program_view& p = in.view.programs[i];
-        if (p.status == read_status::unreadable) continue;
-        const int at = static_cast<int>(programs.size());
-        programs.push_back(json_row(p.name, safe_href(in.cb.pages[i])));
-        items.push_back(json_row(0, p.name, p.source, at));
-        for (const section_view& s : p.sections) items.push_back(json_row(1, s.name, s.desc, at));
-        for (const std::string& s : p.undescribed_sections) items.push_back(json_row(1, s, "", at));
-    }
-    if (with_members) {
-        for (size_t m = 0; m < in.cb.members.size(); ++m) {
-            const member_view& v = in.view.members[m];
-            items.push_back(json_row(2, v.name, v.title, -1, safe_href(in.cb.members[m].page), v.file));
+    std::string programs, items;
+    {
+        json_text program_text(programs), item_text(items);
+        json_writer& pw = program_text.writer();
+        json_writer& iw = item_text.writer();
+        pw.StartArray();
+        iw.StartArray();
+        int at = 0;
+        for (size_t i = begin; i < end && i < in.cb.programs.size(); ++i) {
+            const program_view& p = in.view.programs[i];
+            if (p.status == read_status::unreadable) continue;
+            put_row(pw, p.name, safe_href(in.cb.pages[i]));
+            put_row(iw, 0, p.name, p.source, at);
+            for (const section_view& s : p.sections) put_row(iw, 1, s.name, s.desc, at);
+            for (const std::string& s : p.undescribed_sections) put_row(iw, 1, s, "", at);
+            ++at;
         }
-        for (const std::string& name : in.view.missing) items.push_back(json_row(3, name, "", -1, "missing.html", ""));
+        if (with_members) {
+            for (size_t m = 0; m < in.cb.members.size(); ++m) {
+                const member_view& v = in.view.members[m];
+                put_row(iw, 2, v.name, v.title, -1, safe_href(in.cb.members[m].page), v.file);
+            }
+            for (const std::string& name : in.view.missing) put_row(iw, 3, name, "", -1, "missing.html", "");
+        }
+        pw.EndArray();
+        iw.EndArray();
     }
-    nlohmann::json data(nlohmann::json::value_t::object);
-    data["programs"] = std::move(programs);
-    data["items"] = std::move(items);
-    return json_for_html(data);
+    // The object's two members in the order of their names.
+    return json_for_html("{\"items\":" + items + ",\"programs\":" + programs + "}");
 }
 
 }  // namespace
@@ -300,7 +326,7 @@ std::string program_page(const site_input& in, size_t program) {
     out += "<h2 id=\"tree\">Module tree</h2>\n<p><button type=\"button\" id=\"expand-all\">Expand all</button> "
            "<button type=\"button\" id=\"collapse-all\">Collapse all</button></p>\n";
     out += p.tree.empty() ? "<p class=\"none\">No PROCEDURE DIVISION.</p>\n"
-                          : tree_html(in, p.tree, in.cb.facts[program].tree_calls);
+                          : tree_html(in, p.tree, in.cb.facts[program].tree_calls, in.cb.facts[program].tree_links);
     out += tree_picture(in, program);
     put_unused(out, in, program);
     put_calls(out, in, program);
@@ -329,7 +355,10 @@ std::string index_page(const site_input& in) {
     out += "</li>\n<li><b>" + number(s.sections) + "</b> sections</li>\n<li><b>" + number(s.members_used) +
            "</b> copy members used, <a href=\"missing.html\"><b>" + number(s.members_missing) +
            "</b> missing</a></li>\n<li><a href=\"call-graph.html\"><b>" + number(s.unresolved_calls) +
-           "</b> unresolved CALL targets</a></li>\n</ul>\n";
+           "</b> unresolved CALL targets</a></li>\n";
+    if (s.ambiguous_calls > 0)
+        out += "<li><a href=\"call-graph.html\"><b>" + number(s.ambiguous_calls) + "</b> ambiguous CALL targets</a></li>\n";
+    out += "</ul>\n";
     out += "<p><input id=\"filter\" type=\"search\" placeholder=\"Filter programs as you type\" "
            "autocomplete=\"off\"> <span id=\"shown\"></span> <button type=\"button\" id=\"show-all\" hidden>"
            "Show all</button></p>\n";
@@ -340,15 +369,19 @@ std::string index_page(const site_input& in) {
            "<th data-type=\"text\">Source</th><th data-type=\"num\">Parts</th><th data-type=\"num\">Sections</th>"
            "<th data-type=\"num\">Unused</th><th data-type=\"num\">Calls in</th><th data-type=\"num\">Calls out</th>"
            "<th data-type=\"num\">Missing</th></tr></thead>\n<tbody></tbody>\n</table>\n";
-    nlohmann::json rows = nlohmann::json::array();
-    rows.get_ref<nlohmann::json::array_t&>().reserve(in.cb.programs.size());
-    for (size_t i = 0; i < in.cb.programs.size(); ++i) {
-        const program_view& p = in.view.programs[i];
-        const program_facts& f = in.cb.facts[i];
-        rows.push_back(json_row(p.title, p.status == read_status::unreadable ? std::string() : safe_href(in.cb.pages[i]),
-                                p.source, p.parts.size(), in.cb.section_counts[i], f.unused_sections,
-                                in.cb.callers[i].size(), f.calls.size(), f.missing_parts, status_name(p.status),
-                                p.error));
+    std::string rows;
+    {
+        json_text t(rows);
+        json_writer& w = t.writer();
+        w.StartArray();
+        for (size_t i = 0; i < in.cb.programs.size(); ++i) {
+            const program_view& p = in.view.programs[i];
+            const program_facts& f = in.cb.facts[i];
+            put_row(w, p.title, p.status == read_status::unreadable ? std::string() : safe_href(in.cb.pages[i]),
+                    p.source, p.parts.size(), in.cb.section_counts[i], f.unused_sections, in.cb.callers[i].size(),
+                    f.calls.size(), f.missing_parts, status_name(p.status), p.error);
+        }
+        w.EndArray();
     }
     out += "<script type=\"application/json\" id=\"programs-data\">" + json_for_html(rows) + "</script>\n";
     out += "<noscript><p>The table of programs needs the page's script; map.json holds the same.</p></noscript>\n";
@@ -396,7 +429,7 @@ std::string call_graph_page(const site_input& in) {
     std::vector<int> node_of(cb.programs.size(), -1);
     std::vector<graph_node> nodes;
     std::vector<graph_edge> edges;
-    std::map<std::string, int> unresolved;  // target: its node
+    std::map<std::string, int> unresolved, ambiguous;  // target: its node
     auto program_node = [&](int k) {
         if (node_of[k] < 0) {
             node_of[k] = static_cast<int>(nodes.size());
@@ -410,6 +443,16 @@ std::string call_graph_page(const site_input& in) {
         int to;
         if (l.to >= 0) {
             to = program_node(l.to);
+        } else if (l.how == resolution::ambiguous) {
+            // One box for the target, with an arrow from it to each program
+            // it may name.
+            auto at = ambiguous.find(l.target);
+            if (at == ambiguous.end()) {
+                at = ambiguous.emplace(l.target, static_cast<int>(nodes.size())).first;
+                nodes.push_back({in.view.call_targets[k] + " (ambiguous)", "", box_style::plain});
+                for (int c : l.candidates) edges.push_back({at->second, program_node(c)});
+            }
+            to = at->second;
         } else {
             auto at = unresolved.find(l.target);
             if (at == unresolved.end()) {
@@ -429,14 +472,19 @@ std::string call_graph_page(const site_input& in) {
     } else {
         std::string svg = in.drawer->svg(nodes, edges, "LR");
         if (!svg.empty()) out += "<div class=\"picture\">" + svg + "</div>\n";
-        out += "<p class=\"legend\">Dashed red boxes: targets that are no program of the code base.</p>\n";
+        out += "<p class=\"legend\">Dashed red boxes: targets that are no program of the code base.";
+        if (!ambiguous.empty()) out += " Boxes marked (ambiguous): targets that several programs match, with an arrow to each.";
+        out += "</p>\n";
     }
     out += "<table class=\"sortable\"><thead><tr><th data-type=\"text\">Caller</th><th data-type=\"text\">"
            "Target</th><th data-type=\"text\">Resolved by</th><th data-type=\"text\">Program</th></tr></thead><tbody>\n";
     for (size_t k = 0; k < cb.calls.size(); ++k) {
         const call_link& l = cb.calls[k];
         out += "<tr><td>" + program_link(in, l.from) + "</td><td>" + text(in.view.call_targets[k]) + "</td><td>" +
-               resolution_name(l.how) + "</td><td>" + (l.to >= 0 ? program_link(in, l.to) : std::string("&mdash;")) +
+               resolution_name(l.how) + "</td><td>" +
+               (l.to >= 0                               ? program_link(in, l.to)
+                : l.how == resolution::ambiguous ? "ambiguous: " + candidate_links(in, l)
+                                                         : std::string("&mdash;")) +
                "</td></tr>\n";
     }
     out += "</tbody></table>\n";

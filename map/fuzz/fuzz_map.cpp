@@ -3,8 +3,10 @@
 // its first byte has the high bit set, the rest of it is a source that the
 // core reads into a record (read twice: the same record both times); a code
 // base is made of them, and map.json and every page are written as texts.
-// Checked: map.json as written parses back to the value of the whole map; the JSON embedded in a
-// page holds no "<"; every "<" of a page opens an element the site writes
+// Checked: map.json parses as UTF-8 JSON with every object's members in
+// order of their names, each program's object made in parts is the one
+// written whole, and the same text made fit for a page holds no "<" and
+// parses to the same value; the JSON embedded in a page holds no "<"; every "<" of a page opens an element the site writes
 // itself (a name can never make one), and each page has exactly its own
 // script elements.
 //
@@ -21,8 +23,11 @@
 #include <sstream>
 #include <string>
 
+#include <rapidjson/document.h>
+
 #include "map/code_base.h"
 #include "map/from_core.h"
+#include "map/json_text.h"
 #include "map/map_json.h"
 #include "map/site.h"
 #include "map/tree_svg.h"
@@ -118,6 +123,23 @@ void check_page(const std::string& page, int scripts, const std::set<std::string
     if (seen != scripts) finding("a page with a script element of its own", page.substr(0, 200));
 }
 
+bool keys_sorted(const rapidjson::Value& v) {
+    if (v.IsArray()) {
+        for (const rapidjson::Value& item : v.GetArray())
+            if (!keys_sorted(item)) return false;
+    } else if (v.IsObject()) {
+        const rapidjson::Value* last = nullptr;
+        for (const auto& m : v.GetObject()) {
+            if (last != nullptr && !(std::string(last->GetString(), last->GetStringLength()) <
+                                     std::string(m.name.GetString(), m.name.GetStringLength())))
+                return false;
+            if (!keys_sorted(m.value)) return false;
+            last = &m.name;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // The rest of the input as a source in a folder of this process's own,
@@ -163,14 +185,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const vmap::code_base cb = vmap::build_code_base(std::move(programs));
     static vmap::cp932_converter converter;
-    const nlohmann::json j = vmap::map_json(cb, converter);
     std::ostringstream streamed;
     vmap::write_map_json(streamed, cb, converter);
     const std::string text = streamed.str();
-    const nlohmann::json back = nlohmann::json::parse(text, nullptr, false);
-    if (back.is_discarded() || back != j) finding("map.json does not parse back", text);
-    const std::string embedded = vmap::json_for_html(j);
+    if (text != vmap::map_json_text(cb, converter)) finding("map.json differs from its text", text);
+    rapidjson::Document back;
+    back.Parse<rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
+    if (back.HasParseError()) finding("map.json does not parse as UTF-8 JSON", text);
+    if (!keys_sorted(back)) finding("map.json has an object with its members out of order", text);
+    for (size_t i = 0; i < cb.programs.size(); ++i) {
+        std::string whole, pieced;
+        vmap::write_program_object(whole, cb.programs[i], cb.pages[i], cb.callers[i], converter);
+        vmap::write_program_entry(pieced, vmap::make_program_json_parts(cb.programs[i], converter), cb.pages[i],
+                                  cb.callers[i]);
+        if (pieced != whole) finding("a program's object in parts differs", pieced);
+    }
+    const std::string embedded = vmap::json_for_html(text);
     if (embedded.find('<') != std::string::npos) finding("a \"<\" in JSON for a page", embedded);
+    rapidjson::Document embedded_back;
+    embedded_back.Parse(embedded.data(), embedded.size());
+    if (embedded_back.HasParseError() || !(embedded_back == back)) finding("JSON for a page is not map.json", embedded);
 
     const vmap::code_base_view view = vmap::make_code_base_view(cb, converter);
     const vmap::site_input site{cb, view, nullptr};

@@ -6,7 +6,11 @@
 #include <set>
 #include <sstream>
 
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
 #include "map/code_base.h"
+#include "map/json_text.h"
 #include "map/map_json.h"
 
 namespace {
@@ -88,37 +92,168 @@ TEST(code_base, members_missing_and_calls) {
     EXPECT_TRUE(cb.callers[0].empty());
 }
 
+// Every object of the value has its members in strictly ascending name
+// order (byte order), as map.json promises.
+bool keys_sorted(const rapidjson::Value& v) {
+    if (v.IsArray()) {
+        for (const rapidjson::Value& item : v.GetArray())
+            if (!keys_sorted(item)) return false;
+    } else if (v.IsObject()) {
+        std::string last;
+        bool first = true;
+        for (const auto& m : v.GetObject()) {
+            const std::string name(m.name.GetString(), m.name.GetStringLength());
+            if (!first && !(last < name)) return false;
+            if (!keys_sorted(m.value)) return false;
+            last = name;
+            first = false;
+        }
+    }
+    return true;
+}
+
+rapidjson::Document parsed(const std::string& text) {
+    rapidjson::Document d;
+    d.Parse<rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
+    EXPECT_FALSE(d.HasParseError()) << rapidjson::GetParseError_En(d.GetParseError()) << " at " << d.GetErrorOffset();
+    return d;
+}
+
 TEST(map_json, parses_and_keeps_unconvertible_bytes) {
     std::vector<vmap::program_data> ps = sample();
     ps[0].sections.push_back({"S\xFF", "</script><script>alert(1)</script>"});
     ps[0].program_name = "MAIN\x81";
     vmap::code_base cb = vmap::build_code_base(std::move(ps));
     vmap::cp932_converter c;
-    const nlohmann::json j = vmap::map_json(cb, c);
+    const std::string text = vmap::map_json_text(cb, c);
     std::ostringstream streamed;
     vmap::write_map_json(streamed, cb, c);
-    const nlohmann::json back = nlohmann::json::parse(streamed.str());
-    EXPECT_EQ(back, j);  // map.json as written is the whole value
-    // Its members stand in the order of their names, as a sorted object
-    // writes them: the text is that of the value written in one piece,
-    // but for the line breaks between the programs.
-    std::string one_line = streamed.str();
-    one_line.erase(std::remove(one_line.begin(), one_line.end(), '\n'), one_line.end());
-    EXPECT_EQ(one_line, back.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    EXPECT_EQ(back["format"], "vantrel-map");
-    EXPECT_EQ(back["version"], vmap::map_schema_version);
-    const nlohmann::json& p0 = back["programs"][0];
-    EXPECT_EQ(p0["program_name_hex"], "4d41494e81");
-    EXPECT_EQ(p0["sections"][0]["name_hex"], "53ff");
-    EXPECT_FALSE(p0["sections"][0].contains("desc_hex"));
-    EXPECT_EQ(back["programs"][3]["status"], "unreadable");
-    EXPECT_EQ(back["calls"][3]["to"], nullptr);
+    EXPECT_EQ(streamed.str(), text);  // map.json as written is the whole text
+    const rapidjson::Document back = parsed(text);
+    ASSERT_TRUE(back.IsObject());
+    EXPECT_TRUE(keys_sorted(back));
+    // One line per top-level member and per program.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6 + static_cast<long>(cb.programs.size()));
+    EXPECT_STREQ(back["format"].GetString(), "vantrel-map");
+    EXPECT_EQ(back["version"].GetInt(), vmap::map_schema_version);
+    const rapidjson::Value& p0 = back["programs"][0];
+    EXPECT_STREQ(p0["program_name_hex"].GetString(), "4d41494e81");
+    EXPECT_STREQ(p0["sections"][0]["name_hex"].GetString(), "53ff");
+    EXPECT_FALSE(p0["sections"][0].HasMember("desc_hex"));
+    EXPECT_STREQ(p0["sections"][0]["desc"].GetString(), "</script><script>alert(1)</script>");
+    EXPECT_STREQ(back["programs"][3]["status"].GetString(), "unreadable");
+    EXPECT_TRUE(back["calls"][3]["to"].IsNull());
+    EXPECT_EQ(back["calls"][0]["to"].GetInt(), 1);
+    EXPECT_TRUE(back["programs"][0]["parts"][0]["found"].IsTrue());
 
     // Inside a page: no "</script>" can end the element.
-    const std::string embedded = vmap::json_for_html(j);
+    const std::string embedded = vmap::json_for_html(text);
     EXPECT_EQ(embedded.find("</"), std::string::npos);
     EXPECT_EQ(embedded.find('<'), std::string::npos);
-    EXPECT_EQ(nlohmann::json::parse(embedded), j);
+    EXPECT_TRUE(parsed(embedded) == back);
+}
+
+TEST(code_base, upper_ascii_folds_single_byte_letters_only) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"abc-Z9", "ABC-Z9"},
+        {"\x83\x61\x83\x43", "\x83\x61\x83\x43"},  // a pair's second byte stays, though it is "a"
+        {"\x93\x73x", "\x93\x73X"},                // a letter after a pair is folded
+        {"\xB1" "a", "\xB1" "A"},                    // half-width katakana is one byte
+        {"a\x81", "A\x81"},                        // a lead byte at the end
+        {"\xE0\x7A\xFC\x61z", "\xE0\x7A\xFC\x61Z"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(vmap::upper_ascii(r.first), r.second) << r.first;
+    for (int c = 0; c < 256; ++c)
+        EXPECT_EQ(vmap::is_cp932_lead_byte(static_cast<unsigned char>(c)), (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) << c;
+}
+
+// CALL targets against PROGRAM-IDs, then base names: exact beats
+// case-blind, several at the best level are ambiguous, CP932 pairs are
+// compared exactly.
+TEST(code_base, call_resolution_cases) {
+    std::vector<vmap::program_data> ps;
+    ps.push_back(program("src/caseprog.cbl", "caseprog"));       // 0
+    ps.push_back(program("src/CASEPROG2.CBL", "CASEPROG"));      // 1
+    ps.push_back(program("a/DUP.CBL", "DUP"));                   // 2
+    ps.push_back(program("b/DUP2.CBL", "DUP"));                  // 3
+    ps.push_back(program("j/TEKKO.CBL", "\x93\x53\x8D\x48"));    // 4: 鉄工
+    ps.push_back(program("j/DII.CBL", "\x83\x61\x83\x43"));      // 5: ヂイ
+    ps.push_back(program("lib/Alpha.cbl", "P6"));                // 6
+    ps.push_back(program("lib2/ALPHA.CBL", "P7"));               // 7
+    ps.push_back(program("q/BETA.CBL", "P8"));                   // 8
+    ps.push_back(program("r/BETA.cbl", "P9"));                   // 9
+    ps.push_back(program("z/KYO.CBL", ""));                      // 10: no PROGRAM-ID
+    vmap::program_data dead = program("u/DEAD.CBL", "DEAD");     // 11: unreadable
+    dead.status = vmap::read_status::unreadable;
+    ps.push_back(dead);
+    ps.push_back(program("s/GAMMA.CBL", "MIXa"));                // 12
+    ps.push_back(program("s/DELTA.CBL", "mixA"));                // 13
+    ps.push_back(program("k/\xB1X.CBL", "\x83\x41Q"));           // 14: アQ
+    using vmap::resolution;
+    struct row {
+        std::string target;
+        int to;
+        resolution how;
+        std::vector<int> candidates;
+    };
+    const row rows[] = {
+        {"CASEPROG", 1, resolution::program_id, {}},  // exact, though caseprog comes first
+        {"caseprog", 0, resolution::program_id, {}},
+        {"CaseProg", -1, resolution::ambiguous, {0, 1}},  // case-blind only, twice
+        {"DUP", -1, resolution::ambiguous, {2, 3}},       // exact, twice
+        {"dup", -1, resolution::ambiguous, {2, 3}},
+        {"\x93\x53\x8D\x48", 4, resolution::program_id, {}},
+        {"\x93\x73\x8D\x48", -1, resolution::unresolved, {}},  // 都工 is not 鉄工
+        {"\x83\x41\x83\x43", -1, resolution::unresolved, {}},  // アイ is not ヂイ
+        {"\x83\x41q", 14, resolution::program_id, {}},          // the letter after the pair folds
+        {"\xB1x", 14, resolution::base_name, {}},               // so does one after half-width kana
+        {"Alpha", 6, resolution::base_name, {}},
+        {"ALPHA", 7, resolution::base_name, {}},
+        {"alpha", -1, resolution::ambiguous, {6, 7}},  // base names, case-blind, twice
+        {"BETA", -1, resolution::ambiguous, {8, 9}},   // base names, exact, twice
+        {"kyo", 10, resolution::base_name, {}},
+        {"P6", 6, resolution::program_id, {}},
+        {"DEAD", -1, resolution::unresolved, {}},  // an unreadable source is no program
+        {"mixA", 13, resolution::program_id, {}},
+        {"MIXA", -1, resolution::ambiguous, {12, 13}},
+        {"gamma", 12, resolution::base_name, {}},
+        {"", -1, resolution::unresolved, {}},
+        {"NOWHERE", -1, resolution::unresolved, {}},
+    };
+    const vmap::call_resolver resolver(ps);
+    for (const row& r : rows) {
+        const vmap::call_resolution got = resolver.resolve(r.target);
+        EXPECT_EQ(got.to, r.to) << r.target;
+        EXPECT_EQ(got.how, r.how) << r.target;
+        EXPECT_EQ(got.candidates, r.candidates) << r.target;
+    }
+    // A PROGRAM-ID beats base names, even ambiguous ones.
+    ps.push_back(program("t/OTHER.CBL", "BETA"));  // 15
+    const vmap::call_resolver with_id(ps);
+    EXPECT_EQ(with_id.resolve("beta").to, 15);
+    EXPECT_EQ(with_id.resolve("BETA").how, resolution::program_id);
+
+    // In the code base: the link keeps its candidates, and no candidate
+    // counts the caller among its callers.
+    add_call(ps[0], "'DUP'");
+    add_call(ps[0], "'CASEPROG'");
+    const vmap::code_base cb = vmap::build_code_base(ps);
+    ASSERT_EQ(cb.calls.size(), 2u);
+    EXPECT_EQ(cb.calls[0].how, resolution::ambiguous);
+    EXPECT_EQ(cb.calls[0].candidates, (std::vector<int>{2, 3}));
+    EXPECT_EQ(cb.calls[0].to, -1);
+    EXPECT_TRUE(cb.callers[2].empty());
+    EXPECT_EQ(cb.calls[1].to, 1);
+    EXPECT_EQ(cb.callers[1], (std::vector<int>{0}));
+    vmap::cp932_converter c;
+    const rapidjson::Document j = parsed(vmap::map_json_text(cb, c));
+    EXPECT_STREQ(j["calls"][0]["resolved_by"].GetString(), "ambiguous");
+    EXPECT_TRUE(j["calls"][0]["to"].IsNull());
+    ASSERT_TRUE(j["calls"][0]["candidates"].IsArray());
+    EXPECT_EQ(j["calls"][0]["candidates"].Size(), 2u);
+    EXPECT_EQ(j["calls"][0]["candidates"][1].GetInt(), 3);
+    EXPECT_FALSE(j["calls"][1].HasMember("candidates"));
+    EXPECT_TRUE(keys_sorted(j));
 }
 
 }  // namespace

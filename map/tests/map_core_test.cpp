@@ -11,6 +11,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <rapidjson/document.h>
+
 #include "map/code_base.h"
 #include "map/from_core.h"
 #include "map/map_json.h"
@@ -226,13 +228,16 @@ TEST_F(map_core, parts_and_data_sections_past_the_model) {
     // The parts list counts every COPY statement (with its heading lines).
     EXPECT_GE(p.counts[0], vmap::parts_kept_max + 7);
     vmap::cp932_converter c;
-    const nlohmann::json j = vmap::program_json(p, c);
-    EXPECT_EQ(j["parts_not_kept"], 7);
-    EXPECT_EQ(j["data_sections_not_kept"], 5);
-    EXPECT_FALSE(vmap::program_json(reader.read(write("NARROW.CBL", lines({" PROGRAM-ID. N."}))), c)
-                     .contains("parts_not_kept"));
-    std::vector<vmap::program_data> programs{p};
+    std::vector<vmap::program_data> programs{p, reader.read(write("NARROW.CBL", lines({" PROGRAM-ID. N."})))};
     const vmap::code_base cb = vmap::build_code_base(std::move(programs));
+    const std::string json = vmap::map_json_text(cb, c);
+    rapidjson::Document j;
+    j.Parse(json.data(), json.size());
+    ASSERT_FALSE(j.HasParseError());
+    EXPECT_EQ(j["programs"][0]["parts_not_kept"].GetInt(), 7);
+    EXPECT_EQ(j["programs"][0]["data_sections_not_kept"].GetInt(), 5);
+    EXPECT_FALSE(j["programs"][1].HasMember("parts_not_kept"));
+    EXPECT_FALSE(j["programs"][1].HasMember("data_sections_not_kept"));
     const vmap::code_base_view view = vmap::make_code_base_view(cb, c);
     const vmap::site_input site{cb, view, nullptr};
     const std::string page = vmap::program_page(site, 0);

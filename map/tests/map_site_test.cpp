@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "map/console.h"
 #include "map/outputs.h"
 #include "map/site.h"
 #include "map/tree_svg.h"
@@ -127,6 +128,58 @@ TEST(site_pages, pictures_of_tree_and_neighbourhood) {
     const std::string graph = vmap::call_graph_page(site);  // laid out by Graphviz
     EXPECT_EQ(count(graph, "<svg"), 1u);
     EXPECT_NE(graph.find("xlink:href=\"" + cb.pages[1] + "\""), std::string::npos);
+}
+
+// A CALL target that two programs match equally well: the caller's page,
+// both candidates' pages, the CALL graph, the index and the summary say it
+// is ambiguous and link both; nobody counts it as a caller.
+TEST(site_pages, ambiguous_call_target) {
+    vmap::program_data main;
+    main.source = "src/MAIN.CBL";
+    main.program_name = "MAIN";
+    main.dialect = "default";
+    main.entries = {{"", "MAIN", vmap::entry_kind::root}, {"MAIN", "['DUP']", vmap::entry_kind::call}};
+    main.tree = {line(0, "MAIN", vmap::entry_kind::root, true), line(1, "['DUP']", vmap::entry_kind::call)};
+    vmap::program_data one = main, two = main;
+    one.source = "a/DUP.CBL";
+    two.source = "b/DUP.CBL";
+    one.program_name = two.program_name = "DUP";
+    one.entries = two.entries = {{"", "DUP", vmap::entry_kind::root}};
+    one.tree = two.tree = {line(0, "DUP", vmap::entry_kind::root)};
+    vmap::code_base cb = vmap::build_code_base({main, one, two});
+    vmap::cp932_converter c;
+    vmap::graph_drawer drawer;
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, c);
+    const vmap::site_input site{cb, view, &drawer};
+    const std::string both = "ambiguous: <a href=\"" + cb.pages[1] + "\">DUP</a>, <a href=\"" + cb.pages[2] + "\">DUP</a>";
+    const std::string caller = vmap::program_page(site, 0);
+    EXPECT_NE(caller.find("<span class=\"call ambiguous\" title=\"several programs of the code base have this name\">"
+                          "[&#39;DUP&#39;]</span> <span class=\"mark ambiguous\">" + both + "</span>"),
+              std::string::npos)
+        << caller;
+    EXPECT_NE(caller.find("DUP (ambiguous)"), std::string::npos);  // in the neighbourhood picture
+    for (size_t k : {1, 2}) {
+        const std::string callee = vmap::program_page(site, k);
+        EXPECT_NE(callee.find("No program of the code base calls it."), std::string::npos);
+        EXPECT_NE(callee.find("<h3>CALL targets that may name it (ambiguous)</h3>\n<ul class=\"plain\"><li><a href=\"" +
+                              cb.pages[0] + "\">MAIN</a> calls <span class=\"call ambiguous\">DUP</span> "
+                              "<span class=\"mark ambiguous\">" + both + "</span></li></ul>"),
+                  std::string::npos)
+            << callee;
+    }
+    const std::string graph = vmap::call_graph_page(site);
+    EXPECT_NE(graph.find("<td>DUP</td><td>ambiguous</td><td>" + both + "</td>"), std::string::npos) << graph;
+    EXPECT_NE(graph.find("DUP (ambiguous)"), std::string::npos);
+    EXPECT_NE(graph.find("Boxes marked (ambiguous)"), std::string::npos);
+    const std::string index = vmap::index_page(site);
+    EXPECT_NE(index.find("<b>0</b> unresolved CALL targets"), std::string::npos);
+    EXPECT_NE(index.find("<b>1</b> ambiguous CALL targets"), std::string::npos);
+    const std::string summary = vmap::summary_text(cb, c, "site", "site/map.json");
+    EXPECT_NE(summary.find("unresolved CALL targets: 0\nambiguous CALL targets: 1\n"), std::string::npos) << summary;
+    // Without an ambiguous target the index says nothing of them.
+    const vmap::code_base plain = sample();
+    const vmap::code_base_view plain_view = vmap::make_code_base_view(plain, c);
+    EXPECT_EQ(vmap::index_page({plain, plain_view, nullptr}).find("ambiguous"), std::string::npos);
 }
 
 // A program's view holds each text of its record once, in UTF-8, in the

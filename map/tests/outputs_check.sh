@@ -294,7 +294,7 @@ contains "$work/out" "/2] $work/ctl/A\\nB\\x1b[31mC.CBL" "control characters"
 contains "$work/out" "skipped $work/gone\\tX\\\\Y.CBL: " "control characters"
 contains "$work/err" "vantrel-map: skipped $work/gone\\tX\\\\Y.CBL: " "control characters"
 LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$work/out" "$work/err" && fail "control characters: a raw one on the console"
-contains "$work/ctlsite/map.json" 'A\nB\u001b[31mC.CBL' "control characters"
+contains "$work/ctlsite/map.json" 'A\nB\u001B[31mC.CBL' "control characters"
 
 # Standard output that cannot be written: status 3 with the reason on
 # standard error; the site is in place.

@@ -80,6 +80,7 @@ contains "$work/out" "programs read: 6, skipped: 1" "keep going"
 contains "$work/out" "copy members used: 2, missing: 2" "keep going"
 contains "$work/out" "  NAIMEMBER (2 programs)" "keep going"
 contains "$work/out" "unresolved CALL targets: 2" "keep going"
+contains "$work/out" "ambiguous CALL targets: 0" "keep going"
 contains "$work/out" "site: $work/site/index.html" "keep going"
 contains "$work/out" "[7/7] " "plain progress lines"
 grep -q $'\r' "$work/out" && fail "plain progress lines: a carriage return on a console that is no terminal"
@@ -107,6 +108,56 @@ assert m["programs"].index(u) in by_id["SUB01"]["callers"]
 assert sorted(c["target"] for c in m["calls"] if c["to"] is None) == ["PRTOUT", "javascript:alert(1)"]
 assert all(c["to"] == sub01 for c in m["calls"] if c["target"] == "SUB01")
 assert len({p["page"] for p in m["programs"] if p["status"] == "read"}) == 6  # KYOTSU and Kyotsu apart
+PY
+fi
+
+# CALL targets that several programs match equally well: two PROGRAM-IDs
+# DUP (exact), CASEPROG and caseprog (exact beats case-blind; Caseprog
+# matches both only case-blind). The summary counts them, map.json holds
+# the candidates, the caller's page links them.
+mkdir -p "$work/amb/A" "$work/amb/B"
+source_of() {  # FILE PROGRAM-ID CALLED...
+    local file=$1 id=$2 n=3
+    shift 2
+    {
+        printf '%s\r\n' "000100 IDENTIFICATION DIVISION." "000200 PROGRAM-ID. $id." "000300 PROCEDURE DIVISION." \
+            "000400 MAIN-PROC SECTION."
+        for callee in "$@"; do
+            printf '%s\r\n' "000${n}00     CALL '$callee'."
+            n=$((n + 2))
+        done
+        printf '%s\r\n' "000990     STOP RUN."
+    } >"$file"
+}
+source_of "$work/amb/MAIN.CBL" MAIN DUP CASEPROG Caseprog
+source_of "$work/amb/A/DUP1.CBL" DUP
+source_of "$work/amb/B/DUP2.CBL" DUP
+source_of "$work/amb/CASE1.CBL" caseprog
+source_of "$work/amb/CASE2.CBL" CASEPROG
+expect 0 "ambiguous targets" -- "$map" -j 2 -o "$work/amb-site" "$work/amb/MAIN.CBL" "$work/amb/A/DUP1.CBL" \
+    "$work/amb/B/DUP2.CBL" "$work/amb/CASE1.CBL" "$work/amb/CASE2.CBL"
+contains "$work/out" "unresolved CALL targets: 0" "ambiguous targets"
+contains "$work/out" "ambiguous CALL targets: 2" "ambiguous targets"
+if command -v python3 >/dev/null 2>&1; then
+python3 - "$work/amb-site" <<'PY' || fail "ambiguous targets in map.json and on the caller's page"
+import json, sys
+site = sys.argv[1]
+m = json.load(open(site + "/map.json"))
+calls = {c["target"]: c for c in m["calls"]}
+assert calls["DUP"]["resolved_by"] == "ambiguous" and calls["DUP"]["to"] is None, calls["DUP"]
+assert calls["DUP"]["candidates"] == [1, 2], calls["DUP"]
+assert calls["CASEPROG"]["resolved_by"] == "program-id" and calls["CASEPROG"]["to"] == 4, calls["CASEPROG"]
+assert "candidates" not in calls["CASEPROG"]
+assert calls["Caseprog"]["resolved_by"] == "ambiguous" and calls["Caseprog"]["candidates"] == [3, 4], calls["Caseprog"]
+assert m["programs"][4]["callers"] == [0] and m["programs"][1]["callers"] == [], m["programs"]
+pages = [p["page"] for p in m["programs"]]
+caller = open(site + "/" + pages[0], encoding="utf-8").read()
+for k, want in ((1, 2), (3, 4)):
+    links = 'ambiguous: <a href="%s">%s</a>, <a href="%s">%s</a></span>' % (
+        pages[k], m["programs"][k]["program_name"], pages[want], m["programs"][want]["program_name"])
+    assert links in caller, links
+    assert "calls <span" in open(site + "/" + pages[k], encoding="utf-8").read(), pages[k]
+assert 'class="call" href="%s"' % pages[4] in caller  # CASEPROG itself
 PY
 fi
 

@@ -29,4 +29,15 @@ bad = dict(data["programs"][0], program_name="X\ufffd", program_name_hex="58ff")
 for e in validator.iter_errors(dict(data, programs=[bad])):
     print("FAIL: a _hex field: %s" % e.message)
     sys.exit(1)
+# An ambiguous CALL target holds its candidates and no program; the others none.
+ambiguous = {"from": 0, "target": "X", "to": None, "resolved_by": "ambiguous", "candidates": [0, 1]}
+wrong = [dict(ambiguous, candidates=[0]), dict(ambiguous, to=1), {k: v for k, v in ambiguous.items() if k != "candidates"},
+         {"from": 0, "target": "X", "to": 0, "resolved_by": "program-id", "candidates": [0, 1]}]
+for e in validator.iter_errors(dict(data, calls=[ambiguous])):
+    print("FAIL: an ambiguous CALL target: %s" % e.message)
+    sys.exit(1)
+for call in wrong:
+    if validator.is_valid(dict(data, calls=[call])):
+        print("FAIL: the schema takes %r" % call)
+        sys.exit(1)
 print("schema_check: map.json is valid (%d programs)" % len(data["programs"]))
