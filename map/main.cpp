@@ -188,7 +188,7 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
     try {
         const vmap::site_swap::places fresh = swap.make_fresh();
         vmap::graph_drawer drawer;
-        vmap::write_outputs(cb, view, read.json_parts,
+        vmap::write_outputs(cb, view,
                             {fresh.site_dir, fresh.json_file, [&stop] { return stop.pending() != 0; }, hooks.page_error},
                             converter, &drawer, pool);
         timer.mark("written");

@@ -268,16 +268,6 @@ void write_map_json_programs(std::string& out, const code_base& cb, const cp932_
     }
 }
 
-void write_map_json_programs(std::string& out, const code_base& cb, std::vector<program_json_parts>& parts,
-                             size_t begin, size_t end) {
-    for (size_t i = begin; i < end && i < cb.programs.size(); ++i) {
-        out += i ? ",\n" : "\n";
-        write_program_entry(out, parts[i], cb.pages[i], cb.callers[i]);
-        std::string().swap(parts[i].before_page);
-        std::string().swap(parts[i].after_page);
-    }
-}
-
 void write_map_json_tail(std::string& out) {
     out += "],\n\"version\":";
     out += std::to_string(map_schema_version);

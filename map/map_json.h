@@ -25,11 +25,6 @@ void write_map_json_head(std::string& out, const code_base& cb, const cp932_conv
 void write_map_json_programs(std::string& out, const code_base& cb, const cp932_converter& c, size_t begin,
                              size_t end);
 void write_map_json_tail(std::string& out);
-struct program_json_parts;
-// The same programs from their parts made beforehand (one per program, as
-// make_program_json_parts made them), each part emptied once written.
-void write_map_json_programs(std::string& out, const code_base& cb, std::vector<program_json_parts>& parts,
-                             size_t begin, size_t end);
 
 // A program's object of map.json in two parts that need only its record:
 // the members between "callers" and "page", and those after "page", each

@@ -157,9 +157,9 @@ std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_p
 // graph page alone draws with Graphviz.
 class output_run {
 public:
-    output_run(const code_base& cb, const code_base_view& view, std::vector<program_json_parts>& json_parts,
-               const output_places& places, const cp932_converter& c, graph_drawer* drawer)
-        : cb_(cb), json_parts_(json_parts), root_(places.site_dir), stopped_(places.stopped), c_(c), site_{cb, view, drawer},
+    output_run(const code_base& cb, const code_base_view& view, const output_places& places, const cp932_converter& c,
+               graph_drawer* drawer)
+        : cb_(cb), root_(places.site_dir), stopped_(places.stopped), c_(c), site_{cb, view, drawer},
           files_(places.page_error), json_runs_(json_run_count(cb)), json_(places.json_file, json_runs_ + 1),
           search_blocks_(search_block_count(cb)), search_blocks_left_(search_blocks_.size()) {
         for (size_t i = 0; i < cb.programs.size(); ++i)
@@ -236,10 +236,7 @@ private:
         }
         case task_kind::json_programs: {
             std::string text;
-            if (json_parts_.size() == cb_.programs.size())
-                write_map_json_programs(text, cb_, json_parts_, t.begin, t.end);
-            else
-                write_map_json_programs(text, cb_, c_, t.begin, t.end);
+            write_map_json_programs(text, cb_, c_, t.begin, t.end);
             json_.finished(t.piece, std::move(text));
             break;
         }
@@ -255,7 +252,6 @@ private:
     }
 
     const code_base& cb_;
-    std::vector<program_json_parts>& json_parts_;
     const std::filesystem::path root_;
     const std::function<bool()> stopped_;
     const cp932_converter& c_;
@@ -274,8 +270,8 @@ private:
 
 }  // namespace
 
-void write_outputs(const code_base& cb, const code_base_view& view, std::vector<program_json_parts>& json_parts,
-                   const output_places& places, const cp932_converter& c, graph_drawer* drawer, task_pool& pool) {
+void write_outputs(const code_base& cb, const code_base_view& view, const output_places& places,
+                   const cp932_converter& c, graph_drawer* drawer, task_pool& pool) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::create_directories(fs::path(places.site_dir) / "assets", error);
@@ -285,7 +281,7 @@ void write_outputs(const code_base& cb, const code_base_view& view, std::vector<
         fs::create_directories(json_path.parent_path(), error);
         if (error) throw std::runtime_error("cannot write " + places.json_file + ": " + error.message());
     }
-    output_run run(cb, view, json_parts, places, c, drawer);
+    output_run run(cb, view, places, c, drawer);
     pool.run(run.task_count(), [&run](size_t at, size_t) { run.work(at); }, true);
     run.finish();
 }

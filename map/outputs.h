@@ -12,7 +12,6 @@
 #include "map/code_base.h"
 #include "map/cp932.h"
 #include "map/graph_svg.h"
-#include "map/map_json.h"
 #include "map/task_pool.h"
 #include "map/view.h"
 
@@ -56,9 +55,7 @@ struct output_places {
 // Writes the site (pictures only when drawer is given) and map.json as one
 // batch of the pool, the calling thread helping. Throws std::runtime_error
 // with the reason when a file cannot be written or the writing was stopped.
-// json_parts: per program, its parts of map.json made when it was read
-// (each emptied once written); empty: map.json's programs are made here.
-void write_outputs(const code_base& cb, const code_base_view& view, std::vector<program_json_parts>& json_parts,
-                   const output_places& places, const cp932_converter& c, graph_drawer* drawer, task_pool& pool);
+void write_outputs(const code_base& cb, const code_base_view& view, const output_places& places,
+                   const cp932_converter& c, graph_drawer* drawer, task_pool& pool);
 
 }  // namespace vmap

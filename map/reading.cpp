@@ -101,7 +101,6 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
     out.records.resize(n);
     out.views.resize(n);
     out.counts.resize(n);
-    out.json_parts.resize(n);
     std::vector<std::unique_ptr<core_reader>> readers(pool.workers());
     std::vector<int> signals(pool.workers(), 0);
     finished_records finished;
@@ -128,7 +127,6 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
             }
             out.views[i] = make_program_view(record, c);
             out.counts[i] = count_record(record);
-            out.json_parts[i] = make_program_json_parts(record, c);
         } catch (...) {
             finished.failed();
             throw;

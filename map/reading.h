@@ -1,8 +1,10 @@
 // Reading the sources on the run's pool: each thread reads with a
 // core_reader of its own (made on that thread, so that its run state is
 // the thread's alone), taking the sources in turn, and makes at once what
-// a record yields without any other: its view, its section counts and its
-// parts of map.json.
+// a record yields without any other: its view and its section counts.
+// (Its parts of map.json are not made here: made while reading they held
+// all of map.json's programs in memory, 70 MB more at the peak for the
+// 200 MB code base, and were no faster than made while writing.)
 // The map opens each source itself without waiting (a FIFO or a device is
 // never opened blocking) and hands the open file to the core.
 #pragma once
@@ -14,7 +16,6 @@
 #include "map/code_base.h"
 #include "map/cp932.h"
 #include "map/from_core.h"
-#include "map/map_json.h"
 #include "map/run_hooks.h"
 #include "map/stop_signals.h"
 #include "map/task_pool.h"
@@ -35,7 +36,6 @@ struct read_sources_result {
     std::vector<program_data> records;   // in the order of the sources
     std::vector<program_view> views;     // per record
     std::vector<record_counts> counts;   // per record
-    std::vector<program_json_parts> json_parts;  // per record: its parts of map.json
     int signal = 0;  // a stop signal met between two sources: the rest was not read
 };
 

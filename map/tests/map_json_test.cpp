@@ -138,31 +138,4 @@ TEST(map_json, program_in_parts_is_the_whole_object) {
     }
 }
 
-// map.json's programs from the parts made when each was read: the same
-// text as made from the records, run by run, and each part let go once written.
-TEST(map_json, programs_from_parts_as_from_records) {
-    std::vector<vmap::program_data> ps(5);
-    for (size_t i = 0; i < ps.size(); ++i) {
-        ps[i].source = "src/P" + std::to_string(i) + ".CBL";
-        ps[i].program_name = "P" + std::to_string(i);
-        ps[i].entries = {{"", ps[i].program_name, vmap::entry_kind::root},
-                         {"MAIN", "['P" + std::to_string((i + 1) % ps.size()) + "']", vmap::entry_kind::call}};
-        ps[i].sections = {{"MAIN", "\x8A\xBF"}};
-    }
-    ps[3].status = vmap::read_status::unreadable;
-    ps[3].error = "not a regular file";
-    vmap::cp932_converter c;
-    std::vector<vmap::program_json_parts> parts;
-    for (const vmap::program_data& p : ps) parts.push_back(vmap::make_program_json_parts(p, c));
-    const vmap::code_base cb = vmap::build_code_base(ps);
-    for (const auto& run : std::vector<std::pair<size_t, size_t>>{{0, 2}, {2, 3}, {3, 5}}) {
-        std::string from_records, from_parts;
-        vmap::write_map_json_programs(from_records, cb, c, run.first, run.second);
-        vmap::write_map_json_programs(from_parts, cb, parts, run.first, run.second);
-        EXPECT_EQ(from_parts, from_records) << run.first;
-        for (size_t i = run.first; i < run.second; ++i)
-            EXPECT_TRUE(parts[i].before_page.empty() && parts[i].after_page.empty()) << i;
-    }
-}
-
 }  // namespace
