@@ -238,11 +238,12 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "vantrel-map " VANTREL_MAP_VERSION);
     // A closed pipe on standard output is a write error like any other.
     signal(SIGPIPE, SIG_IGN);
-    // The threads' heaps grow 64 MB at a time: each growth takes the
+    // The threads' heaps grow 16 MB at a time: each growth takes the
     // process's memory map lock for writing, on which 15 threads spun for a
-    // third of the run (the 200 MB code base on 15 threads: 0.95 s, 0.58 s
-    // with this, 24 MB more peak memory).
-    mallopt(M_TOP_PAD, 64 << 20);
+    // third of the run (the 200 MB code base on 15 threads, alternating
+    // runs: 0.79-1.05 s without, 0.53-0.66 s with 64 MB steps; 16 MB steps
+    // 0.41-0.47 s against 64 MB's 0.42-0.54 s, and 27 MB less at the peak).
+    mallopt(M_TOP_PAD, 16 << 20);
     const std::string missing_value = vmap::check_option_values(app, argc, argv);
     if (!missing_value.empty()) {
         std::fprintf(stderr, "vantrel-map: %s\n", vmap::console_text(missing_value).c_str());
