@@ -297,6 +297,7 @@ struct reader {
         for (size_t i = 0; i < t.size();) {
             const size_t next = structure_step(i);
             if (next != i) {
+                note_last(next - 1);
                 sentence_start = true;
                 i = next;
                 continue;
