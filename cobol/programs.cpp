@@ -38,7 +38,7 @@ struct reader {
     std::string current_section;
     bool programs_full = false;
     bool facts_full = false;
-    bool header_read = false;  // the last procedure step read a header
+    bool header_read = false;  // the last procedure step read a header or DECLARATIVES
 
     program* top() { return open.empty() ? nullptr : &programs[static_cast<size_t>(open.back())]; }
 
@@ -230,10 +230,12 @@ struct reader {
     size_t procedure_step(size_t i) {
         if (word_at(t, i, "DECLARATIVES")) {
             declaratives = true;
+            header_read = true;
             return past_period(i);
         }
         if (word_at(t, i, "END") && word_at(t, i + 1, "DECLARATIVES")) {
             declaratives = false;
+            header_read = true;
             current_procedure = -1;
             current_section.clear();
             return past_period(i);
@@ -306,7 +308,7 @@ struct reader {
                 ++i;
                 continue;
             }
-            note_last(i);
+            if (part != division::procedure) note_last(i);
             if (part == division::data && is_data_section_name(t[i].text) && word_at(t, i + 1, "SECTION")) {
                 add(top()->data_sections, data_section{t[i].text, t[i].where}, limits.max_facts, t[i].where);
                 i = past_period(i);
@@ -319,8 +321,10 @@ struct reader {
             }
             const bool period = t[i].kind == token_kind::period;
             header_read = false;
-            i = procedure_step(i);
+            const size_t next_step = procedure_step(i);
+            if (!header_read) note_last(next_step - 1);
             sentence_start = period || header_read;
+            i = next_step;
         }
         for (size_t k = open.size(); k > 1; --k) {
             program& inner = programs[static_cast<size_t>(open[k - 1])];
