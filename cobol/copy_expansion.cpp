@@ -119,12 +119,16 @@ struct expander {
             if (f.member.empty()) {
                 diagnostics.add(problem::copy_without_name, t[i].where, "");
             } else {
+                // The fact's place is taken first, so that marks count in
+                // source order, nested COPYs after their container.
+                const size_t index = copies.size();
+                copies.push_back(f);
                 token mark = t[i];
                 mark.kind = token_kind::copy_mark;
-                mark.mark = static_cast<int>(copies.size());
+                mark.mark = static_cast<int>(index);
                 if (room(out, mark.where)) out.push_back(mark);
                 copy_member(f, rules, out);
-                copies.push_back(std::move(f));
+                copies[index] = std::move(f);
             }
             i = end == t.size() ? end : end + 1;
         }

@@ -31,6 +31,34 @@ size_t read_operand(const std::vector<token>& t, size_t i, size_t end, std::vect
     return incomplete;
 }
 
+// A pattern of one word framed by colons (":TAG:") matches inside words,
+// the colons acting as separators there.
+bool is_tag(const replacement& r) {
+    if (r.mode != replace_mode::whole || r.from.size() != 1 || r.from[0].kind != token_kind::word) return false;
+    const std::string& w = r.from[0].text;
+    return w.size() > 2 && w.front() == ':' && w.back() == ':';
+}
+
+// The word t with every occurrence of the tag replaced; false when none.
+bool replace_tag(const token& t, const replacement& r, std::vector<token>& out) {
+    if (t.kind != token_kind::word) return false;
+    const std::string tag = fold_word(r.from[0].text);
+    const std::string folded = fold_word(t.text);
+    std::string by;
+    for (const token& b : r.by) by += b.text;
+    std::string changed;
+    size_t from = 0;
+    for (size_t at = folded.find(tag); at != std::string::npos; at = folded.find(tag, from)) {
+        changed += t.text.substr(from, at - from) + by;
+        from = at + tag.size();
+    }
+    if (from == 0) return false;
+    token result = t;
+    result.text = changed + t.text.substr(from);
+    out.push_back(std::move(result));
+    return true;
+}
+
 bool starts_with_word(const std::string& word, const std::string& part) {
     return part.size() <= word.size() && same_word(word.substr(0, part.size()), part);
 }
@@ -76,6 +104,10 @@ bool parse_replacements(const std::vector<token>& t, size_t begin, size_t end, s
 size_t replace_at(const std::vector<token>& t, size_t at, const std::vector<replacement>& rules,
                   std::vector<token>& out) {
     for (const replacement& r : rules) {
+        if (is_tag(r)) {
+            if (replace_tag(t[at], r, out)) return 1;
+            continue;
+        }
         if (r.mode != replace_mode::whole) {
             if (replace_part(t[at], r, out)) return 1;
             continue;

@@ -1,7 +1,8 @@
 // Text replacement of COPY ... REPLACING and of the REPLACE statement, on
 // tokens: an operand is pseudo-text (== ... ==) or one word or literal.
 // Words match case-blind, literals exactly. LEADING and TRAILING replace
-// the start or end of a word. A replacement that leaves parts of a word
+// the start or end of a word, and a pattern ":TAG:" matches inside words.
+// A replacement that leaves parts of a word
 // side by side (FLG-(TAG)-OK with (TAG) replaced) joins them again.
 #pragma once
 
