@@ -25,6 +25,7 @@ enum class problem {
     copy_depth,               // the named depth limit was reached
     missing_end_program,      // a contained program not ended before its container ended
     unmatched_end_program,    // END PROGRAM of a name no open program has
+    missing_program_id,       // a program without a PROGRAM-ID paragraph
     limit_reached,            // a named bound of reading_limits
 };
 

@@ -80,6 +80,7 @@ struct program {
     int parent = -1;            // index of the containing program
     int depth = 0;              // 0: outermost
     location first;             // the IDENTIFICATION DIVISION header
+    location program_id;        // line 0: the program has no PROGRAM-ID
     location last;              // the END PROGRAM, or the last token read
     bool ended = false;         // closed by END PROGRAM
     location procedure_division;  // line 0: none

@@ -91,6 +91,7 @@ struct reader {
             begin_program(t[i].where);
             p = top();
         }
+        if (p != nullptr) p->program_id = t[i].where;
         size_t k = i + 1;
         if (is_kind(t, k, token_kind::period)) ++k;
         if (p != nullptr && k < t.size() && (t[k].kind == token_kind::word || t[k].kind == token_kind::literal)) {
@@ -330,6 +331,8 @@ struct reader {
             program& inner = programs[static_cast<size_t>(open[k - 1])];
             diagnostics.add(problem::missing_end_program, inner.last, inner.name);
         }
+        for (const program& p : programs)
+            if (p.program_id.line == 0) diagnostics.add(problem::missing_program_id, p.first, "");
     }
 };
 

@@ -8,6 +8,7 @@ namespace cobol {
 namespace {
 
 constexpr size_t area_width = right_margin - area_index;  // columns 8-72
+constexpr int area_a_last_column = 11;
 
 bool is_lead(char c) { return is_lead_byte(static_cast<unsigned char>(c)); }
 
@@ -16,6 +17,14 @@ bool is_quote(char c) { return c == '"' || c == '\''; }
 // A period, comma or semicolon separates when a blank or the line's end
 // follows it.
 bool separates(const std::string& s, size_t i) { return i + 1 >= s.size() || s[i + 1] == ' '; }
+
+// The paragraphs of the IDENTIFICATION DIVISION whose text is a comment
+// entry: free text up to the next line with something in area A.
+bool is_comment_entry_paragraph(const token& t) {
+    for (const char* name : {"AUTHOR", "INSTALLATION", "DATE-WRITTEN", "DATE-COMPILED", "SECURITY", "REMARKS"})
+        if (is_word(t, name)) return true;
+    return false;
+}
 
 // Letters that may stand before a literal's opening quote.
 bool is_literal_prefix(const std::string& word) {
@@ -34,7 +43,10 @@ struct tokenizer {
     bool literal_open = false;  // out.back() is a literal still open at its line's end
     char quote = '"';
     bool full = false;
-    bool glue_next = false;     // the next token is the previous one's continuation
+    bool in_comment_entry = false;
+    // out.back() is a literal whose closing quote stood in column 72: with a
+    // continuation that begins with two quotes, it was half of a doubled one.
+    bool closed_at_margin = false;
     int line = 0;
 
     void add_bytes(std::string& to, const std::string& from, size_t start, size_t count) {
@@ -66,6 +78,7 @@ struct tokenizer {
                 }
                 add_bytes(t.text, s, i, 1);
                 literal_open = false;
+                closed_at_margin = i + 1 == area_width;
                 return i + 1;
             }
             const size_t width = (is_lead(s[i]) && i + 1 < s.size()) ? 2 : 1;
@@ -137,12 +150,23 @@ struct tokenizer {
     bool glue_into_previous = false;
 
     void code_line(const std::string& area, bool continuation) {
+        if (in_comment_entry) {
+            if (area.find_first_not_of(' ') >= area_b_index - area_index) return;
+            in_comment_entry = false;
+        }
         size_t i = 0;
         bool glued = false;
+        const bool reopen = closed_at_margin;
+        closed_at_margin = false;
         if (continuation) {
             i = area.find_first_not_of(' ');
             if (i == std::string::npos) return;
-            if (literal_open) {
+            if (reopen && !literal_open && i + 1 < area.size() && area[i] == quote && area[i + 1] == quote) {
+                out.back().value += quote;
+                out.back().text += quote;
+                literal_open = true;
+                i = literal_body(area, i + 2);
+            } else if (literal_open) {
                 if (area[i] == quote) {
                     i = literal_body(area, i + 1);
                 } else {
@@ -175,6 +199,12 @@ struct tokenizer {
                 i = start_literal(area, i, "", column, glued);
             } else {
                 i = word_run(area, i, glued);
+                if (i < area.size() && area[i] == '.' && out.back().column <= area_a_last_column &&
+                    is_comment_entry_paragraph(out.back())) {
+                    simple(token_kind::period, ".", static_cast<int>(i + area_index + 1), true);
+                    in_comment_entry = true;
+                    return;
+                }
             }
             glued = true;
             glue_into_previous = false;
