@@ -2,8 +2,8 @@
 // tokens: an operand is pseudo-text (== ... ==) or one word or literal.
 // Words match case-blind, literals exactly. LEADING and TRAILING replace
 // the start or end of a word, and a pattern ":TAG:" matches inside words.
-// A replacement that leaves parts of a word
-// side by side (FLG-(TAG)-OK with (TAG) replaced) joins them again.
+// A replacement that leaves parts of a word side by side (FLG-(TAG)-OK with
+// (TAG) replaced) joins them again.
 #pragma once
 
 #include <cstddef>

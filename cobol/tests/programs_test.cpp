@@ -99,6 +99,14 @@ TEST(read_programs, end_program_that_does_not_match_is_a_diagnostic) {
     EXPECT_EQ(open_inner.diagnostics[0].kind, cobol::problem::missing_end_program);
 }
 
+TEST(read_programs, a_program_without_program_id_is_kept_and_reported) {
+    const auto f = read(lines({"       IDENTIFICATION DIVISION.", "       PROCEDURE DIVISION.", "           STOP RUN."}));
+    EXPECT_EQ(programs_of(f), "@1-3~");
+    ASSERT_EQ(f.diagnostics.size(), 1u);
+    EXPECT_EQ(f.diagnostics[0].kind, cobol::problem::missing_program_id);
+    EXPECT_EQ(f.diagnostics[0].where.line, 1);
+}
+
 TEST(read_programs, the_program_bound_keeps_what_was_read) {
     cobol_test::table_lookup members({});
     cobol::reading_limits limits;

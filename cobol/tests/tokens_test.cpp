@@ -69,7 +69,7 @@ TEST(tokenize, words_literals_and_separators) {
 TEST(tokenize, continuation_of_literals_and_words) {
     struct row {
         std::string text;
-        const char* expected;
+        std::string expected;
     };
     const std::string open_to_72 = "       DISPLAY \"ABC" + std::string(72 - 19, ' ');
     const row rows[] = {
@@ -79,12 +79,27 @@ TEST(tokenize, continuation_of_literals_and_words) {
         {cobol_test::lines({open_to_72.c_str(), "      *A COMMENT BETWEEN", "      -    \"DEF\"."}),
          "DISPLAY@1 L<ABC                                                     DEF>@1 .@3"},
         {cobol_test::lines({"       PERFORM PARA-", "      -    ONE."}), "PERFORM@1 PARA-ONE@1 .@2"},
+        // A closing quote in column 72 and a continuation that begins with two
+        // quotes: a doubled quote split over the lines.
+        {cobol_test::lines({("       MOVE \"" + std::string(72 - 14, 'A') + "\"").c_str(), "      -    \"\"B\" TO X."}),
+         "MOVE@1 L<" + std::string(72 - 14, 'A') + "\"B>@1 TO@2 X@2 .@2"},
     };
     for (const row& r : rows) {
         const auto got = tokens_of(r.text);
         EXPECT_EQ(shown(got.tokens), r.expected) << r.text;
         EXPECT_TRUE(got.diagnostics.empty()) << r.text;
     }
+}
+
+TEST(tokenize, comment_entries_are_free_text_up_to_area_a) {
+    const std::string text = cobol_test::lines({
+        "       IDENTIFICATION DIVISION.", "       PROGRAM-ID. P.", "       AUTHOR. James O'Grady.",
+        "           PERFORM X. \"OPEN", "       remarks.", "           IDENTIFICATION DIVISION.",
+        "       DATA DIVISION."});
+    const auto got = tokens_of(text);
+    EXPECT_EQ(shown(got.tokens),
+              "IDENTIFICATION@1 DIVISION@1 .@1 PROGRAM-ID@2 .@2 P@2 .@2 AUTHOR@3 .@3 remarks@5 .@5 DATA@7 DIVISION@7 .@7");
+    EXPECT_TRUE(got.diagnostics.empty());
 }
 
 TEST(tokenize, what_cannot_be_read_is_a_diagnostic_with_its_line) {
