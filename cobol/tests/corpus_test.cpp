@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,6 +97,16 @@ TEST(corpus, reads_every_source_without_a_crash_and_reports_its_figures) {
                 if (h.name != cobol::fold_word(h.name)) ++n["procedure names in lower or mixed case"];
             }
             n["PERFORM edges"] += static_cast<long>(p.performs.size());
+            std::set<std::string> defined;
+            for (const auto& h : p.procedures) defined.insert(cobol::fold_word(h.name));
+            for (const auto& f : p.performs) {
+                if (defined.count(cobol::fold_word(f.first)) == 0) {
+                    ++n["PERFORM targets no procedure of the program has"];
+                    if (std::getenv("COBOL_CORPUS_VERBOSE") != nullptr)
+                        std::printf("corpus: unresolved PERFORM %s at %s:%d\n", f.first.c_str(),
+                                    run->files[static_cast<size_t>(f.where.file)].c_str(), f.where.line);
+                }
+            }
             for (const auto& f : p.performs)
                 if (!f.last.empty()) ++n["PERFORM THRU ranges"];
             n["GO TO statements"] += static_cast<long>(p.go_tos.size());

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "cobol/tests/fixtures.h"
+#include "text/line_reader.h"
+#include "text/shift_jis.h"
 
 namespace {
 
@@ -122,6 +126,37 @@ TEST(read_source_lines, directives_are_noted_and_process_only_before_code) {
     EXPECT_EQ(diagnostics.entries[0].kind, cobol::problem::unknown_indicator);
     EXPECT_EQ(diagnostics.entries[0].where.file, 3);
     EXPECT_EQ(diagnostics.entries[0].where.line, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The IBM count is the core's (text/line_reader.h), but for a pair that
+// crosses column 72: the core keeps its first byte, the reading drops it.
+TEST(cut_at_margin, ibm_count_agrees_with_the_core_rule_on_random_lines) {
+    std::mt19937 random(72);
+    for (int round = 0; round < 5000; ++round) {
+        std::string line;
+        const int length = 60 + static_cast<int>(random() % 30);
+        while (static_cast<int>(line.size()) < length) {
+            if (random() % 3 == 0) {
+                line += static_cast<char>(0x82);
+                line += static_cast<char>(0xA0 + random() % 16);
+            } else {
+                line += static_cast<char>('A' + random() % 26);
+            }
+        }
+        unsigned char core[line_buffer_size] = {};
+        std::memcpy(core, line.data(), line.size());
+        apply_ibm_columns(core);
+        std::string expected(reinterpret_cast<const char*>(core));
+        // A lone lead byte at the end: the core halved a pair there.
+        size_t k = 0;
+        while (k < expected.size()) k += is_lead_byte(static_cast<unsigned char>(expected[k])) ? 2 : 1;
+        if (k > expected.size()) expected.pop_back();
+        EXPECT_EQ(cobol::cut_at_margin(line, true), expected) << line;
+    }
 }
 
 }  // namespace
