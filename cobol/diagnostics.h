@@ -29,6 +29,9 @@ enum class problem {
     limit_reached,            // a named bound of reading_limits
 };
 
+// The problem's name as the map shows it ("unterminated-literal", ...).
+const char* problem_name(problem kind);
+
 struct diagnostic {
     problem kind;
     location where;

@@ -82,6 +82,14 @@ TEST(corpus, reads_every_source_without_a_crash_and_reports_its_figures) {
         if (!run) run = std::make_unique<cobol::reading_run>(lookup, cobol::format_settings{}, cobol::reading_limits{});
         const std::string bytes = file_bytes(source);
         const auto facts = cobol::read_source(*run, source.string(), bytes);
+        {
+            // Statement words written in lower or mixed case (the source's own text).
+            cobol::diagnostic_list ignored(1);
+            const auto lines = cobol::read_source_lines(bytes, {}, {}, 0, ignored);
+            for (const auto& t : cobol::tokenize(lines, 0, {}, ignored))
+                for (const char* verb : {"PERFORM", "CALL", "COPY", "SECTION", "GO", "ENTRY"})
+                    if (cobol::is_word(t, verb) && t.text != verb) ++n["statement words in lower or mixed case"];
+        }
         ++n["sources"];
         ++programs_per_source[static_cast<int>(std::min<size_t>(facts.programs.size(), 3))];
         for (const auto& p : facts.programs) {
@@ -120,7 +128,10 @@ TEST(corpus, reads_every_source_without_a_crash_and_reports_its_figures) {
         for (const auto& c : facts.copies) {
             ++n["COPY statements"];
             if (c.depth > 1) ++n["nested COPY statements"];
-            if (c.outcome == cobol::copy_outcome::missing) ++n["missing members"];
+            if (c.outcome == cobol::copy_outcome::missing) {
+                ++n["missing members"];
+                if (std::getenv("COBOL_CORPUS_VERBOSE") != nullptr) std::printf("corpus: missing member %s\n", c.member.c_str());
+            }
             if (!is_plain_name(c.member, c.from_literal)) {
                 ++n["members that are no name (taken from text)"];
                 std::printf("corpus: member \"%s\" at %s:%d\n", c.member.c_str(),
@@ -129,9 +140,9 @@ TEST(corpus, reads_every_source_without_a_crash_and_reports_its_figures) {
         }
         n["directive lines"] += static_cast<long>(facts.directives.size());
         for (const auto& d : facts.diagnostics) {
-            ++diagnostics_by_kind[std::to_string(static_cast<int>(d.kind))];
+            ++diagnostics_by_kind[cobol::problem_name(d.kind)];
             if (d.kind != cobol::problem::missing_member)
-                std::printf("corpus: diagnostic %d \"%s\" at %s:%d\n", static_cast<int>(d.kind), d.text.c_str(),
+                std::printf("corpus: diagnostic %s \"%s\" at %s:%d\n", cobol::problem_name(d.kind), d.text.c_str(),
                             run->files[static_cast<size_t>(d.where.file)].c_str(), d.where.line);
         }
     }
