@@ -23,10 +23,13 @@ bool is_name(const std::vector<token>& t, size_t i) {
 }
 
 struct reader {
-    reader(const std::vector<token>& text, const reading_limits& limits, diagnostic_list& diagnostics)
-        : t(text), limits(limits), diagnostics(diagnostics) {}
+    reader(const std::vector<token>& text, const std::vector<copy_place>& places, const reading_limits& limits,
+           diagnostic_list& diagnostics)
+        : t(text), places(places), limits(limits), diagnostics(diagnostics) {}
 
     const std::vector<token>& t;
+    const std::vector<copy_place>& places;
+    size_t next_place = 0;
     const reading_limits& limits;
     diagnostic_list& diagnostics;
     std::vector<program> programs;
@@ -268,10 +271,6 @@ struct reader {
     // Division headers and END PROGRAM; the next index, or i when t[i]
     // is none of them.
     size_t structure_step(size_t i) {
-        if (is_kind(t, i, token_kind::copy_mark)) {
-            if (program* p = top()) add(p->copies, t[i].mark, limits.max_facts, t[i].where);
-            return i + 1;
-        }
         if (word_at(t, i + 1, "DIVISION")) {
             if (word_at(t, i, "IDENTIFICATION") || word_at(t, i, "ID")) {
                 begin_program(t[i].where);
@@ -296,8 +295,19 @@ struct reader {
         return i;
     }
 
+    // The COPYs that stood before t[i] go to the program open now.
+    void take_places(size_t i) {
+        for (; next_place < places.size() && places[next_place].position <= i; ++next_place) {
+            program* p = top();
+            if (p == nullptr) continue;
+            const location where = i < t.size() ? t[i].where : p->last;
+            add(p->copies, places[next_place].copy, limits.max_facts, where);
+        }
+    }
+
     void run() {
         for (size_t i = 0; i < t.size();) {
+            take_places(i);
             const size_t next = structure_step(i);
             if (next != i) {
                 note_last(next - 1);
@@ -327,6 +337,7 @@ struct reader {
             sentence_start = period || header_read;
             i = next_step;
         }
+        take_places(t.size());
         for (size_t k = open.size(); k > 1; --k) {
             program& inner = programs[static_cast<size_t>(open[k - 1])];
             diagnostics.add(problem::missing_end_program, inner.last, inner.name);
@@ -338,8 +349,22 @@ struct reader {
 
 }  // namespace
 
-std::vector<program> read_programs(const std::vector<token>& text, const reading_limits& limits, diagnostic_list& diagnostics) {
-    reader r(text, limits, diagnostics);
+std::vector<token> take_copy_marks(const std::vector<token>& text, std::vector<copy_place>& places) {
+    std::vector<token> out;
+    out.reserve(text.size());
+    for (const token& k : text) {
+        if (k.kind == token_kind::copy_mark) {
+            places.push_back(copy_place{out.size(), k.mark});
+        } else {
+            out.push_back(k);
+        }
+    }
+    return out;
+}
+
+std::vector<program> read_programs(const std::vector<token>& text, const std::vector<copy_place>& places,
+                                   const reading_limits& limits, diagnostic_list& diagnostics) {
+    reader r(text, places, limits, diagnostics);
     r.run();
     return std::move(r.programs);
 }

@@ -5,6 +5,7 @@
 // begin inside their container, before its END PROGRAM.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "cobol/diagnostics.h"
@@ -14,8 +15,20 @@
 
 namespace cobol {
 
-// The programs of text; copy marks give each program its COPYs (indexes
-// into the source's copies). Descriptions are left empty.
-std::vector<program> read_programs(const std::vector<token>& text, const reading_limits& limits, diagnostic_list& diagnostics);
+// Where a COPY stood in the text once its mark is taken out: before the
+// token at position.
+struct copy_place {
+    size_t position = 0;
+    int copy = 0;  // index into the source's copies
+};
+
+// The copy marks of text taken out into places, so that a COPY between a
+// PERFORM and its target, say, stands between no two tokens.
+std::vector<token> take_copy_marks(const std::vector<token>& text, std::vector<copy_place>& places);
+
+// The programs of text (without marks); places give each program its
+// COPYs. Descriptions are left empty.
+std::vector<program> read_programs(const std::vector<token>& text, const std::vector<copy_place>& places,
+                                   const reading_limits& limits, diagnostic_list& diagnostics);
 
 }  // namespace cobol

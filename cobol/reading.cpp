@@ -28,7 +28,9 @@ source_facts read_source(reading_run& run, const std::string& path, std::string_
     const std::vector<token> tokens = tokenize(lines, facts.file, run.limits, diagnostics);
     const std::vector<token> copied = expand_copies(run, tokens, facts.file, facts.copies, diagnostics);
     const std::vector<token> text = apply_replace_statements(copied, run.limits, diagnostics);
-    facts.programs = read_programs(text, run.limits, diagnostics);
+    std::vector<copy_place> places;
+    const std::vector<token> statements = take_copy_marks(text, places);
+    facts.programs = read_programs(statements, places, run.limits, diagnostics);
     for (program& p : facts.programs) describe(p, lines, facts.file, run);
     facts.diagnostics = std::move(diagnostics.entries);
     return facts;

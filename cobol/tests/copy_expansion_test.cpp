@@ -140,4 +140,23 @@ TEST(read_source, a_member_is_asked_for_and_read_once_per_run_and_facts_name_its
     EXPECT_EQ(run.files[static_cast<size_t>(second.file)], "TWO.CBL");
 }
 
+TEST(read_source, copied_text_reads_on_as_if_written_in_place_and_copies_go_to_their_program) {
+    cobol_test::table_lookup lookup({{"TARGET", "           B-PARA.\n"}, {"DATA1", "       01 X PIC X.\n"}});
+    cobol::reading_run run(lookup, {}, {});
+    const std::string source = lines({"       IDENTIFICATION DIVISION.", "       PROGRAM-ID. P.", "       DATA DIVISION.",
+                                      "       WORKING-STORAGE SECTION.", "       COPY DATA1.", "       PROCEDURE DIVISION.",
+                                      "       MAIN.", "           PERFORM", "           COPY TARGET.",
+                                      "           STOP RUN.", "       B-PARA.", "           EXIT.", "       END PROGRAM P.",
+                                      "       IDENTIFICATION DIVISION.", "       PROGRAM-ID. Q.", "       COPY DATA1."});
+    const auto f = cobol::read_source(run, "S.CBL", source);
+    ASSERT_EQ(f.programs.size(), 2u);
+    const auto& p = f.programs[0];
+    ASSERT_EQ(p.performs.size(), 1u);
+    EXPECT_EQ(p.performs[0].first, "B-PARA");
+    ASSERT_EQ(p.procedures.size(), 2u);  // the copied B-PARA is a target, not a header
+    EXPECT_EQ(p.procedures[1].header.line, 11);
+    EXPECT_EQ(p.copies, (std::vector<int>{0, 1}));
+    EXPECT_EQ(f.programs[1].copies, std::vector<int>{2});
+}
+
 }  // namespace
