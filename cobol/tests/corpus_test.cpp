@@ -72,6 +72,10 @@ TEST(corpus, reads_every_source_without_a_crash_and_reports_its_figures) {
     folder_lookup lookup;
     std::map<std::string, std::unique_ptr<cobol::reading_run>> runs;  // one run per folder
     std::map<std::string, long> n;
+    // The figures that must stay 0, shown also when they are.
+    for (const char* zero : {"nameless programs (PROGRAM-ID present)", "members that are no name (taken from text)",
+                             "CALL targets that are no name (taken from text)"})
+        n[zero] = 0;
     std::map<int, long> programs_per_source;
     std::map<std::string, long> diagnostics_by_kind;
     const auto start = std::chrono::steady_clock::now();
