@@ -166,9 +166,22 @@ struct reader {
         return k;
     }
 
+    // The index after a subscript "( ... )" at t[k], or k when none stands there.
+    size_t past_subscript(size_t k) const {
+        if (!is_kind(t, k, token_kind::open_paren)) return k;
+        int depth = 0;
+        for (size_t e = k; e < t.size(); ++e) {
+            if (t[e].kind == token_kind::open_paren) ++depth;
+            else if (t[e].kind == token_kind::close_paren && --depth == 0) return e + 1;
+            else if (t[e].kind == token_kind::period) return k;
+        }
+        return k;
+    }
+
     void perform(size_t i) {
         const size_t j = i + 1;
-        if (!is_name(t, j) || word_at(t, j + 1, "TIMES")) return;  // inline
+        // Inline: a form word, a statement, or "n TIMES" (n a subscripted item too).
+        if (!is_name(t, j) || word_at(t, past_subscript(j + 1), "TIMES")) return;
         perform_fact f;
         f.where = t[i].where;
         f.from = from();

@@ -88,7 +88,7 @@ TEST(procedure, perform_targets_and_forms) {
                 "           PERFORM 3 TIMES DISPLAY X END-PERFORM", "           PERFORM N TIMES CONTINUE END-PERFORM",
                 "           PERFORM VARYING I FROM 1 BY 1 UNTIL I > 2 CONTINUE END-PERFORM",
                 "           PERFORM WITH TEST BEFORE UNTIL X CONTINUE END-PERFORM",
-                "           PERFORM DISPLAY X END-PERFORM."}),
+                "           PERFORM DISPLAY X END-PERFORM.", "           PERFORM W-N(2) TIMES CONTINUE END-PERFORM."}),
          ""},
         // A qualified target.
         {lines({"       A.", "           PERFORM B OF S-1 THRU C IN S-1."}), "A>B..C:once@5"},
