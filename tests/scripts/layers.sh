@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # The folders are layers, lowest first: text, host, common, scan, report,
 # driver, and the map above them. A file may include from its own folder and
-# from the folders below it, never from one above. The map reaches the core
-# through one seam: of its files (tests and fuzz target included) only
+# from the folders below it, never from one above. The faithful reading,
+# cobol/, stands beside scan/: it may include text/ and host/ only (its
+# tests in cobol/tests/ included), no file of the core includes it, and the
+# map may. The map reaches the core through one seam: of its files (tests
+# and fuzz target included) only
 # map/from_core.cpp includes the core's headers, and map/from_core.h, which
 # the rest of the map includes, none.
 #
 #   layers.sh SOURCE_DIR
 set -u
 cd "$1" || exit 2
-layers=(text host common scan report driver map)
+layers=(text host common scan report driver cobol map)
 core=(text host common scan report driver)
+cobol_may_include=(cobol text host)
 seam=map/from_core.cpp
 rank() {
     local i
@@ -48,5 +52,25 @@ while IFS= read -r file; do
         done
     done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
 done < <(find map -name '*.h' -o -name '*.cpp' | sort)
-[ "$failures" -eq 0 ] && echo "layers: no file includes upwards; only $seam includes the core"
+while IFS= read -r file; do
+    while IFS= read -r included; do
+        allowed=no
+        for folder in "${cobol_may_include[@]}"; do
+            [ "${included%%/*}" = "$folder" ] && allowed=yes
+        done
+        if [ "$allowed" = no ]; then
+            echo "FAIL: $file includes $included: cobol/ includes only cobol/, text/ and host/"
+            failures=$((failures + 1))
+        fi
+    done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
+done < <(find cobol -name '*.h' -o -name '*.cpp' | sort)
+for folder in "${core[@]}"; do
+    while IFS= read -r file; do
+        if grep -q '^#include "cobol/' "$file"; then
+            echo "FAIL: $file includes cobol/, which no layer of the core may"
+            failures=$((failures + 1))
+        fi
+    done < <(find "$folder" -name '*.h' -o -name '*.cpp' | sort)
+done
+[ "$failures" -eq 0 ] && echo "layers: no file includes upwards; only $seam includes the core; cobol/ only text/ and host/"
 [ "$failures" -eq 0 ]

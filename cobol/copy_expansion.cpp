@@ -1,0 +1,187 @@
+#include "cobol/copy_expansion.h"
+
+#include <algorithm>
+#include <string>
+
+#include "cobol/replacing.h"
+
+namespace cobol {
+
+namespace {
+
+// The index of the period that ends the statement begun at t[begin], or
+// t.size() when none comes within the directive bound. Pseudo-text is
+// passed over whole, so a period in it does not end the statement.
+size_t statement_end(const std::vector<token>& t, size_t begin, size_t bound) {
+    bool in_pseudo = false;
+    const size_t last = std::min(t.size(), begin + bound);
+    for (size_t i = begin + 1; i < last; ++i) {
+        if (t[i].kind == token_kind::pseudo_delimiter) in_pseudo = !in_pseudo;
+        else if (!in_pseudo && t[i].kind == token_kind::period) return i;
+    }
+    return t.size();
+}
+
+std::string name_of(const token& t) { return t.kind == token_kind::literal ? t.value : t.text; }
+
+struct expander {
+    expander(reading_run& run, std::vector<copy_fact>& copies, diagnostic_list& diagnostics, int source_file)
+        : run(run), copies(copies), diagnostics(diagnostics), chain{source_file} {}
+
+    reading_run& run;
+    std::vector<copy_fact>& copies;
+    diagnostic_list& diagnostics;
+    std::vector<int> chain;  // files being expanded, outermost first
+    bool full = false;
+
+    bool room(const std::vector<token>& out, location where) {
+        if (out.size() < run.limits.max_expanded_tokens) return true;
+        if (!full) diagnostics.add(problem::limit_reached, where, "max_expanded_tokens");
+        full = true;
+        return false;
+    }
+
+    // Reads the COPY statement t[at .. end]; the fact's fields but outcome.
+    copy_fact read_statement(const std::vector<token>& t, size_t at, size_t end, std::vector<replacement>& rules) {
+        copy_fact f;
+        f.where = t[at].where;
+        f.depth = static_cast<int>(chain.size());
+        size_t i = at + 1;
+        if (i < end && (t[i].kind == token_kind::word || t[i].kind == token_kind::literal)) {
+            f.member = name_of(t[i]);
+            f.from_literal = t[i].kind == token_kind::literal;
+            ++i;
+        }
+        for (; i < end; ++i) {
+            if ((is_word(t[i], "OF") || is_word(t[i], "IN")) && i + 1 < end) {
+                f.library = name_of(t[++i]);
+            } else if (is_word(t[i], "SUPPRESS")) {
+                f.suppress = true;
+                if (i + 1 < end && is_word(t[i + 1], "PRINTING")) ++i;
+            } else if (is_word(t[i], "REPLACING")) {
+                f.replacing = true;
+                parse_replacements(t, i + 1, end, rules);
+                break;
+            }
+        }
+        return f;
+    }
+
+    void copy_member(copy_fact& f, const std::vector<replacement>& rules, std::vector<token>& out) {
+        const kept_member* m = run.member(member_request{f.member, f.library}, diagnostics);
+        if (m == nullptr) {
+            f.outcome = copy_outcome::missing;
+            diagnostics.add(problem::missing_member, f.where, f.member);
+            return;
+        }
+        f.member_file = m->file;
+        if (std::find(chain.begin(), chain.end(), m->file) != chain.end()) {
+            f.outcome = copy_outcome::cycle;
+            diagnostics.add(problem::copy_cycle, f.where, f.member);
+            return;
+        }
+        if (f.depth > run.limits.max_copy_depth) {
+            f.outcome = copy_outcome::too_deep;
+            diagnostics.add(problem::copy_depth, f.where, f.member);
+            return;
+        }
+        f.outcome = copy_outcome::read;
+        std::vector<token> text;
+        chain.push_back(m->file);
+        expand(m->tokens, text);
+        chain.pop_back();
+        if (!rules.empty()) text = apply_replacements(text, rules);
+        for (token& k : text) {
+            if (!room(out, f.where)) break;
+            out.push_back(std::move(k));
+        }
+    }
+
+    void expand(const std::vector<token>& t, std::vector<token>& out) {
+        for (size_t i = 0; i < t.size() && !full;) {
+            if (t[i].kind == token_kind::pseudo_delimiter) {
+                // Pseudo-text (of a REPLACE) goes through as it is.
+                size_t k = i + 1;
+                while (k < t.size() && t[k].kind != token_kind::pseudo_delimiter) ++k;
+                const size_t stop = std::min(t.size(), k + 1);
+                for (; i < stop && room(out, t[i].where); ++i) out.push_back(t[i]);
+                continue;
+            }
+            if (!is_word(t[i], "COPY")) {
+                if (room(out, t[i].where)) out.push_back(t[i]);
+                ++i;
+                continue;
+            }
+            const size_t end = statement_end(t, i, run.limits.max_directive_tokens);
+            if (end == t.size()) diagnostics.add(problem::unterminated_directive, t[i].where, "COPY");
+            std::vector<replacement> rules;
+            copy_fact f = read_statement(t, i, end, rules);
+            if (f.member.empty()) {
+                diagnostics.add(problem::copy_without_name, t[i].where, "");
+            } else {
+                // The fact's place is taken first, so that marks count in
+                // source order, nested COPYs after their container.
+                const size_t index = copies.size();
+                copies.push_back(f);
+                token mark = t[i];
+                mark.kind = token_kind::copy_mark;
+                mark.mark = static_cast<int>(index);
+                if (room(out, mark.where)) out.push_back(mark);
+                copy_member(f, rules, out);
+                copies[index] = std::move(f);
+            }
+            i = end == t.size() ? end : end + 1;
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<token> expand_copies(reading_run& run, const std::vector<token>& source, int source_file,
+                                 std::vector<copy_fact>& copies, diagnostic_list& diagnostics) {
+    expander e(run, copies, diagnostics, source_file);
+    std::vector<token> out;
+    out.reserve(source.size());
+    e.expand(source, out);
+    return out;
+}
+
+std::vector<token> apply_replace_statements(const std::vector<token>& text, const reading_limits& limits,
+                                            diagnostic_list& diagnostics) {
+    std::vector<std::vector<replacement>> active;  // ALSO stacks a set on the last
+    std::vector<token> out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (is_word(text[i], "REPLACE")) {
+            const size_t end = statement_end(text, i, limits.max_directive_tokens);
+            if (end == text.size()) diagnostics.add(problem::unterminated_directive, text[i].where, "REPLACE");
+            size_t k = i + 1;
+            const bool also = k < end && is_word(text[k], "ALSO");
+            if (also) ++k;
+            if (k < end && is_word(text[k], "LAST") && k + 1 < end && is_word(text[k + 1], "OFF")) {
+                if (!active.empty()) active.pop_back();
+            } else if (k < end && is_word(text[k], "OFF")) {
+                active.clear();
+            } else {
+                std::vector<replacement> rules;
+                parse_replacements(text, k, end, rules);
+                if (!also) active.clear();
+                active.push_back(std::move(rules));
+            }
+            i = end == text.size() ? end : end + 1;
+            continue;
+        }
+        size_t taken = 0;
+        for (auto set = active.rbegin(); set != active.rend() && taken == 0; ++set)
+            taken = replace_at(text, i, *set, out);
+        if (taken > 0) {
+            i += taken;
+        } else {
+            out.push_back(text[i++]);
+        }
+    }
+    join_glued_words(out);
+    return out;
+}
+
+}  // namespace cobol

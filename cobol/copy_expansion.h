@@ -1,0 +1,27 @@
+// COPY and REPLACE on a file's tokens. Each COPY statement gives way to its
+// member's tokens, the member's own COPYs expanded first and then the
+// REPLACING applied to the whole; a copy_mark token keeps the place where
+// the COPY stood. Then the REPLACE statements act on what follows them.
+// Members come from the run (read once); cycles and the depth limit are
+// reported and not followed.
+#pragma once
+
+#include <vector>
+
+#include "cobol/diagnostics.h"
+#include "cobol/facts.h"
+#include "cobol/member_lookup.h"
+#include "cobol/tokens.h"
+
+namespace cobol {
+
+// The source's tokens with its members copied in; adds a copy_fact for
+// every COPY read (marks hold their indexes).
+std::vector<token> expand_copies(reading_run& run, const std::vector<token>& source, int source_file,
+                                 std::vector<copy_fact>& copies, diagnostic_list& diagnostics);
+
+// Applies and removes the REPLACE statements of the text.
+std::vector<token> apply_replace_statements(const std::vector<token>& text, const reading_limits& limits,
+                                            diagnostic_list& diagnostics);
+
+}  // namespace cobol

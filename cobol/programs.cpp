@@ -1,0 +1,385 @@
+#include "cobol/programs.h"
+
+#include <string>
+
+#include "cobol/statements.h"
+#include "cobol/words.h"
+
+namespace cobol {
+
+namespace {
+
+enum class division { none, identification, environment, data, procedure };
+
+constexpr int area_a_last_column = 11;
+
+bool is_kind(const std::vector<token>& t, size_t i, token_kind kind) { return i < t.size() && t[i].kind == kind; }
+
+bool word_at(const std::vector<token>& t, size_t i, const char* upper) { return i < t.size() && is_word(t[i], upper); }
+
+// A word that may name a procedure (or a program, a data item).
+bool is_name(const std::vector<token>& t, size_t i) {
+    return i < t.size() && t[i].kind == token_kind::word && !is_reserved_word(t[i].text);
+}
+
+struct reader {
+    reader(const std::vector<token>& text, const std::vector<copy_place>& places, const reading_limits& limits,
+           diagnostic_list& diagnostics)
+        : t(text), places(places), limits(limits), diagnostics(diagnostics) {}
+
+    const std::vector<token>& t;
+    const std::vector<copy_place>& places;
+    size_t next_place = 0;
+    const reading_limits& limits;
+    diagnostic_list& diagnostics;
+    std::vector<program> programs;
+    std::vector<int> open;  // open programs, outermost first
+    division part = division::none;
+    bool sentence_start = true;
+    bool declaratives = false;
+    int current_procedure = -1;
+    std::string current_section;
+    bool programs_full = false;
+    bool facts_full = false;
+    bool header_read = false;  // the last procedure step read a header or DECLARATIVES
+
+    program* top() { return open.empty() ? nullptr : &programs[static_cast<size_t>(open.back())]; }
+
+    template <typename fact>
+    void add(std::vector<fact>& to, fact f, size_t max, location where) {
+        if (to.size() < max) {
+            to.push_back(std::move(f));
+        } else if (!facts_full) {
+            facts_full = true;
+            diagnostics.add(problem::limit_reached, where, "max_facts");
+        }
+    }
+
+    std::string from() const {
+        if (current_procedure < 0) return {};
+        return programs[static_cast<size_t>(open.back())].procedures[static_cast<size_t>(current_procedure)].name;
+    }
+
+    void begin_program(location where) {
+        if (programs.size() >= limits.max_programs || open.size() >= limits.max_program_nesting) {
+            if (!programs_full) diagnostics.add(problem::limit_reached, where, "max_programs");
+            programs_full = true;
+            return;
+        }
+        program p;
+        p.first = where;
+        p.last = where;
+        if (!open.empty()) {
+            p.parent = open.back();
+            p.depth = static_cast<int>(open.size());
+        }
+        programs.push_back(std::move(p));
+        open.push_back(static_cast<int>(programs.size() - 1));
+        part = division::identification;
+        current_procedure = -1;
+        current_section.clear();
+        declaratives = false;
+        facts_full = false;
+    }
+
+    // The index just past the next period from i (or the end).
+    size_t past_period(size_t i) const {
+        while (i < t.size() && t[i].kind != token_kind::period) ++i;
+        return i < t.size() ? i + 1 : i;
+    }
+
+    size_t program_id(size_t i) {
+        program* p = top();
+        if (p == nullptr || part != division::identification || !p->name.empty() || p->name_literal) {
+            begin_program(t[i].where);
+            p = top();
+        }
+        if (p != nullptr) p->program_id = t[i].where;
+        size_t k = i + 1;
+        if (is_kind(t, k, token_kind::period)) ++k;
+        if (p != nullptr && k < t.size() && (t[k].kind == token_kind::word || t[k].kind == token_kind::literal)) {
+            p->name_literal = t[k].kind == token_kind::literal;
+            p->name = p->name_literal ? t[k].value : t[k].text;
+            ++k;
+        }
+        for (; k < t.size() && t[k].kind != token_kind::period; ++k) {
+            if (p == nullptr) continue;
+            if (is_word(t[k], "COMMON")) p->common = true;
+            else if (is_word(t[k], "INITIAL")) p->initial = true;
+            else if (is_word(t[k], "RECURSIVE")) p->recursive = true;
+        }
+        return k < t.size() ? k + 1 : k;
+    }
+
+    void close_program(size_t position, location where, bool ended) {
+        for (size_t k = open.size(); k > position + 1; --k) {
+            program& inner = programs[static_cast<size_t>(open[k - 1])];
+            diagnostics.add(problem::missing_end_program, inner.last, inner.name);
+        }
+        program& p = programs[static_cast<size_t>(open[position])];
+        p.ended = ended;
+        p.last = where;
+        open.resize(position);
+        part = division::none;
+        current_procedure = -1;
+        current_section.clear();
+    }
+
+    size_t end_program(size_t i) {
+        size_t k = i + 2;
+        const std::string name = k < t.size() ? (t[k].kind == token_kind::literal ? t[k].value : t[k].text) : "";
+        for (size_t pos = open.size(); pos > 0; --pos) {
+            if (same_word(programs[static_cast<size_t>(open[pos - 1])].name, name)) {
+                close_program(pos - 1, t[i].where, true);
+                return past_period(i);
+            }
+        }
+        diagnostics.add(problem::unmatched_end_program, t[i].where, name);
+        if (!open.empty()) close_program(open.size() - 1, t[i].where, true);
+        return past_period(i);
+    }
+
+    void header(size_t i, procedure_kind kind) {
+        program& p = programs[static_cast<size_t>(open.back())];
+        if (p.procedures.size() >= limits.max_procedures) {
+            add(p.procedures, procedure{}, limits.max_procedures, t[i].where);
+            return;
+        }
+        procedure h;
+        h.kind = kind;
+        h.name = t[i].text;
+        h.declarative = declaratives;
+        h.header = t[i].where;
+        h.last = t[i].where;
+        if (kind == procedure_kind::section) current_section = h.name;
+        h.section = kind == procedure_kind::section ? std::string() : current_section;
+        p.procedures.push_back(std::move(h));
+        current_procedure = static_cast<int>(p.procedures.size() - 1);
+    }
+
+    // The procedure name at t[k] and its qualifier (OF/IN section); the
+    // index after them.
+    size_t procedure_name(size_t k, std::string& name) const {
+        name = t[k].text;
+        ++k;
+        if ((word_at(t, k, "OF") || word_at(t, k, "IN")) && is_kind(t, k + 1, token_kind::word)) k += 2;
+        return k;
+    }
+
+    // The index after a subscript "( ... )" at t[k], or k when none stands there.
+    size_t past_subscript(size_t k) const {
+        if (!is_kind(t, k, token_kind::open_paren)) return k;
+        int depth = 0;
+        for (size_t e = k; e < t.size(); ++e) {
+            if (t[e].kind == token_kind::open_paren) ++depth;
+            else if (t[e].kind == token_kind::close_paren && --depth == 0) return e + 1;
+            else if (t[e].kind == token_kind::period) return k;
+        }
+        return k;
+    }
+
+    void perform(size_t i) {
+        const size_t j = i + 1;
+        // Inline: a form word, a statement, or "n TIMES" (n a subscripted item too).
+        if (!is_name(t, j) || word_at(t, past_subscript(j + 1), "TIMES")) return;
+        perform_fact f;
+        f.where = t[i].where;
+        f.from = from();
+        size_t k = procedure_name(j, f.first);
+        if ((word_at(t, k, "THRU") || word_at(t, k, "THROUGH")) && is_kind(t, k + 1, token_kind::word))
+            k = procedure_name(k + 1, f.last);
+        if (word_at(t, k, "WITH")) ++k;
+        if (word_at(t, k, "TEST")) k += 2;
+        if (word_at(t, k, "UNTIL")) f.form = perform_form::until;
+        else if (word_at(t, k, "VARYING")) f.form = perform_form::varying;
+        else if (word_at(t, k + 1, "TIMES")) f.form = perform_form::times;
+        add(programs[static_cast<size_t>(open.back())].performs, std::move(f), limits.max_facts, t[i].where);
+    }
+
+    void go_to(size_t i) {
+        go_to_fact f;
+        f.where = t[i].where;
+        f.from = from();
+        size_t k = i + 1;
+        if (word_at(t, k, "TO")) ++k;
+        while (is_name(t, k)) {
+            std::string name;
+            k = procedure_name(k, name);
+            f.targets.push_back(std::move(name));
+        }
+        f.depending = word_at(t, k, "DEPENDING");
+        add(programs[static_cast<size_t>(open.back())].go_tos, std::move(f), limits.max_facts, t[i].where);
+    }
+
+    void call(size_t i) {
+        const size_t k = i + 1;
+        if (k >= t.size() || (t[k].kind != token_kind::literal && t[k].kind != token_kind::word)) return;
+        call_fact f;
+        f.literal = t[k].kind == token_kind::literal;
+        f.target = f.literal ? t[k].value : t[k].text;
+        f.from = from();
+        f.where = t[i].where;
+        add(programs[static_cast<size_t>(open.back())].calls, std::move(f), limits.max_facts, t[i].where);
+    }
+
+    void entry(size_t i) {
+        if (!is_kind(t, i + 1, token_kind::literal)) return;
+        add(programs[static_cast<size_t>(open.back())].entries, entry_fact{t[i + 1].value, t[i].where},
+            limits.max_facts, t[i].where);
+    }
+
+    // A procedure header: a name at a sentence's start (or in area A)
+    // followed by SECTION or a period.
+    bool try_header(size_t i) {
+        if (!is_name(t, i) || !(sentence_start || t[i].column <= area_a_last_column)) return false;
+        if (word_at(t, i + 1, "SECTION")) {
+            header(i, procedure_kind::section);
+            return true;
+        }
+        if (is_kind(t, i + 1, token_kind::period)) {
+            header(i, procedure_kind::paragraph);
+            return true;
+        }
+        return false;
+    }
+
+    // One token (or statement) of the PROCEDURE DIVISION; the next index.
+    size_t procedure_step(size_t i) {
+        if (word_at(t, i, "DECLARATIVES")) {
+            declaratives = true;
+            header_read = true;
+            return past_period(i);
+        }
+        if (word_at(t, i, "END") && word_at(t, i + 1, "DECLARATIVES")) {
+            declaratives = false;
+            header_read = true;
+            current_procedure = -1;
+            current_section.clear();
+            return past_period(i);
+        }
+        if (try_header(i)) {
+            header_read = true;
+            return past_period(i);
+        }
+        if (word_at(t, i, "EXEC")) {
+            // Embedded SQL or CICS: not read here.
+            size_t k = i + 1;
+            while (k < t.size() && !is_word(t[k], "END-EXEC")) ++k;
+            return k < t.size() ? k + 1 : k;
+        }
+        if (word_at(t, i, "PERFORM")) perform(i);
+        else if (word_at(t, i, "GO")) go_to(i);
+        else if (word_at(t, i, "CALL")) call(i);
+        else if (word_at(t, i, "ENTRY")) entry(i);
+        return i + 1;
+    }
+
+    void note_last(size_t i) {
+        if (open.empty()) return;
+        program& p = programs[static_cast<size_t>(open.back())];
+        p.last = t[i].where;
+        if (current_procedure >= 0) p.procedures[static_cast<size_t>(current_procedure)].last = t[i].where;
+    }
+
+    // Division headers and END PROGRAM; the next index, or i when t[i]
+    // is none of them.
+    size_t structure_step(size_t i) {
+        if (word_at(t, i + 1, "DIVISION")) {
+            if (word_at(t, i, "IDENTIFICATION") || word_at(t, i, "ID")) {
+                begin_program(t[i].where);
+                return past_period(i);
+            }
+            if (open.empty()) begin_program(t[i].where);
+            if (open.empty()) return past_period(i);
+            if (word_at(t, i, "ENVIRONMENT")) part = division::environment;
+            else if (word_at(t, i, "DATA")) part = division::data;
+            else if (word_at(t, i, "PROCEDURE")) {
+                part = division::procedure;
+                top()->procedure_division = t[i].where;
+                current_procedure = -1;
+            } else {
+                return i;
+            }
+            sentence_start = true;
+            return past_period(i);
+        }
+        if (word_at(t, i, "PROGRAM-ID")) return program_id(i);
+        if (word_at(t, i, "END") && word_at(t, i + 1, "PROGRAM")) return end_program(i);
+        return i;
+    }
+
+    // The COPYs that stood before t[i] go to the program open now.
+    void take_places(size_t i) {
+        for (; next_place < places.size() && places[next_place].position <= i; ++next_place) {
+            program* p = top();
+            if (p == nullptr) continue;
+            const location where = i < t.size() ? t[i].where : p->last;
+            add(p->copies, places[next_place].copy, limits.max_facts, where);
+        }
+    }
+
+    void run() {
+        for (size_t i = 0; i < t.size();) {
+            take_places(i);
+            const size_t next = structure_step(i);
+            if (next != i) {
+                note_last(next - 1);
+                sentence_start = true;
+                i = next;
+                continue;
+            }
+            if (open.empty()) {
+                ++i;
+                continue;
+            }
+            if (part != division::procedure) note_last(i);
+            if (part == division::data && is_data_section_name(t[i].text) && word_at(t, i + 1, "SECTION")) {
+                add(top()->data_sections, data_section{t[i].text, t[i].where}, limits.max_facts, t[i].where);
+                i = past_period(i);
+                sentence_start = true;
+                continue;
+            }
+            if (part != division::procedure) {
+                ++i;
+                continue;
+            }
+            const bool period = t[i].kind == token_kind::period;
+            header_read = false;
+            const size_t next_step = procedure_step(i);
+            if (!header_read) note_last(next_step - 1);
+            sentence_start = period || header_read;
+            i = next_step;
+        }
+        take_places(t.size());
+        for (size_t k = open.size(); k > 1; --k) {
+            program& inner = programs[static_cast<size_t>(open[k - 1])];
+            diagnostics.add(problem::missing_end_program, inner.last, inner.name);
+        }
+        for (const program& p : programs)
+            if (p.program_id.line == 0) diagnostics.add(problem::missing_program_id, p.first, "");
+    }
+};
+
+}  // namespace
+
+std::vector<token> take_copy_marks(const std::vector<token>& text, std::vector<copy_place>& places) {
+    std::vector<token> out;
+    out.reserve(text.size());
+    for (const token& k : text) {
+        if (k.kind == token_kind::copy_mark) {
+            places.push_back(copy_place{out.size(), k.mark});
+        } else {
+            out.push_back(k);
+        }
+    }
+    return out;
+}
+
+std::vector<program> read_programs(const std::vector<token>& text, const std::vector<copy_place>& places,
+                                   const reading_limits& limits, diagnostic_list& diagnostics) {
+    reader r(text, places, limits, diagnostics);
+    r.run();
+    return std::move(r.programs);
+}
+
+}  // namespace cobol

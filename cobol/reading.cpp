@@ -1,0 +1,39 @@
+#include "cobol/reading.h"
+
+#include "cobol/copy_expansion.h"
+#include "cobol/descriptions.h"
+#include "cobol/programs.h"
+#include "cobol/source_lines.h"
+#include "cobol/tokens.h"
+
+namespace cobol {
+
+namespace {
+
+void describe(program& p, const file_lines& source_lines, int source_file, const reading_run& run) {
+    for (procedure& h : p.procedures) {
+        const file_lines* lines = h.header.file == source_file ? &source_lines : run.member_lines(h.header.file);
+        if (lines != nullptr) h.description = description_of(*lines, h.header.line, run.format.hit_columns);
+    }
+}
+
+}  // namespace
+
+source_facts read_source(reading_run& run, const std::string& path, std::string_view bytes) {
+    source_facts facts;
+    facts.file = run.file_index(path);
+    diagnostic_list diagnostics(run.limits.max_diagnostics);
+    const file_lines lines = read_source_lines(bytes, run.format, run.limits, facts.file, diagnostics);
+    facts.directives = lines.directives;
+    const std::vector<token> tokens = tokenize(lines, facts.file, run.limits, diagnostics);
+    const std::vector<token> copied = expand_copies(run, tokens, facts.file, facts.copies, diagnostics);
+    const std::vector<token> text = apply_replace_statements(copied, run.limits, diagnostics);
+    std::vector<copy_place> places;
+    const std::vector<token> statements = take_copy_marks(text, places);
+    facts.programs = read_programs(statements, places, run.limits, diagnostics);
+    for (program& p : facts.programs) describe(p, lines, facts.file, run);
+    facts.diagnostics = std::move(diagnostics.entries);
+    return facts;
+}
+
+}  // namespace cobol

@@ -1,0 +1,159 @@
+#include "cobol/replacing.h"
+
+#include "cobol/words.h"
+
+namespace cobol {
+
+namespace {
+
+bool same_token(const token& a, const token& b) {
+    if (a.kind != b.kind) return false;
+    if (a.kind == token_kind::word) return same_word(a.text, b.text);
+    return a.text == b.text;
+}
+
+constexpr size_t incomplete = static_cast<size_t>(-1);
+
+// One operand from t[i]: pseudo-text or a single token. Returns the index
+// after it, or incomplete.
+size_t read_operand(const std::vector<token>& t, size_t i, size_t end, std::vector<token>& operand) {
+    if (i >= end) return incomplete;
+    if (t[i].kind != token_kind::pseudo_delimiter) {
+        if (t[i].kind != token_kind::word && t[i].kind != token_kind::literal) return incomplete;
+        operand.push_back(t[i]);
+        return i + 1;
+    }
+    for (size_t k = i + 1; k < end; ++k) {
+        if (t[k].kind == token_kind::pseudo_delimiter) return k + 1;
+        operand.push_back(t[k]);
+    }
+    operand.clear();
+    return incomplete;
+}
+
+// A pattern of one word framed by colons (":TAG:") matches inside words,
+// the colons acting as separators there.
+bool is_tag(const replacement& r) {
+    if (r.mode != replace_mode::whole || r.from.size() != 1 || r.from[0].kind != token_kind::word) return false;
+    const std::string& w = r.from[0].text;
+    return w.size() > 2 && w.front() == ':' && w.back() == ':';
+}
+
+// The word t with every occurrence of the tag replaced; false when none.
+bool replace_tag(const token& t, const replacement& r, std::vector<token>& out) {
+    if (t.kind != token_kind::word) return false;
+    const std::string tag = fold_word(r.from[0].text);
+    const std::string folded = fold_word(t.text);
+    std::string by;
+    for (const token& b : r.by) by += b.text;
+    std::string changed;
+    size_t from = 0;
+    for (size_t at = folded.find(tag); at != std::string::npos; at = folded.find(tag, from)) {
+        changed += t.text.substr(from, at - from) + by;
+        from = at + tag.size();
+    }
+    if (from == 0) return false;
+    token result = t;
+    result.text = changed + t.text.substr(from);
+    out.push_back(std::move(result));
+    return true;
+}
+
+bool starts_with_word(const std::string& word, const std::string& part) {
+    return part.size() <= word.size() && same_word(word.substr(0, part.size()), part);
+}
+
+bool ends_with_word(const std::string& word, const std::string& part) {
+    return part.size() <= word.size() && same_word(word.substr(word.size() - part.size()), part);
+}
+
+// LEADING/TRAILING: the word t with its start or end replaced.
+bool replace_part(const token& t, const replacement& r, std::vector<token>& out) {
+    if (t.kind != token_kind::word || r.from.size() != 1 || r.from[0].kind != token_kind::word) return false;
+    const std::string& part = r.from[0].text;
+    const std::string by = r.by.empty() ? std::string() : r.by[0].text;
+    token changed = t;
+    if (r.mode == replace_mode::leading && starts_with_word(t.text, part) && part.size() < t.text.size()) {
+        changed.text = by + t.text.substr(part.size());
+    } else if (r.mode == replace_mode::trailing && ends_with_word(t.text, part) && part.size() < t.text.size()) {
+        changed.text = t.text.substr(0, t.text.size() - part.size()) + by;
+    } else {
+        return false;
+    }
+    out.push_back(std::move(changed));
+    return true;
+}
+
+}  // namespace
+
+bool parse_replacements(const std::vector<token>& t, size_t begin, size_t end, std::vector<replacement>& out) {
+    size_t i = begin;
+    while (i < end) {
+        replacement r;
+        if (is_word(t[i], "LEADING")) { r.mode = replace_mode::leading; ++i; }
+        else if (is_word(t[i], "TRAILING")) { r.mode = replace_mode::trailing; ++i; }
+        i = read_operand(t, i, end, r.from);
+        if (i == incomplete || i >= end || !is_word(t[i], "BY") || r.from.empty()) return false;
+        i = read_operand(t, i + 1, end, r.by);
+        if (i == incomplete) return false;
+        out.push_back(std::move(r));
+    }
+    return !out.empty();
+}
+
+size_t replace_at(const std::vector<token>& t, size_t at, const std::vector<replacement>& rules,
+                  std::vector<token>& out) {
+    for (const replacement& r : rules) {
+        if (is_tag(r)) {
+            if (replace_tag(t[at], r, out)) return 1;
+            continue;
+        }
+        if (r.mode != replace_mode::whole) {
+            if (replace_part(t[at], r, out)) return 1;
+            continue;
+        }
+        if (at + r.from.size() > t.size()) continue;
+        bool match = true;
+        for (size_t k = 0; k < r.from.size() && match; ++k) match = same_token(t[at + k], r.from[k]);
+        if (!match) continue;
+        for (size_t k = 0; k < r.by.size(); ++k) {
+            token b = r.by[k];
+            b.where = t[at].where;
+            b.column = t[at].column;
+            if (k == 0) b.glued = t[at].glued;
+            out.push_back(std::move(b));
+        }
+        return r.from.size();
+    }
+    return 0;
+}
+
+std::vector<token> apply_replacements(const std::vector<token>& text, const std::vector<replacement>& rules) {
+    std::vector<token> out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t taken = replace_at(text, i, rules, out);
+        if (taken > 0) {
+            i += taken;
+        } else {
+            out.push_back(text[i++]);
+        }
+    }
+    join_glued_words(out);
+    return out;
+}
+
+void join_glued_words(std::vector<token>& t) {
+    size_t o = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (o > 0 && t[i].glued && t[i].kind == token_kind::word && t[o - 1].kind == token_kind::word) {
+            t[o - 1].text += t[i].text;
+            continue;
+        }
+        if (o != i) t[o] = std::move(t[i]);
+        ++o;
+    }
+    t.resize(o);
+}
+
+}  // namespace cobol

@@ -1,0 +1,151 @@
+#include "cobol/source_lines.h"
+
+#include <utility>
+
+#include "cobol/words.h"
+#include "text/shift_jis.h"
+
+namespace cobol {
+
+namespace {
+
+constexpr char end_of_file_byte = 0x1A;
+constexpr size_t tab_stop = 8;
+
+bool is_lead(char c) { return is_lead_byte(static_cast<unsigned char>(c)); }
+
+bool all_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string_view trimmed(std::string_view s) {
+    const size_t first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// The first blank-delimited word of s, folded.
+std::string first_word(std::string_view s) {
+    s = trimmed(s);
+    return fold_word(s.substr(0, s.find(' ')));
+}
+
+// PROCESS and CBL come before the first program's text.
+bool is_option_line(const std::string& text) {
+    const std::string whole = first_word(text);
+    if (whole == "CBL" || whole == "PROCESS") return true;
+    if (text.size() <= area_index) return false;
+    const std::string area = first_word(std::string_view(text).substr(area_index));
+    return area == "CBL" || area == "PROCESS";
+}
+
+// ">>" as the first text from column 7 on.
+bool is_directive_line(const std::string& text) {
+    if (text.size() < area_index) return false;
+    const std::string_view from7 = trimmed(std::string_view(text).substr(area_index - 1));
+    return from7.size() >= 2 && from7[0] == '>' && from7[1] == '>';
+}
+
+line_kind kind_of_indicator(char indicator, const format_settings& format, bool& known) {
+    known = true;
+    switch (indicator) {
+    case ' ': return line_kind::code;
+    case '-': return line_kind::continuation;
+    case '*': case '/': return line_kind::comment;
+    case 'D': case 'd': return format.debug_lines ? line_kind::code : line_kind::debug_comment;
+    case '$': return line_kind::directive;
+    default: known = false; return line_kind::code;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string_view> split_lines(std::string_view bytes) {
+    const size_t end = bytes.find(end_of_file_byte);
+    if (end != std::string_view::npos) bytes = bytes.substr(0, end);
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t lf = bytes.find('\n', start);
+        const bool last = lf == std::string_view::npos;
+        if (last) lf = bytes.size();
+        size_t length = lf - start;
+        if (!last && length > 0 && bytes[lf - 1] == '\r') --length;
+        lines.push_back(bytes.substr(start, length));
+        start = lf + 1;
+    }
+    return lines;
+}
+
+std::string expand_tabs(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (is_lead(line[i]) && i + 1 < line.size()) {
+            out += line[i];
+            out += line[++i];
+        } else if (line[i] == '\t') {
+            out.append(tab_stop - out.size() % tab_stop, ' ');
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
+
+std::string cut_at_margin(std::string_view line, bool ibm_columns) {
+    std::string out;
+    size_t column = 0;  // columns used so far
+    bool in_run = false;
+    for (size_t i = 0; i < line.size();) {
+        if (is_lead(line[i])) {
+            const size_t shift = (ibm_columns && !in_run) ? 1 : 0;
+            const size_t width = i + 1 < line.size() ? 2 : 1;
+            if (column + shift + width > right_margin) break;
+            column += shift + width;
+            out.append(line.substr(i, width));
+            i += width;
+            in_run = true;
+            continue;
+        }
+        const size_t shift = (ibm_columns && in_run) ? 1 : 0;
+        if (column + shift + 1 > right_margin) break;
+        column += shift + 1;
+        out += line[i++];
+        in_run = false;
+    }
+    return out;
+}
+
+char indicator_of(const std::string& text) { return text.size() > area_index - 1 ? text[area_index - 1] : ' '; }
+
+file_lines read_source_lines(std::string_view bytes, const format_settings& format, const reading_limits& limits,
+                             int file, diagnostic_list& diagnostics) {
+    file_lines out;
+    bool code_seen = false;
+    int number = 0;
+    for (std::string_view raw : split_lines(bytes)) {
+        ++number;
+        if (out.lines.size() >= limits.max_lines_per_file) {
+            diagnostics.add(problem::limit_reached, location{file, number}, "max_lines_per_file");
+            break;
+        }
+        source_line line;
+        line.number = number;
+        line.text = cut_at_margin(expand_tabs(raw), format.ibm_columns);
+        bool known = true;
+        line.kind = kind_of_indicator(indicator_of(line.text), format, known);
+        const bool code = line.kind == line_kind::code || line.kind == line_kind::continuation;
+        if (code && (line.text.size() <= area_index - 1 || all_blank(std::string_view(line.text).substr(area_index - 1)))) {
+            line.kind = line_kind::blank;
+        } else if (code && (is_directive_line(line.text) || (!code_seen && is_option_line(line.text)))) {
+            line.kind = line_kind::directive;
+        } else if (code && !known) {
+            diagnostics.add(problem::unknown_indicator, location{file, number}, std::string(1, indicator_of(line.text)));
+        }
+        if (line.kind == line_kind::directive) out.directives.push_back(directive_note{number, std::string(trimmed(line.text))});
+        if (line.kind == line_kind::code || line.kind == line_kind::continuation) code_seen = true;
+        out.lines.push_back(std::move(line));
+    }
+    return out;
+}
+
+}  // namespace cobol

@@ -1,0 +1,243 @@
+#include "cobol/tokens.h"
+
+#include "cobol/words.h"
+#include "text/shift_jis.h"
+
+namespace cobol {
+
+namespace {
+
+constexpr size_t area_width = right_margin - area_index;  // columns 8-72
+constexpr int area_a_last_column = 11;
+
+bool is_lead(char c) { return is_lead_byte(static_cast<unsigned char>(c)); }
+
+bool is_quote(char c) { return c == '"' || c == '\''; }
+
+// A period, comma or semicolon separates when a blank or the line's end
+// follows it.
+bool separates(const std::string& s, size_t i) { return i + 1 >= s.size() || s[i + 1] == ' '; }
+
+// The paragraphs of the IDENTIFICATION DIVISION whose text is a comment
+// entry: free text up to the next line with something in area A.
+bool is_comment_entry_paragraph(const token& t) {
+    for (const char* name : {"AUTHOR", "INSTALLATION", "DATE-WRITTEN", "DATE-COMPILED", "SECURITY", "REMARKS"})
+        if (is_word(t, name)) return true;
+    return false;
+}
+
+// Letters that may stand before a literal's opening quote.
+bool is_literal_prefix(const std::string& word) {
+    const std::string p = fold_word(word);
+    return p == "X" || p == "N" || p == "G" || p == "Z" || p == "NX" || p == "B" || p == "BX";
+}
+
+struct tokenizer {
+    tokenizer(const reading_limits& limits, diagnostic_list& diagnostics, int file)
+        : limits(limits), diagnostics(diagnostics), file(file) {}
+
+    const reading_limits& limits;
+    diagnostic_list& diagnostics;
+    int file;
+    std::vector<token> out;
+    bool literal_open = false;  // out.back() is a literal still open at its line's end
+    char quote = '"';
+    bool full = false;
+    bool in_comment_entry = false;
+    // out.back() is a literal whose closing quote stood in column 72: with a
+    // continuation that begins with two quotes, it was half of a doubled one.
+    bool closed_at_margin = false;
+    int line = 0;
+
+    void add_bytes(std::string& to, const std::string& from, size_t start, size_t count) {
+        if (to.size() >= limits.max_token_bytes) return;
+        to.append(from, start, std::min(count, limits.max_token_bytes - to.size()));
+    }
+
+    bool push(token t) {
+        if (out.size() >= limits.max_tokens_per_file) {
+            if (!full) diagnostics.add(problem::limit_reached, t.where, "max_tokens_per_file");
+            full = true;
+            return false;
+        }
+        out.push_back(std::move(t));
+        return true;
+    }
+
+    // Reads a literal's characters from s[i] until its closing quote or the
+    // line's end; returns the index after it.
+    size_t literal_body(const std::string& s, size_t i) {
+        token& t = out.back();
+        while (i < s.size()) {
+            if (s[i] == quote) {
+                if (i + 1 < s.size() && s[i + 1] == quote) {
+                    add_bytes(t.value, s, i, 1);
+                    add_bytes(t.text, s, i, 2);
+                    i += 2;
+                    continue;
+                }
+                add_bytes(t.text, s, i, 1);
+                literal_open = false;
+                closed_at_margin = i + 1 == area_width;
+                return i + 1;
+            }
+            const size_t width = (is_lead(s[i]) && i + 1 < s.size()) ? 2 : 1;
+            add_bytes(t.value, s, i, width);
+            add_bytes(t.text, s, i, width);
+            i += width;
+        }
+        // Open at the margin: the literal runs through column 72.
+        const size_t pad = area_width > s.size() ? area_width - s.size() : 0;
+        t.value.append(std::min(pad, limits.max_token_bytes - std::min(limits.max_token_bytes, t.value.size())), ' ');
+        t.text.append(std::min(pad, limits.max_token_bytes - std::min(limits.max_token_bytes, t.text.size())), ' ');
+        literal_open = true;
+        return i;
+    }
+
+    // Starts the literal whose opening quote is s[i]; returns the index after it.
+    size_t start_literal(const std::string& s, size_t i, std::string prefix, int column, bool glued) {
+        token t;
+        t.kind = token_kind::literal;
+        t.text = std::move(prefix);
+        t.text += s[i];
+        t.where = location{file, line};
+        t.column = column;
+        t.glued = glued;
+        quote = s[i];
+        if (!push(std::move(t))) return s.size();
+        return literal_body(s, i + 1);
+    }
+
+    void close_open_literal() {
+        if (!literal_open) return;
+        diagnostics.add(problem::unterminated_literal, out.back().where, out.back().text.substr(0, 40));
+        literal_open = false;
+    }
+
+    // A word (or number, or operator) from s[i]: up to a blank, a quote, a
+    // parenthesis or a separating period, comma or semicolon.
+    size_t word_run(const std::string& s, size_t i, bool glued) {
+        const size_t start = i;
+        while (i < s.size()) {
+            const char c = s[i];
+            if (is_lead(c)) {
+                i += i + 1 < s.size() ? 2 : 1;
+                continue;
+            }
+            if (c == ' ' || is_quote(c) || c == '(' || c == ')') break;
+            if ((c == '.' || c == ',' || c == ';') && separates(s, i)) break;
+            if (c == '=' && i + 1 < s.size() && s[i + 1] == '=' && i > start) break;  // "==" closes pseudo-text
+            if (c == '*' && i + 1 < s.size() && s[i + 1] == '>') break;
+            ++i;
+        }
+        token t;
+        t.kind = token_kind::word;
+        add_bytes(t.text, s, start, i - start);
+        t.where = location{file, line};
+        t.column = static_cast<int>(start + area_index + 1);
+        t.glued = glued;
+        if (i < s.size() && is_quote(s[i]) && is_literal_prefix(t.text)) {
+            return start_literal(s, i, t.text, t.column, glued);
+        }
+        if (glued && !out.empty() && out.back().kind == token_kind::word && glue_into_previous) {
+            add_bytes(out.back().text, t.text, 0, t.text.size());
+        } else {
+            push(std::move(t));
+        }
+        return i;
+    }
+
+    bool glue_into_previous = false;
+
+    void code_line(const std::string& area, bool continuation) {
+        if (in_comment_entry) {
+            if (area.find_first_not_of(' ') >= area_b_index - area_index) return;
+            in_comment_entry = false;
+        }
+        size_t i = 0;
+        bool glued = false;
+        const bool reopen = closed_at_margin;
+        closed_at_margin = false;
+        if (continuation) {
+            i = area.find_first_not_of(' ');
+            if (i == std::string::npos) return;
+            if (reopen && !literal_open && i + 1 < area.size() && area[i] == quote && area[i + 1] == quote) {
+                out.back().value += quote;
+                out.back().text += quote;
+                literal_open = true;
+                i = literal_body(area, i + 2);
+            } else if (literal_open) {
+                if (area[i] == quote) {
+                    i = literal_body(area, i + 1);
+                } else {
+                    diagnostics.add(problem::continuation_without_quote, location{file, line}, "");
+                    literal_open = false;
+                }
+            } else {
+                glued = true;
+                glue_into_previous = true;
+            }
+        } else {
+            close_open_literal();
+        }
+        while (i < area.size() && !full && !literal_open) {
+            const char c = area[i];
+            if (c == ' ') { ++i; glued = false; glue_into_previous = false; continue; }
+            if ((c == ',' || c == ';') && separates(area, i)) { ++i; glued = false; continue; }
+            if (c == '*' && i + 1 < area.size() && area[i + 1] == '>') break;  // floating comment
+            const int column = static_cast<int>(i + area_index + 1);
+            if (c == '.' && separates(area, i)) {
+                simple(token_kind::period, ".", column, glued);
+                ++i;
+            } else if (c == '(' || c == ')') {
+                simple(c == '(' ? token_kind::open_paren : token_kind::close_paren, std::string(1, c), column, glued);
+                ++i;
+            } else if (c == '=' && i + 1 < area.size() && area[i + 1] == '=') {
+                simple(token_kind::pseudo_delimiter, "==", column, glued);
+                i += 2;
+            } else if (is_quote(c)) {
+                i = start_literal(area, i, "", column, glued);
+            } else {
+                i = word_run(area, i, glued);
+                if (i < area.size() && area[i] == '.' && out.back().column <= area_a_last_column &&
+                    is_comment_entry_paragraph(out.back())) {
+                    simple(token_kind::period, ".", static_cast<int>(i + area_index + 1), true);
+                    in_comment_entry = true;
+                    return;
+                }
+            }
+            glued = true;
+            glue_into_previous = false;
+        }
+    }
+
+    void simple(token_kind kind, std::string text, int column, bool glued) {
+        token t;
+        t.kind = kind;
+        t.text = std::move(text);
+        t.where = location{file, line};
+        t.column = column;
+        t.glued = glued;
+        push(std::move(t));
+    }
+};
+
+}  // namespace
+
+bool is_word(const token& t, const char* upper) { return t.kind == token_kind::word && same_word(t.text, upper); }
+
+std::vector<token> tokenize(const file_lines& lines, int file, const reading_limits& limits,
+                            diagnostic_list& diagnostics) {
+    tokenizer z(limits, diagnostics, file);
+    for (const source_line& l : lines.lines) {
+        if (z.full) break;
+        if (l.kind != line_kind::code && l.kind != line_kind::continuation) continue;
+        z.line = l.number;
+        const std::string area = l.text.size() > area_index ? l.text.substr(area_index) : std::string();
+        z.code_line(area, l.kind == line_kind::continuation);
+    }
+    z.close_open_literal();
+    return std::move(z.out);
+}
+
+}  // namespace cobol

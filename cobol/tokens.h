@@ -1,0 +1,41 @@
+// The tokens of one file's code lines: words, literals, periods, the
+// pseudo-text delimiter "==" and parentheses. Blanks, commas and semicolons
+// that separate are dropped; "*>" ends the line as a comment. A literal or
+// a word cut by column 72 goes on in the continuation line ("-"). Nothing
+// in a literal or a comment is ever seen as a word.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cobol/diagnostics.h"
+#include "cobol/limits.h"
+#include "cobol/source_lines.h"
+
+namespace cobol {
+
+enum class token_kind {
+    word, literal, period, pseudo_delimiter, open_paren, close_paren,
+    copy_mark,  // where a COPY statement stood once members are copied in
+};
+
+struct token {
+    token_kind kind = token_kind::word;
+    // As written: a word's spelling, a literal with its prefix and quotes
+    // (a continued literal as one).
+    std::string text;
+    // A literal's characters between its quotes, a doubled quote made one.
+    std::string value;
+    location where;
+    int column = 0;        // 1-based column of the first byte
+    bool glued = false;    // no blank between this token and the one before
+    int mark = -1;         // copy_mark: the COPY's index among the source's copies
+};
+
+bool is_word(const token& t, const char* upper);  // a word of that spelling, case-blind
+
+// The tokens of the file's code lines, in order.
+std::vector<token> tokenize(const file_lines& lines, int file, const reading_limits& limits,
+                            diagnostic_list& diagnostics);
+
+}  // namespace cobol
