@@ -309,6 +309,9 @@ std::string search_data(const site_input& in, size_t begin, size_t end, bool wit
 
 }  // namespace
 
+std::string site_page_head(const std::string& title, const char* page_class) { return page_head(title, page_class); }
+std::string site_page_tail() { return page_tail(); }
+
 std::string program_page(const site_input& in, size_t program) {
     const program_view& p = in.view.programs[program];
     const std::string title = text(p.title);

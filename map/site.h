@@ -28,6 +28,12 @@ constexpr size_t graph_node_max = 250;
 // picture is no easier to read than the tree of lists.
 constexpr size_t tree_picture_max = 300;
 
+// The head of a page down to its <main> (the style sheet, the title, the
+// navigation bar; title escaped already), and its tail: for the pages made
+// elsewhere (document_page.h).
+std::string site_page_head(const std::string& title, const char* page_class);
+std::string site_page_tail();
+
 std::string program_page(const site_input& in, size_t program);
 std::string member_page(const site_input& in, size_t member);
 
