@@ -19,6 +19,9 @@ struct site_input {
     const code_base& cb;
     const code_base_view& view;
     graph_drawer* drawer;  // nullptr: no pictures
+    // Per program: the file of its page of vantrel's document, empty when
+    // none; nullptr: no such pages.
+    const std::vector<std::string>* document_files = nullptr;
 };
 
 // Programs with more links than this in the CALL graph are drawn on the
