@@ -13,8 +13,6 @@
 
 #include <rapidjson/document.h>
 
-#include "driver/run.h"
-#include "host/console.h"
 #include "map/code_base.h"
 #include "map/from_core.h"
 #include "map/map_json.h"
@@ -265,14 +263,14 @@ TEST_F(map_core, each_source_starts_afresh) {
     EXPECT_EQ(alone.entries.size(), later.entries.size());
 }
 
-// What vantrel -O writes for the source alone, run in process.
+// What vantrel -O writes for the source alone (the test's names hold no
+// quote).
 std::string vantrel_document(const std::string& source, const std::string& copy_dir, const char* dialect_flag,
                              const std::string& doc) {
-    std::vector<std::string> args{"vantrel", "-C" + copy_dir + "/", "-O" + doc, source};
-    if (dialect_flag[0] != 0) args.insert(args.begin() + 1, dialect_flag);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    vantrel_main(static_cast<int>(argv.size()), argv.data(), console_sink{});
+    const std::string command = std::string("'") + VANTREL_BINARY + "' " + dialect_flag + " '-C" + copy_dir + "/' '-O" +
+                                doc + "' '" + source + "' >/dev/null 2>&1";
+    std::remove(doc.c_str());
+    std::system(command.c_str());
     std::ifstream in(doc, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
