@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/stops.h"
@@ -12,7 +13,33 @@
 
 namespace {
 constexpr char null_device[] = "/dev/null";
+constexpr size_t first_memory_room = 16 * 1024;
+
+// Room for at least need bytes (need <= limit), doubling from
+// first_memory_room; false when the memory cannot be had.
+bool make_room(document_memory& memory, size_t need) {
+    size_t room = memory.room > 0 ? memory.room : first_memory_room;
+    while (room < need) room = room > memory.limit / 2 ? memory.limit : 2 * room;
+    if (room > memory.limit) room = memory.limit;
+    void* bytes = std::realloc(memory.bytes, room);
+    if (bytes == nullptr) return false;
+    memory.bytes = static_cast<char*>(bytes);
+    memory.room = room;
+    return true;
 }
+
+// The stream's write: keeps what fits under the limit, counts all.
+ssize_t write_to_memory(void* cookie, const char* data, size_t size) {
+    document_memory& memory = *static_cast<document_memory*>(cookie);
+    size_t take = memory.kept < memory.limit ? memory.limit - memory.kept : 0;
+    if (take > size) take = size;
+    if (memory.kept + take > memory.room && !make_room(memory, memory.kept + take)) take = memory.room - memory.kept;
+    if (take > 0) std::memcpy(memory.bytes + memory.kept, data, take);
+    memory.kept += take;
+    memory.written += size;
+    return static_cast<ssize_t>(size);
+}
+}  // namespace
 
 static_assert(sizeof default_doc_name <= path_max, "the default name fits the name buffer");
 
@@ -34,6 +61,29 @@ bool open_document_sink(document& doc) {
     static_assert(sizeof null_device <= path_max, "the null device's name fits the name buffer");
     std::memcpy(doc.doc_name, null_device, sizeof null_device);
     return open_document_stream(doc);
+}
+
+bool open_document_memory(document& doc, document_memory& memory) {
+    cookie_io_functions_t calls{};
+    calls.write = write_to_memory;
+    doc.document_stream = fopencookie(&memory, "w", calls);
+    if (doc.document_stream != nullptr) std::setvbuf(doc.document_stream, doc.stream_buffer, _IOFBF, sizeof doc.stream_buffer);
+    doc.document_open = doc.document_stream != nullptr;
+    return doc.document_open;
+}
+
+bool flush_document_memory(document& doc) { return std::fflush(doc.document_stream) == 0 && !std::ferror(doc.document_stream); }
+
+void clear_document_memory(document_memory& memory) {
+    memory.kept = 0;
+    memory.written = 0;
+}
+
+void release_document_memory(document_memory& memory) {
+    std::free(memory.bytes);
+    memory.bytes = nullptr;
+    memory.room = 0;
+    clear_document_memory(memory);
 }
 
 bool close_document_stream(document& doc) {

@@ -45,6 +45,35 @@ bool open_document_stream(document& doc);
 // case of its own. Returns false with errno set.
 bool open_document_sink(document& doc);
 
+// A document kept in memory instead of a file: the first `limit` bytes
+// written are kept in bytes[0, kept), and written counts every byte. When
+// more room cannot be had, the bytes that do not fit are counted and not
+// kept, as those past the limit: the writing never fails for memory.
+struct document_memory {
+    size_t limit = 0;
+    char* bytes = nullptr;  // malloc'd, room bytes
+    size_t room = 0;
+    size_t kept = 0;
+    size_t written = 0;
+};
+
+// Opens the document as a stream into memory, for a caller that wants
+// each source's document as vantrel would write it: the texts go through
+// the same writing path (same stream buffer, CR LF line ends) and land in
+// memory, which must outlive the open document. Returns false with errno
+// set.
+bool open_document_memory(document& doc, document_memory& memory);
+
+// Hands what the stream still holds to its memory; false when the stream
+// has failed.
+bool flush_document_memory(document& doc);
+
+// Empties memory for the next document, keeping its room.
+void clear_document_memory(document_memory& memory);
+
+// Frees memory's room (the document must be closed).
+void release_document_memory(document_memory& memory);
+
 // Closes the document; false when its last data could not be stored.
 bool close_document_stream(document& doc);
 

@@ -37,7 +37,7 @@ bool operator==(const program_data& a, const program_data& b) {
            a.parts_not_kept == b.parts_not_kept && a.data_sections_not_kept == b.data_sections_not_kept &&
            a.sections == b.sections && a.entries == b.entries && a.tree == b.tree && a.unused_trees == b.unused_trees &&
            a.unperformed == b.unperformed && std::equal(std::begin(a.counts), std::end(a.counts), std::begin(b.counts)) &&
-           a.table_overflow == b.table_overflow;
+           a.table_overflow == b.table_overflow && a.document == b.document && a.document_size == b.document_size;
 }
 
 std::string upper_ascii(std::string s) {

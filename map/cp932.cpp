@@ -101,6 +101,25 @@ utf8_text cp932_converter::convert(const std::string& bytes) const {
     return out;
 }
 
+cp932_converter::character cp932_converter::convert_character(std::string_view bytes, size_t at) const {
+    character out;
+    const unsigned char b = static_cast<unsigned char>(bytes[at]);
+    const code* k = &single_[b];
+    if (k->size == -2 && at + 1 < bytes.size()) {
+        const code* pair = &pairs_[static_cast<size_t>(lead_row_[b]) * 256 + static_cast<unsigned char>(bytes[at + 1])];
+        if (pair->size >= 0) {
+            out.taken = 2;
+            k = pair;
+        }
+    } else if (k->size >= 0) {
+        out.taken = 1;
+    }
+    if (out.taken == 0) return out;
+    out.size = static_cast<size_t>(k->size);
+    std::memcpy(out.utf8, k->bytes, sizeof out.utf8);
+    return out;
+}
+
 utf8_text cp932_converter::convert_by_iconv(const std::string& bytes) {
     utf8_text out;
     iconv_t cd = static_cast<iconv_t>(cd_);

@@ -3,7 +3,9 @@
 // hex beside it (hex_bytes), so nothing is lost.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vmap {
@@ -21,6 +23,18 @@ public:
     cp932_converter& operator=(const cp932_converter&) = delete;
 
     utf8_text convert(const std::string& bytes) const;
+
+    // The character at bytes[at] (at < bytes.size()), as convert reads it:
+    // its UTF-8 (size bytes) and how many bytes it took, 2 for a lead byte
+    // and the byte after it that convert together; taken 0 when the byte at
+    // at does not convert, alone or with the byte after it. A zero byte is
+    // itself here.
+    struct character {
+        size_t taken = 0;
+        size_t size = 0;
+        char utf8[4] = {0, 0, 0, 0};
+    };
+    character convert_character(std::string_view bytes, size_t at) const;
     // The same through iconv alone: the reference form of convert, whose
     // fast path (text of single-byte ASCII only) a test holds to it.
     utf8_text convert_by_iconv(const std::string& bytes);

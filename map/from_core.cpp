@@ -1,6 +1,7 @@
 // The map's record of a source from the core's program model: the core
-// runs its own process_source into a document sink (lines counted, bytes
-// to the null device) with a console that discards, and this file copies
+// runs its own process_source into a document in memory (the bytes of
+// vantrel's document, kept up to a limit) with a console that discards,
+// and this file copies
 // the model (parts, data sections, tables) and the report's drawing (the
 // module tree and the unused chapter, line by line as the document shows
 // them) into a program_data. A fatal stop of the core (a full table, which
@@ -130,27 +131,37 @@ bool read_with_slash(const std::string& name) {
     return false;
 }
 
-core_reader::core_reader(const core_options& options) : options_(options), run_(nullptr) {
+core_reader::core_reader(const core_options& options) : options_(options), run_(nullptr), memory_(nullptr) {
     if (options_.copy_dirs.size() > copy_dir_limit)
         throw std::invalid_argument("at most " + std::to_string(copy_dir_limit) + " copy libraries");
     for (const std::string& dir : options_.copy_dirs)
         prefixes_.push_back(dir.empty() || dir.back() == '/' ? dir : dir + "/");
+    memory_ = new document_memory;
+    memory_->limit = options_.document_limit;
     run_ = new_run_state();
-    if (run_ == nullptr) throw std::bad_alloc();
+    if (run_ == nullptr) {
+        delete memory_;
+        throw std::bad_alloc();
+    }
     run_->console = console_sink{};  // the map shows none of the core's console
     settings& s = run_->run_settings;
     s.target = options_.dialect == "ibm" ? target_ibm : options_.dialect == "hit" ? target_hit : target_mf_cobol2;
-    s.single_document = true;  // the sink stands for every document
+    s.single_document = true;  // the memory stands for every document
     if (!prefixes_.empty()) s.copy_dir_count = static_cast<int>(prefixes_.size());
     for (size_t d = 0; d < prefixes_.size(); ++d) s.copy_dirs[d] = prefixes_[d].c_str();
-    if (!open_document_sink(run_->doc)) {
+    if (!open_document_memory(run_->doc, *memory_)) {
         const int error = errno;
         delete_run_state(run_);
-        throw std::runtime_error(std::string("cannot open the null device: ") + std::strerror(error));
+        delete memory_;
+        throw std::runtime_error(std::string("cannot open a document in memory: ") + std::strerror(error));
     }
 }
 
-core_reader::~core_reader() { delete_run_state(run_); }
+core_reader::~core_reader() {
+    delete_run_state(run_);  // closes the document first
+    release_document_memory(*memory_);
+    delete memory_;
+}
 
 program_data core_reader::read(const std::string& source) {
     return read_opened(source, open_text_input(run_->source_input, source.c_str()) ? 0 : errno);
@@ -174,6 +185,7 @@ program_data core_reader::read_opened(const std::string& source, int open_error)
         return record;
     }
     bool reported = false;
+    clear_document_memory(*memory_);
     try {
         process_source(run);
         reported = true;
@@ -182,6 +194,12 @@ program_data core_reader::read_opened(const std::string& source, int open_error)
         record.error = "stopped with status " + std::to_string(stop.status);
         record.table_overflow = table_name(stop.table);
     }
+    // What the stream holds is the document's end (vantrel's is flushed
+    // when it closes, after a stop too).
+    (void)flush_document_memory(run.doc);  // never fails: the memory takes every write
+    record.document.assign(memory_->bytes != nullptr ? memory_->bytes : "", memory_->kept);
+    record.document_size = memory_->written;
+    clear_document_memory(*memory_);
     // A stop may leave a member open.
     close_text_input(run.source_input);
     close_text_input(run.copies.member_input);

@@ -10,6 +10,7 @@
 #include "map/program_data.h"
 
 struct run_state;
+struct document_memory;
 
 namespace vmap {
 
@@ -19,6 +20,7 @@ constexpr size_t copy_dir_limit = 64;
 struct core_options {
     std::vector<std::string> copy_dirs;  // searched in order; empty: the current directory
     std::string dialect = "default";     // "default", "ibm" or "hit"
+    size_t document_limit = document_kept_max;  // the most bytes of a document a record keeps
 };
 
 // Reads sources one after the other with the core, on one run state: the
@@ -54,6 +56,7 @@ private:
     core_options options_;
     std::vector<std::string> prefixes_;  // the copy libraries as name prefixes
     run_state* run_;
+    document_memory* memory_;  // where the core writes each source's document
 };
 
 }  // namespace vmap

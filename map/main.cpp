@@ -190,7 +190,7 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
         vmap::graph_drawer drawer;
         vmap::write_outputs(cb, view,
                             {fresh.site_dir, fresh.json_file, [&stop] { return stop.pending() != 0; }, hooks.page_error},
-                            converter, &drawer, pool);
+                            converter, &drawer, pool, std::move(read.document_pages));
         timer.mark("written");
         if (const int signal = swap.put_in_place(hooks, stop, warning)) {
             swap.discard();

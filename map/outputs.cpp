@@ -12,6 +12,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "map/document_page.h"
 #include "map/map_json.h"
 #include "map/site.h"
 #include "map/site_assets.h"
@@ -111,6 +112,15 @@ private:
     std::mutex making_;
 };
 
+// Per program: the file of its page of vantrel's document, when it has one.
+std::vector<std::string> document_files(const code_base& cb, const std::vector<std::string>& pages) {
+    std::vector<std::string> files(pages.size());
+    taken_names taken;
+    for (size_t i = 0; i < pages.size() && i < cb.programs.size(); ++i)
+        if (!pages[i].empty()) files[i] = document_page_name(cb.programs[i].source, taken);
+    return files;
+}
+
 enum class task_kind { code_base_page, search_block, program_pages, member_pages, json_head, json_programs };
 
 // One piece of work: a code-base page (begin names which), a block of the
@@ -158,8 +168,9 @@ std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_p
 class output_run {
 public:
     output_run(const code_base& cb, const code_base_view& view, const output_places& places, const cp932_converter& c,
-               graph_drawer* drawer)
-        : cb_(cb), root_(places.site_dir), stopped_(places.stopped), c_(c), site_{cb, view, drawer},
+               graph_drawer* drawer, std::vector<std::string> document_pages)
+        : cb_(cb), root_(places.site_dir), stopped_(places.stopped), c_(c), document_pages_(std::move(document_pages)),
+          document_files_(document_files(cb, document_pages_)), site_{cb, view, drawer, &document_files_},
           files_(places.page_error), json_runs_(json_run_count(cb)), json_(places.json_file, json_runs_ + 1),
           search_blocks_(search_block_count(cb)), search_blocks_left_(search_blocks_.size()) {
         for (size_t i = 0; i < cb.programs.size(); ++i)
@@ -218,6 +229,7 @@ private:
             for (size_t k = t.begin; k < t.end; ++k) {
                 const size_t i = program_pages_[k];
                 run.push_back({root_ / cb_.pages[i], program_page(site_, i)});
+                put_document_page(run, i);
             }
             files_.write(run);
             break;
@@ -243,6 +255,14 @@ private:
         }
     }
 
+    // The program's page of vantrel's document joins the run; its text is
+    // held here no longer.
+    void put_document_page(std::vector<page_file>& run, size_t program) {
+        if (program >= document_files_.size() || document_files_[program].empty()) return;
+        run.push_back({root_ / document_files_[program], std::move(document_pages_[program])});
+        std::string().swap(document_pages_[program]);
+    }
+
     // The search page is written by the thread that makes its last block.
     void search_block(size_t block) {
         search_blocks_[block] = search_block_data(site_, block);
@@ -255,6 +275,8 @@ private:
     const std::filesystem::path root_;
     const std::function<bool()> stopped_;
     const cp932_converter& c_;
+    std::vector<std::string> document_pages_;         // per program, until written
+    const std::vector<std::string> document_files_;  // per program
     const site_input site_;
     file_writer files_;
     const size_t json_runs_;
@@ -271,7 +293,8 @@ private:
 }  // namespace
 
 void write_outputs(const code_base& cb, const code_base_view& view, const output_places& places,
-                   const cp932_converter& c, graph_drawer* drawer, task_pool& pool) {
+                   const cp932_converter& c, graph_drawer* drawer, task_pool& pool,
+                   std::vector<std::string> document_pages) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::create_directories(fs::path(places.site_dir) / "assets", error);
@@ -281,7 +304,7 @@ void write_outputs(const code_base& cb, const code_base_view& view, const output
         fs::create_directories(json_path.parent_path(), error);
         if (error) throw std::runtime_error("cannot write " + places.json_file + ": " + error.message());
     }
-    output_run run(cb, view, places, c, drawer);
+    output_run run(cb, view, places, c, drawer, std::move(document_pages));
     pool.run(run.task_count(), [&run](size_t at, size_t) { run.work(at); }, true);
     run.finish();
 }

@@ -55,7 +55,10 @@ struct output_places {
 // Writes the site (pictures only when drawer is given) and map.json as one
 // batch of the pool, the calling thread helping. Throws std::runtime_error
 // with the reason when a file cannot be written or the writing was stopped.
+// document_pages: per program, the page of vantrel's document (empty:
+// none), written with the program's page and linked from it.
 void write_outputs(const code_base& cb, const code_base_view& view, const output_places& places,
-                   const cp932_converter& c, graph_drawer* drawer, task_pool& pool);
+                   const cp932_converter& c, graph_drawer* drawer, task_pool& pool,
+                   std::vector<std::string> document_pages = {});
 
 }  // namespace vmap

@@ -4,6 +4,7 @@
 // UTF-8 happens only where the map writes its outputs.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ enum class read_status { read, unreadable, stopped };
 constexpr int parts_kept_max = 1024;
 constexpr int part_texts_kept_max = 128 * 1024;
 constexpr int data_sections_kept_max = 256;
+// The most bytes of vantrel's document the record keeps of one source:
+// documents are a few KB (4 KB at most in a code base of 10,000
+// programs), and a page of more than a megabyte is no longer read.
+constexpr size_t document_kept_max = 1024 * 1024;
 
 struct program_data {
     std::string source;        // the source's path as the map named it
@@ -80,6 +85,12 @@ struct program_data {
     int counts[3] = {0, 0, 0};
     // The run stopped on a full table (status 255 in vantrel): which one.
     std::string table_overflow;  // "perform", "section" or empty
+    // vantrel's document of the source, the bytes `vantrel -O` writes for
+    // it alone (up to a stop too): the first bytes up to the reader's limit
+    // (document_kept_max unless set), and the count of all of them. Empty
+    // for a source that was not read.
+    std::string document;
+    size_t document_size = 0;
 };
 
 // Field for field the same (tests and the fuzz target compare records).

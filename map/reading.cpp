@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 
+#include "map/document_page.h"
+
 namespace vmap {
 
 opened_source open_source(const std::string& name) {
@@ -46,6 +48,15 @@ opened_source open_source(const std::string& name) {
 }
 
 namespace {
+
+// The page of the record's document; the record keeps no bytes of it.
+std::string take_document_page(program_data& record, const cp932_converter& c) {
+    std::string page;
+    if (record.status != read_status::unreadable)
+        page = document_page(record.document, record.document_size, record.source, c);
+    std::string().swap(record.document);
+    return page;
+}
 
 // The records done and not yet shown, handed from the reading threads to
 // the one that shows the progress.
@@ -101,6 +112,7 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
     out.records.resize(n);
     out.views.resize(n);
     out.counts.resize(n);
+    out.document_pages.resize(n);
     std::vector<std::unique_ptr<core_reader>> readers(pool.workers());
     std::vector<int> signals(pool.workers(), 0);
     finished_records finished;
@@ -127,6 +139,7 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
             }
             out.views[i] = make_program_view(record, c);
             out.counts[i] = count_record(record);
+            out.document_pages[i] = take_document_page(record, c);
         } catch (...) {
             finished.failed();
             throw;

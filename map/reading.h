@@ -36,6 +36,10 @@ struct read_sources_result {
     std::vector<program_data> records;   // in the order of the sources
     std::vector<program_view> views;     // per record
     std::vector<record_counts> counts;   // per record
+    // Per record: the page of vantrel's document (document_page.h), made
+    // on the reading thread, the record's bytes released; empty when the
+    // source was not read.
+    std::vector<std::string> document_pages;
     int signal = 0;  // a stop signal met between two sources: the rest was not read
 };
 

@@ -272,6 +272,12 @@ void put_calls(std::string& out, const site_input& in, size_t program) {
     out += picture.empty() ? "<p class=\"none\">It calls no program and no program calls it.</p>\n" : picture;
 }
 
+void put_document_link(std::string& out, const site_input& in, size_t program) {
+    if (in.document_files == nullptr || program >= in.document_files->size()) return;
+    const std::string& file = (*in.document_files)[program];
+    if (!file.empty()) out += "<p class=\"document-link\"><a href=\"" + safe_href(file) + "\">vantrel's document</a></p>\n";
+}
+
 std::string search_data(const site_input& in, size_t begin, size_t end, bool with_members) {
     // Programs once, and every item after them: [kind, name, description,
     // program (an index of this block's programs, or -1), page, where]; a
@@ -309,6 +315,9 @@ std::string search_data(const site_input& in, size_t begin, size_t end, bool wit
 
 }  // namespace
 
+std::string site_page_head(const std::string& title, const char* page_class) { return page_head(title, page_class); }
+std::string site_page_tail() { return page_tail(); }
+
 std::string program_page(const site_input& in, size_t program) {
     const program_view& p = in.view.programs[program];
     const std::string title = text(p.title);
@@ -317,6 +326,7 @@ std::string program_page(const site_input& in, size_t program) {
            "</dd><dt>Dialect</dt><dd>" + escape_html(p.dialect) + "</dd><dt>Counts</dt><dd>parts list " +
            number(static_cast<size_t>(p.counts[0])) + " lines, module tree " + number(static_cast<size_t>(p.counts[1])) +
            " lines, unused " + number(static_cast<size_t>(p.counts[2])) + " lines</dd></dl>\n";
+    put_document_link(out, in, program);
     if (p.status == read_status::unreadable) out += "<p class=\"error\">Skipped: " + text(p.error) + "</p>\n";
     if (!p.table_overflow.empty())
         out += "<p class=\"error\">The scan stopped: the " + escape_html(p.table_overflow) +

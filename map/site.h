@@ -19,6 +19,9 @@ struct site_input {
     const code_base& cb;
     const code_base_view& view;
     graph_drawer* drawer;  // nullptr: no pictures
+    // Per program: the file of its page of vantrel's document, empty when
+    // none; nullptr: no such pages.
+    const std::vector<std::string>* document_files = nullptr;
 };
 
 // Programs with more links than this in the CALL graph are drawn on the
@@ -27,6 +30,12 @@ constexpr size_t graph_node_max = 250;
 // A module tree longer than this is not drawn as a picture: past it the
 // picture is no easier to read than the tree of lists.
 constexpr size_t tree_picture_max = 300;
+
+// The head of a page down to its <main> (the style sheet, the title, the
+// navigation bar; title escaped already), and its tail: for the pages made
+// elsewhere (document_page.h).
+std::string site_page_head(const std::string& title, const char* page_class);
+std::string site_page_tail();
 
 std::string program_page(const site_input& in, size_t program);
 std::string member_page(const site_input& in, size_t member);

@@ -263,6 +263,60 @@ TEST_F(map_core, each_source_starts_afresh) {
     EXPECT_EQ(alone.entries.size(), later.entries.size());
 }
 
+// What vantrel -O writes for the source alone (the test's names hold no
+// quote).
+std::string vantrel_document(const std::string& source, const std::string& copy_dir, const char* dialect_flag,
+                             const std::string& doc) {
+    const std::string command = std::string("'") + VANTREL_BINARY + "' " + dialect_flag + " '-C" + copy_dir + "/' '-O" +
+                                doc + "' '" + source + "' >/dev/null 2>&1";
+    std::remove(doc.c_str());
+    std::system(command.c_str());
+    std::ifstream in(doc, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The record holds vantrel's document of each source byte for byte, one
+// source after another on one reader, up to a stop too; cut at the
+// reader's limit with every byte counted; none for a source not read.
+TEST_F(map_core, the_record_holds_vantrels_document) {
+    write("lib/TOKUI.CPY", lines({"*    \x93\xBE\x88\xD3\x90\xE6", " 01  REC PIC X."}));  // title 得意先
+    const std::string prog = write("PROG.CBL", lines({
+        " IDENTIFICATION DIVISION.", " PROGRAM-ID. PROG.", " DATA DIVISION.", " WORKING-STORAGE SECTION.",
+        "     COPY TOKUI.", "     COPY 'NOPE'.", " PROCEDURE DIVISION.", "*    \x8F\x88\x97\x9D",  // 処理
+        " MAIN-PROC SECTION.", "     PERFORM A-PROC.", "     CALL 'SUB01'.", " A-PROC SECTION.",
+        "     EXIT.", " C-PROC SECTION.", "     PERFORM A-PROC."}));
+    std::string many = lines({" PROGRAM-ID. BIG.", " PROCEDURE DIVISION.", " MAIN SECTION."});
+    for (int i = 0; i < 1000; ++i) many += "000000     PERFORM P" + std::to_string(i) + ".\r\n";
+    const std::string big = write("BIG.CBL", many);
+    const struct {
+        const char* dialect;
+        const char* flag;
+    } dialects[] = {{"default", ""}, {"ibm", "-TI"}, {"hit", "-TH"}};
+    for (const auto& d : dialects) {
+        vmap::core_reader reader({{dir_ + "/lib"}, d.dialect});
+        for (const std::string& source : {prog, big, prog}) {
+            const vmap::program_data p = reader.read(source);
+            const std::string want = vantrel_document(source, dir_ + "/lib", d.flag, dir_ + "/OUT.TXT");
+            ASSERT_GT(want.size(), 40u) << source;  // the stopped one holds its title and a heading
+            EXPECT_EQ(p.document, want) << source << " " << d.dialect;
+            EXPECT_EQ(p.document_size, want.size()) << source << " " << d.dialect;
+        }
+    }
+    const std::string want = vantrel_document(prog, dir_ + "/lib", "", dir_ + "/OUT.TXT");
+    vmap::core_options cut{{dir_ + "/lib"}, "default"};
+    for (size_t limit : {size_t{0}, size_t{1}, size_t{50}, want.size() - 1, want.size()}) {
+        cut.document_limit = limit;
+        vmap::core_reader reader(cut);
+        const vmap::program_data p = reader.read(prog);
+        EXPECT_EQ(p.document, want.substr(0, limit)) << limit;
+        EXPECT_EQ(p.document_size, want.size()) << limit;
+    }
+    vmap::core_reader reader({{}, "default"});
+    const vmap::program_data gone = reader.read(dir_ + "/NOT-THERE.CBL");
+    EXPECT_EQ(gone.document, "");
+    EXPECT_EQ(gone.document_size, 0u);
+}
+
 TEST(core_reader, refuses_more_copy_libraries_than_the_core_searches) {
     vmap::core_options many;
     many.copy_dirs.assign(vmap::copy_dir_limit + 1, "lib");

@@ -91,6 +91,43 @@ TEST(cp932, table_conversion_agrees_with_iconv) {
     same(mixed);
 }
 
+// Character by character, convert_character reads the bytes as convert
+// does: what does not convert is one byte given up to U+FFFD, and a zero
+// byte becomes "?" in convert's text.
+TEST(cp932, character_by_character_as_convert) {
+    vmap::cp932_converter c;
+    auto same = [&](const std::string& bytes) {
+        std::string text;
+        bool exact = true;
+        for (size_t at = 0; at < bytes.size();) {
+            const vmap::cp932_converter::character k = c.convert_character(bytes, at);
+            if (k.taken == 0) {
+                text += "\xEF\xBF\xBD";
+                exact = false;
+                ++at;
+                continue;
+            }
+            ASSERT_LE(k.size, sizeof k.utf8);
+            text.append(k.utf8, k.size);
+            at += k.taken;
+        }
+        for (char& ch : text)
+            if (ch == 0) {
+                ch = '?';
+                exact = false;
+            }
+        const vmap::utf8_text whole = c.convert(bytes);
+        EXPECT_EQ(text, whole.text) << vmap::hex_bytes(bytes);
+        EXPECT_EQ(exact, whole.exact) << vmap::hex_bytes(bytes);
+    };
+    for (int a = 0; a < 256; ++a) {
+        same(std::string(1, static_cast<char>(a)));
+        for (int b = 0; b < 256; ++b) same(std::string{static_cast<char>(a), static_cast<char>(b), '\x81'});
+    }
+    for (const char* run : {"\x94\x84\x81", "\x81\x81\x81\x40", "\x81\x7F\x40\xA0\xFD\x94\x84", "\x80\xA0\xFE\xFF\x81"})
+        same(run);
+}
+
 TEST(html_escape, leaves_no_markup) {
     EXPECT_EQ(vmap::escape_html("<script>alert(\"x\")</script>"),
               "&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;");

@@ -2,7 +2,8 @@
 """Checks a site that vantrel-map wrote, without a browser:
 - links: every href, src and xlink:href of every page names a file of the
   site (and an id of it when it has a fragment); every program of map.json
-  that was read has its page, every copy member its page;
+  that was read has its page, linked to its page of vantrel's document,
+  every copy member its page;
 - safety: no page holds an element, attribute or script that a name from a
   source made: the only script elements are the site's own, every link
   target is a page file name, and map.json parses.
@@ -21,7 +22,7 @@ PAGE = re.compile(r"^[a-z0-9_.-]+(#[A-Za-z0-9_-]+)?$")
 OWN_TAGS = {"html", "head", "meta", "title", "link", "body", "nav", "a", "main", "h1", "h2", "h3", "ul", "li",
             "b", "p", "input", "span", "table", "thead", "tbody", "tr", "th", "td", "dl", "dt", "dd", "details",
             "summary", "button", "div", "script", "svg", "g", "polygon", "path", "text", "ellipse", "title",
-            "polyline", "defs", "noscript"}
+            "polyline", "defs", "noscript", "pre"}
 
 
 class page_parser(html.parser.HTMLParser):
@@ -95,6 +96,8 @@ if data.get("format") != "vantrel-map" or data.get("version") != 2:
 for p in data["programs"]:
     if p["status"] != "unreadable" and p["page"] not in pages:
         failures.append("no page for program %s" % p["source"])
+    elif p["status"] != "unreadable" and not any(l.startswith("doc-") for l in pages[p["page"]].links):
+        failures.append("no link to vantrel's document on the page of %s" % p["source"])
 for m in data["copy_members"]:
     if m["page"] not in pages:
         failures.append("no page for copy member %s" % m["name"])

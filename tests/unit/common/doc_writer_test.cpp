@@ -162,4 +162,51 @@ TEST(document_sink, counts_lines_as_a_document_does) {
     }
 }
 
+// A document in memory holds the bytes a file would: CR LF line ends, no
+// debug lines without -M, cut at its limit with every byte counted, and
+// taken whole past the first room and the stream's buffer.
+TEST(document_memory, keeps_the_bytes_a_file_would_up_to_its_limit) {
+    const std::string big(200 * 1024, 'X');  // past 16 KB of first room and 64 KB of buffer
+    const std::string small_doc = "TITLE\r\nNO LINE FEEDONE TEXT\r\n\r\n\r\n";
+    struct memory_case {
+        size_t limit;
+        bool big;
+        size_t kept;  // of the whole document's bytes
+    };
+    const memory_case cases[] = {
+        {1024, false, small_doc.size()},
+        {small_doc.size(), false, small_doc.size()},
+        {10, false, 10},
+        {0, false, 0},
+        {1024 * 1024, true, small_doc.size() + big.size()},
+        {100 * 1024 + 3, true, 100 * 1024 + 3},
+    };
+    for (const memory_case& c : cases) {
+        document doc;
+        document_memory memory;
+        memory.limit = c.limit;
+        ASSERT_TRUE(open_document_memory(doc, memory));
+        // A first document, emptied: the second starts at the first byte.
+        write_doc_text(doc, "FIRST DOCUMENT\n");
+        ASSERT_TRUE(flush_document_memory(doc));
+        clear_document_memory(memory);
+        doc.doc_line_count = 0;
+        write_doc_text(doc, "TITLE\n");
+        write_doc_text(doc, "?DEBUG\n");
+        write_doc_bytes(doc, "NO LINE FEED", 12);
+        write_doc_format(doc, "%s\n\n\n", "ONE TEXT");
+        if (c.big) write_doc_bytes(doc, big.data(), big.size());
+        ASSERT_TRUE(flush_document_memory(doc));
+        const std::string whole = small_doc + (c.big ? big : "");
+        EXPECT_EQ(memory.written, whole.size()) << c.limit;
+        ASSERT_EQ(memory.kept, c.kept) << c.limit;
+        EXPECT_LE(memory.room, c.limit) << c.limit;
+        EXPECT_EQ(std::string(memory.bytes ? memory.bytes : "", memory.kept), whole.substr(0, c.kept)) << c.limit;
+        EXPECT_EQ(doc.doc_line_count, 2) << c.limit;
+        EXPECT_TRUE(close_document_stream(doc));
+        release_document_memory(memory);
+        EXPECT_EQ(memory.bytes, nullptr);
+    }
+}
+
 }  // namespace
