@@ -1,7 +1,7 @@
 // cobol-facts: the faithful reading's facts of COBOL sources as plain text,
 // one fact a line, for tests that hold the reading to another reader.
 //
-//   cobol-facts [-I FOLDER]... [--expanded] SOURCE...
+//   cobol-facts [-I FOLDER]... [--expanded] [--debug-lines] SOURCE...
 //
 // For each source, in the order given:
 //   source PATH
@@ -12,7 +12,7 @@
 //   token FILE LINE TEXT
 // Members are looked for in the folders in order: the name as written, then
 // with ".CPY", then ".CBL", each without regard to case; a library (OF/IN)
-// is not used. Status 0, 1 when a source cannot be read, 2 on bad usage.
+// is not used. --debug-lines reads debugging lines (D) as code. Status 0, 1 when a source cannot be read, 2 on bad usage.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -89,7 +89,7 @@ void print_expanded(cobol::reading_run& run, const std::string& path, const std:
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: cobol-facts [-I FOLDER]... [--expanded] SOURCE...\n");
+    std::fprintf(stderr, "usage: cobol-facts [-I FOLDER]... [--expanded] [--debug-lines] SOURCE...\n");
     return 2;
 }
 
@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     std::vector<fs::path> folders;
     std::vector<std::string> sources;
     bool expanded = false;
+    cobol::format_settings format;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-I") {
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
             folders.emplace_back(argv[++i]);
         } else if (arg == "--expanded") {
             expanded = true;
+        } else if (arg == "--debug-lines") {
+            format.debug_lines = true;
         } else if (!arg.empty() && arg[0] == '-') {
             return usage();
         } else {
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
     }
     if (sources.empty()) return usage();
     folder_lookup lookup(folders);
-    cobol::reading_run run(lookup, cobol::format_settings{}, cobol::reading_limits{});
+    cobol::reading_run run(lookup, format, cobol::reading_limits{});
     int status = 0;
     for (const std::string& path : sources) {
         std::string bytes;
