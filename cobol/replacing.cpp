@@ -1,5 +1,7 @@
 #include "cobol/replacing.h"
 
+#include <cstddef>
+
 #include "cobol/words.h"
 
 namespace cobol {
@@ -14,14 +16,30 @@ bool same_token(const token& a, const token& b) {
 
 constexpr size_t incomplete = static_cast<size_t>(-1);
 
-// One operand from t[i]: pseudo-text or a single token. Returns the index
-// after it, or incomplete.
+// The index after the identifier whose data name is t[i]: its qualifiers
+// (IN/OF name) and its parenthesised subscripts or reference modifiers.
+size_t identifier_end(const std::vector<token>& t, size_t i, size_t end) {
+    ++i;
+    while (i + 1 < end && (is_word(t[i], "IN") || is_word(t[i], "OF")) && t[i + 1].kind == token_kind::word) i += 2;
+    while (i < end && t[i].kind == token_kind::open_paren) {
+        size_t k = i + 1;
+        while (k < end && t[k].kind != token_kind::close_paren && t[k].kind != token_kind::open_paren) ++k;
+        if (k == end || t[k].kind != token_kind::close_paren) break;
+        i = k + 1;
+    }
+    return i;
+}
+
+// One operand from t[i]: pseudo-text, a literal, or a word or identifier
+// (B IN C (1)). Returns the index after it, or incomplete.
 size_t read_operand(const std::vector<token>& t, size_t i, size_t end, std::vector<token>& operand) {
     if (i >= end) return incomplete;
     if (t[i].kind != token_kind::pseudo_delimiter) {
         if (t[i].kind != token_kind::word && t[i].kind != token_kind::literal) return incomplete;
-        operand.push_back(t[i]);
-        return i + 1;
+        const size_t after = t[i].kind == token_kind::word ? identifier_end(t, i, end) : i + 1;
+        operand.insert(operand.end(), t.begin() + static_cast<std::ptrdiff_t>(i),
+                       t.begin() + static_cast<std::ptrdiff_t>(after));
+        return after;
     }
     for (size_t k = i + 1; k < end; ++k) {
         if (t[k].kind == token_kind::pseudo_delimiter) return k + 1;

@@ -1,5 +1,6 @@
 // Text replacement of COPY ... REPLACING and of the REPLACE statement, on
-// tokens: an operand is pseudo-text (== ... ==) or one word or literal.
+// tokens: an operand is pseudo-text (== ... ==), a literal, or a word or
+// an identifier (its qualifiers and parenthesised subscripts with it).
 // Words match case-blind, literals exactly. LEADING and TRAILING replace
 // the start or end of a word, and a pattern ":TAG:" matches inside words.
 // A replacement that leaves parts of a word side by side (FLG-(TAG)-OK with

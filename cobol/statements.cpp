@@ -29,6 +29,15 @@ constexpr std::string_view other_reserved[] = {
     "REPLACING", "CONVERTING", "FOR", "INITIAL", "LEADING", "FIRST", "CHARACTERS",
 };
 
+// The scope terminators; other words that begin with END- (END-ROUTINE)
+// are names a program may give.
+constexpr std::string_view terminators[] = {
+    "END-ACCEPT", "END-ADD", "END-CALL", "END-CHAIN", "END-COMPUTE", "END-DELETE", "END-DISPLAY",
+    "END-DIVIDE", "END-EVALUATE", "END-EXEC", "END-IF", "END-INVOKE", "END-JSON", "END-MULTIPLY",
+    "END-OF-PAGE", "END-PERFORM", "END-READ", "END-RECEIVE", "END-RETURN", "END-REWRITE", "END-SEARCH",
+    "END-START", "END-STRING", "END-SUBTRACT", "END-UNSTRING", "END-WRITE", "END-XML",
+};
+
 bool listed(std::string_view word, const std::string_view* begin, const std::string_view* end) {
     for (const std::string_view* w = begin; w != end; ++w)
         if (same_word(word, *w)) return true;
@@ -40,8 +49,8 @@ bool listed(std::string_view word, const std::string_view* begin, const std::str
 bool is_statement_verb(std::string_view word) { return listed(word, std::begin(verbs), std::end(verbs)); }
 
 bool is_reserved_word(std::string_view word) {
-    if (word.size() > 4 && same_word(word.substr(0, 4), "END-")) return true;
-    return is_statement_verb(word) || listed(word, std::begin(other_reserved), std::end(other_reserved));
+    return is_statement_verb(word) || listed(word, std::begin(terminators), std::end(terminators)) ||
+           listed(word, std::begin(other_reserved), std::end(other_reserved));
 }
 
 bool is_data_section_name(std::string_view word) {

@@ -11,7 +11,7 @@ namespace cobol {
 bool is_statement_verb(std::string_view word);
 
 // A reserved word that is never a procedure name: the verbs, the scope
-// terminators (END-...), and the words that go on a statement (ELSE, WHEN,
+// terminators (END-IF, ...), and the words that go on a statement (ELSE, WHEN,
 // UNTIL, THRU, DEPENDING, ...).
 bool is_reserved_word(std::string_view word);
 

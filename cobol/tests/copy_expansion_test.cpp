@@ -57,6 +57,9 @@ TEST(expand_copies, members_replacing_and_replace) {
          {{"A", "       01 AB-1. 01 C-IN. 01 AB.\n"}}, "#0 01 XY-1 . 01 C-OUT . 01 AB ."},
         {"       COPY A REPLACING \"LIT\" BY \"NEW\" ==MOVE A TO B== BY ====.\n",
          {{"A", "       DISPLAY \"LIT\". move a to b. MOVE A TO C.\n"}}, "#0 DISPLAY 'NEW' . . MOVE A TO C ."},
+        // An identifier operand takes its qualifiers and subscripts with it.
+        {"       COPY A REPLACING B IN C (1) BY D OF E (I + 1) X BY Y.\n",
+         {{"A", "       MOVE B IN C (1) TO B X.\n"}}, "#0 MOVE D OF E ( I + 1 ) TO B Y ."},
         // Nested members; the outer REPLACING applies to the nested text too.
         {"       COPY A REPLACING ==Q== BY ==R==.\n", {{"A", "       01 Q.\n       COPY B.\n"}, {"B", "       05 Q-2 Q.\n"}},
          "#0 01 R . #1 05 Q-2 R ."},

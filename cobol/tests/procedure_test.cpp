@@ -64,6 +64,11 @@ TEST(procedure, sections_paragraphs_and_declaratives_with_their_lines) {
         {lines({"       A.", "           IF X", "               EXIT", "           END-IF.", "           EXIT.",
                 "           GOBACK."}),
          "P:/A@4-9"},
+        // A name that begins with END- is a name unless it is a scope
+        // terminator: END-ROUTINE is a paragraph, END-READ. is not.
+        {lines({"       A.", "           PERFORM END-ROUTINE.", "       END-ROUTINE.", "           READ F",
+                "           END-READ.", "       END-RTN-EXIT.", "           EXIT."}),
+         "P:/A@4-5 P:/END-ROUTINE@6-8 P:/END-RTN-EXIT@9-10"},
         // Paragraph names in area A without a period before them.
         {lines({"       A.", "           MOVE 1 TO X", "       B.", "           MOVE 2 TO Y"}), "P:/A@4-5 P:/B@6-7"},
     };

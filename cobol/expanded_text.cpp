@@ -1,0 +1,21 @@
+#include "cobol/expanded_text.h"
+
+#include "cobol/copy_expansion.h"
+#include "cobol/programs.h"
+#include "cobol/source_lines.h"
+
+namespace cobol {
+
+// The same steps as read_source takes before it reads the programs.
+std::vector<token> expanded_tokens(reading_run& run, const std::string& path, std::string_view bytes,
+                                   diagnostic_list& diagnostics) {
+    const int file = run.file_index(path);
+    const file_lines lines = read_source_lines(bytes, run.format, run.limits, file, diagnostics);
+    const std::vector<token> tokens = tokenize(lines, file, run.limits, diagnostics);
+    std::vector<copy_fact> copies;
+    const std::vector<token> copied = expand_copies(run, tokens, file, copies, diagnostics);
+    std::vector<copy_place> places;
+    return take_copy_marks(apply_replace_statements(copied, run.limits, diagnostics), places);
+}
+
+}  // namespace cobol
