@@ -174,6 +174,14 @@ struct tokenizer {
                     literal_open = false;
                 }
             } else {
+                // The first character follows the last one of the line
+                // before, a period that ended that line included: a number
+                // continued over its point is one word.
+                if (out.size() >= 2 && out.back().kind == token_kind::period && out.back().glued &&
+                    out[out.size() - 2].kind == token_kind::word && !is_quote(area[i])) {
+                    out.pop_back();
+                    out.back().text += '.';
+                }
                 glued = true;
                 glue_into_previous = true;
             }

@@ -380,10 +380,7 @@ def debugging_mode(preprocessed):
 # Faults of ours that GnuCOBOL shows and that are not fixed yet: the source,
 # and the fault. They are reported on every run; one that no longer shows
 # fails the run until it is taken off.
-KNOWN_FAULTS = {
-    "nist/NC205A.CBL": "a word continued across lines, with a period at a line's end inside it (-999.777 in "
-                       "NC205A), is read as a separating period",
-}
+KNOWN_FAULTS = {}
 
 
 # --- the comparison ---------------------------------------------------------

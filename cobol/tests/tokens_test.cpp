@@ -79,6 +79,13 @@ TEST(tokenize, continuation_of_literals_and_words) {
         {cobol_test::lines({open_to_72.c_str(), "      *A COMMENT BETWEEN", "      -    \"DEF\"."}),
          "DISPLAY@1 L<ABC                                                     DEF>@1 .@3"},
         {cobol_test::lines({"       PERFORM PARA-", "      -    ONE."}), "PERFORM@1 PARA-ONE@1 .@2"},
+        // A period that ends the continued line is inside the word when the
+        // continuation goes on with it: -999.777 written a character a line.
+        {cobol_test::lines({"       MOVE -", "      -    999", "      -    .", "      -    777 TO X."}),
+         "MOVE@1 -999.777@1 TO@4 X@4 .@4"},
+        {cobol_test::lines({"       MOVE 1.", "      -    5 TO X."}), "MOVE@1 1.5@1 TO@2 X@2 .@2"},
+        // A period before blanks ends the sentence; the next line is new.
+        {cobol_test::lines({"       MOVE 1 TO X.", "           EXIT."}), "MOVE@1 1@1 TO@1 X@1 .@1 EXIT@2 .@2"},
         // A closing quote in column 72 and a continuation that begins with two
         // quotes: a doubled quote split over the lines.
         {cobol_test::lines({("       MOVE \"" + std::string(72 - 14, 'A') + "\"").c_str(), "      -    \"\"B\" TO X."}),
