@@ -1,0 +1,80 @@
+// The reading's speed paths held to their plain forms, on tables of
+// buffers and on random ones.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cobol/statements.h"
+
+namespace {
+
+// Random words over an alphabet that mixes cases, digits, hyphens, a
+// half-width katakana byte and CP932 pairs whose second byte is a letter.
+std::vector<std::string> random_words(unsigned seed, size_t count) {
+    const std::vector<std::string> pieces = {"A", "e", "N", "d", "-", "E", "n", "D", "1", "R", "r", "\xB1",
+                                             "\x82\x61", "\x83\x41", "S", "T", "O", "P", "C", "Y"};
+    std::mt19937 random(seed);
+    std::vector<std::string> words;
+    for (size_t i = 0; i < count; ++i) {
+        std::string w;
+        const size_t length = random() % 20;
+        for (size_t k = 0; k < length; ++k) w += pieces[random() % pieces.size()];
+        words.push_back(w);
+    }
+    return words;
+}
+
+// The listed words and the data sections' names (not reserved), as written
+// in the lists: each is tried as written, in lower case and with one letter
+// more or less.
+const char* const listed_words[] = {
+    "ACCEPT", "ADD", "AFTER", "ALL", "ALLOCATE", "ALSO", "ALTER", "AND", "AT", "BEFORE", "BY", "CALL",
+    "CANCEL", "CHARACTERS", "CLOSE", "COMMIT", "COMMUNICATION", "COMPUTE", "CONTINUE", "CONVERTING", "COPY",
+    "CORR", "CORRESPONDING", "DECLARATIVES", "DELETE", "DELIMITED", "DEPENDING", "DISABLE", "DISPLAY",
+    "DIVIDE", "DIVISION", "EJECT", "ELSE", "ENABLE", "END", "ENTRY", "EQUAL", "ERROR", "EVALUATE",
+    "EXCEPTION", "EXEC", "EXHIBIT", "EXIT", "FALSE", "FILE", "FIRST", "FOR", "FOREVER", "FREE", "FROM",
+    "GENERATE", "GIVING", "GO", "GOBACK", "GREATER", "IF", "IN", "INITIAL", "INITIALIZE", "INITIATE",
+    "INSPECT", "INTO", "INVALID", "INVOKE", "IS", "JSON", "KEY", "LEADING", "LESS", "LINKAGE",
+    "LOCAL-STORAGE", "MERGE", "MOVE", "MULTIPLY", "NEXT", "NOT", "OF", "ON", "OPEN", "OR", "OTHER",
+    "OVERFLOW", "PERFORM", "POINTER", "PROCEDURE", "PROGRAM", "PURGE", "RAISE", "READ", "READY", "RECEIVE",
+    "RELEASE", "REMAINDER", "REPLACE", "REPLACING", "REPORT", "RESET", "RESUME", "RETURN", "RETURNING",
+    "REWRITE", "ROLLBACK", "ROUNDED", "RUN", "SCREEN", "SEARCH", "SECTION", "SEND", "SENTENCE", "SET", "SIZE",
+    "SKIP1", "SKIP2", "SKIP3", "SORT", "SPACE", "SPACES", "START", "STOP", "STRING", "SUBTRACT", "SUPPRESS",
+    "TALLYING", "TERMINATE", "TEST", "THAN", "THEN", "THROUGH", "THRU", "TIMES", "TITLE", "TO", "TRACE",
+    "TRANSFORM", "TRUE", "UNLOCK", "UNSTRING", "UNTIL", "UPON", "USE", "USING", "VALIDATE", "VALUE",
+    "VARYING", "WHEN", "WITH", "WORKING-STORAGE", "WRITE", "XML", "ZERO", "ZEROES", "ZEROS",
+};
+
+std::string lower(std::string w) {
+    for (char& c : w)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return w;
+}
+
+TEST(fast_paths, reserved_word_lookup_answers_as_the_lists_do) {
+    std::vector<std::string> words = {
+        "PERFORM", "perform", "Perform", "PERFORMS", "PERFOR", "END-PERFORM", "end-if", "END-", "END",
+        "end", "CORRESPONDING", "corresponding", "CORRESPONDINGX", "SKIP1", "skip1", "THRU", "through",
+        "GO", "go", "G", "", "-", "WORKING-STORAGE", "MAIN-PROC", "SECTION", "section", "X",
+        "\x82\x61", "END-\x82\x61", "P\x82\x61", "COPY", "Copy", "REPLACE", "JSON", "json",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "PERFORM\xB1", "\xB1PERFORM",
+    };
+    for (const std::string w : listed_words) {
+        for (const std::string& v : {w, lower(w), w + "S", w.substr(1), w.substr(0, w.size() - 1), "END-" + w})
+            words.push_back(v);
+        std::string mixed = lower(w);
+        mixed[0] = w[0];
+        words.push_back(mixed);
+    }
+    for (const std::string& w : random_words(7, 20000)) words.push_back(w);
+    size_t reserved = 0;
+    for (const std::string& w : words) {
+        EXPECT_EQ(cobol::is_reserved_word(w), cobol::is_reserved_word_by_lists(w)) << w;
+        reserved += cobol::is_reserved_word_by_lists(w) ? 1 : 0;
+    }
+    EXPECT_GT(reserved, 20u);  // the table is not all answers of one kind
+}
+
+}  // namespace
