@@ -92,27 +92,27 @@ std::string expand_tabs(std::string_view line) {
 }
 
 std::string cut_at_margin(std::string_view line, bool ibm_columns) {
-    std::string out;
+    // What is kept is always the line's start: count how much, copy once.
     size_t column = 0;  // columns used so far
+    size_t kept = 0;    // bytes kept so far
     bool in_run = false;
-    for (size_t i = 0; i < line.size();) {
-        if (is_lead(line[i])) {
+    while (kept < line.size()) {
+        if (is_lead(line[kept])) {
             const size_t shift = (ibm_columns && !in_run) ? 1 : 0;
-            const size_t width = i + 1 < line.size() ? 2 : 1;
+            const size_t width = kept + 1 < line.size() ? 2 : 1;
             if (column + shift + width > right_margin) break;
             column += shift + width;
-            out.append(line.substr(i, width));
-            i += width;
+            kept += width;
             in_run = true;
             continue;
         }
         const size_t shift = (ibm_columns && in_run) ? 1 : 0;
         if (column + shift + 1 > right_margin) break;
         column += shift + 1;
-        out += line[i++];
+        ++kept;
         in_run = false;
     }
-    return out;
+    return std::string(line.substr(0, kept));
 }
 
 char indicator_of(const std::string& text) { return text.size() > area_index - 1 ? text[area_index - 1] : ' '; }
@@ -130,7 +130,9 @@ file_lines read_source_lines(std::string_view bytes, const format_settings& form
         }
         source_line line;
         line.number = number;
-        line.text = cut_at_margin(expand_tabs(raw), format.ibm_columns);
+        // Without a tab the expansion would copy the line as it is.
+        const bool tabs = raw.find('\t') != std::string_view::npos;
+        line.text = tabs ? cut_at_margin(expand_tabs(raw), format.ibm_columns) : cut_at_margin(raw, format.ibm_columns);
         bool known = true;
         line.kind = kind_of_indicator(indicator_of(line.text), format, known);
         const bool code = line.kind == line_kind::code || line.kind == line_kind::continuation;

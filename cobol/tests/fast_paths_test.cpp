@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cobol/source_lines.h"
 #include "cobol/statements.h"
 
 namespace {
@@ -75,6 +76,24 @@ TEST(fast_paths, reserved_word_lookup_answers_as_the_lists_do) {
         reserved += cobol::is_reserved_word_by_lists(w) ? 1 : 0;
     }
     EXPECT_GT(reserved, 20u);  // the table is not all answers of one kind
+}
+
+// Lines without a tab skip the tab expansion: it must leave them as they
+// are, whatever the bytes (a lead byte last, pairs, control bytes).
+TEST(fast_paths, tab_expansion_leaves_a_line_without_tabs_as_it_is) {
+    std::vector<std::string> lines = {"", "A", "\x82", "AB\x82", "\x82\x09", "       MOVE A TO B.", std::string(90, 'X')};
+    std::mt19937 random(11);
+    for (int i = 0; i < 5000; ++i) {
+        std::string line;
+        const size_t length = random() % 100;
+        for (size_t k = 0; k < length; ++k) line += static_cast<char>(random() % 256);
+        lines.push_back(line);
+    }
+    for (const std::string& line : lines) {
+        if (line.find('\t') != std::string::npos) continue;
+        EXPECT_EQ(cobol::expand_tabs(line), line);
+        EXPECT_EQ(cobol::cut_at_margin(cobol::expand_tabs(line), true), cobol::cut_at_margin(line, true));
+    }
 }
 
 }  // namespace
