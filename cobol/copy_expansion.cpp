@@ -146,8 +146,16 @@ std::vector<token> expand_copies(reading_run& run, const std::vector<token>& sou
     return out;
 }
 
-std::vector<token> apply_replace_statements(const std::vector<token>& text, const reading_limits& limits,
+std::vector<token> apply_replace_statements(std::vector<token> text, const reading_limits& limits,
                                             diagnostic_list& diagnostics) {
+    const bool any = std::any_of(text.begin(), text.end(), [](const token& t) { return is_word(t, "REPLACE"); });
+    if (any) return apply_replace_statements_in_full(text, limits, diagnostics);
+    join_glued_words(text);
+    return text;
+}
+
+std::vector<token> apply_replace_statements_in_full(const std::vector<token>& text, const reading_limits& limits,
+                                                    diagnostic_list& diagnostics) {
     std::vector<std::vector<replacement>> active;  // ALSO stacks a set on the last
     std::vector<token> out;
     out.reserve(text.size());

@@ -20,8 +20,14 @@ namespace cobol {
 std::vector<token> expand_copies(reading_run& run, const std::vector<token>& source, int source_file,
                                  std::vector<copy_fact>& copies, diagnostic_list& diagnostics);
 
-// Applies and removes the REPLACE statements of the text.
-std::vector<token> apply_replace_statements(const std::vector<token>& text, const reading_limits& limits,
+// Applies and removes the REPLACE statements of the text. A text without
+// the word REPLACE is only joined (join_glued_words), in place.
+std::vector<token> apply_replace_statements(std::vector<token> text, const reading_limits& limits,
                                             diagnostic_list& diagnostics);
+
+// The same through the general loop whatever the text holds: the plain
+// form the test holds the shortcut above to.
+std::vector<token> apply_replace_statements_in_full(const std::vector<token>& text, const reading_limits& limits,
+                                                    diagnostic_list& diagnostics);
 
 }  // namespace cobol

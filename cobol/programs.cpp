@@ -1,6 +1,7 @@
 #include "cobol/programs.h"
 
 #include <string>
+#include <utility>
 
 #include "cobol/statements.h"
 #include "cobol/words.h"
@@ -362,17 +363,18 @@ struct reader {
 
 }  // namespace
 
-std::vector<token> take_copy_marks(const std::vector<token>& text, std::vector<copy_place>& places) {
-    std::vector<token> out;
-    out.reserve(text.size());
-    for (const token& k : text) {
-        if (k.kind == token_kind::copy_mark) {
-            places.push_back(copy_place{out.size(), k.mark});
+std::vector<token> take_copy_marks(std::vector<token> text, std::vector<copy_place>& places) {
+    size_t kept = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i].kind == token_kind::copy_mark) {
+            places.push_back(copy_place{kept, text[i].mark});
         } else {
-            out.push_back(k);
+            if (kept != i) text[kept] = std::move(text[i]);
+            ++kept;
         }
     }
-    return out;
+    text.resize(kept);
+    return text;
 }
 
 std::vector<program> read_programs(const std::vector<token>& text, const std::vector<copy_place>& places,

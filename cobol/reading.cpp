@@ -1,5 +1,7 @@
 #include "cobol/reading.h"
 
+#include <utility>
+
 #include "cobol/copy_expansion.h"
 #include "cobol/descriptions.h"
 #include "cobol/programs.h"
@@ -26,10 +28,10 @@ source_facts read_source(reading_run& run, const std::string& path, std::string_
     const file_lines lines = read_source_lines(bytes, run.format, run.limits, facts.file, diagnostics);
     facts.directives = lines.directives;
     const std::vector<token> tokens = tokenize(lines, facts.file, run.limits, diagnostics);
-    const std::vector<token> copied = expand_copies(run, tokens, facts.file, facts.copies, diagnostics);
-    const std::vector<token> text = apply_replace_statements(copied, run.limits, diagnostics);
+    std::vector<token> copied = expand_copies(run, tokens, facts.file, facts.copies, diagnostics);
+    std::vector<token> text = apply_replace_statements(std::move(copied), run.limits, diagnostics);
     std::vector<copy_place> places;
-    const std::vector<token> statements = take_copy_marks(text, places);
+    const std::vector<token> statements = take_copy_marks(std::move(text), places);
     facts.programs = read_programs(statements, places, run.limits, diagnostics);
     for (program& p : facts.programs) describe(p, lines, facts.file, run);
     facts.diagnostics = std::move(diagnostics.entries);

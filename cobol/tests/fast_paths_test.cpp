@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cobol/copy_expansion.h"
 #include "cobol/source_lines.h"
 #include "cobol/statements.h"
 
@@ -94,6 +95,58 @@ TEST(fast_paths, tab_expansion_leaves_a_line_without_tabs_as_it_is) {
         EXPECT_EQ(cobol::expand_tabs(line), line);
         EXPECT_EQ(cobol::cut_at_margin(cobol::expand_tabs(line), true), cobol::cut_at_margin(line, true));
     }
+}
+
+// Every field of the tokens, one line each.
+std::string shown(const std::vector<cobol::token>& tokens) {
+    std::string out;
+    for (const cobol::token& t : tokens)
+        out += std::to_string(static_cast<int>(t.kind)) + " [" + t.text + "] [" + t.value + "] " +
+               std::to_string(t.where.file) + ":" + std::to_string(t.where.line) + ":" + std::to_string(t.column) +
+               (t.glued ? " glued" : "") + " #" + std::to_string(t.mark) + "\n";
+    return out;
+}
+
+// Random token texts: words (REPLACE among them, glued or not), literals,
+// periods, pseudo-text delimiters and marks.
+std::vector<cobol::token> random_tokens(std::mt19937& random) {
+    const char* const words[] = {"A", "b", "REPLACE", "replace", "BY", "OFF", "ALSO", "LAST", "X-1", "MOVE"};
+    std::vector<cobol::token> out;
+    const size_t count = random() % 40;
+    for (size_t i = 0; i < count; ++i) {
+        cobol::token t;
+        switch (random() % 8) {
+        case 0: t.kind = cobol::token_kind::period; t.text = "."; break;
+        case 1: t.kind = cobol::token_kind::pseudo_delimiter; t.text = "=="; break;
+        case 2: t.kind = cobol::token_kind::literal; t.text = "'V'"; t.value = "V"; break;
+        case 3: t.kind = cobol::token_kind::copy_mark; t.text = "COPY"; t.mark = static_cast<int>(i); break;
+        default: t.text = words[random() % (sizeof words / sizeof words[0])]; break;
+        }
+        t.where = cobol::location{static_cast<int>(random() % 3), static_cast<int>(i + 1)};
+        t.column = static_cast<int>(random() % 72 + 1);
+        t.glued = random() % 3 == 0;
+        out.push_back(t);
+    }
+    return out;
+}
+
+// A text without REPLACE is only joined in place; with one it goes through
+// the general loop. Both must give what the general loop gives.
+TEST(fast_paths, replace_shortcut_gives_what_the_general_loop_gives) {
+    std::mt19937 random(5);
+    size_t with_replace = 0, joined = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::vector<cobol::token> text = random_tokens(random);
+        cobol::diagnostic_list fast_notes(100), full_notes(100);
+        const auto fast = cobol::apply_replace_statements(text, {}, fast_notes);
+        const auto full = cobol::apply_replace_statements_in_full(text, {}, full_notes);
+        ASSERT_EQ(shown(fast), shown(full)) << shown(text);
+        ASSERT_EQ(fast_notes.entries.size(), full_notes.entries.size());
+        for (const auto& t : text) with_replace += cobol::is_word(t, "REPLACE") ? 1 : 0;
+        joined += text.size() - full.size();
+    }
+    EXPECT_GT(with_replace, 100u);
+    EXPECT_GT(joined, 100u);
 }
 
 }  // namespace
