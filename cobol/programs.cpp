@@ -232,7 +232,8 @@ struct reader {
     // A procedure header: a name at a sentence's start (or in area A)
     // followed by SECTION or a period.
     bool try_header(size_t i) {
-        if (!is_name(t, i) || !(sentence_start || t[i].column <= area_a_last_column)) return false;
+        // Where it stands first: the name test looks the word up.
+        if (!(sentence_start || (i < t.size() && t[i].column <= area_a_last_column)) || !is_name(t, i)) return false;
         if (word_at(t, i + 1, "SECTION")) {
             header(i, procedure_kind::section);
             return true;
@@ -334,7 +335,7 @@ struct reader {
                 continue;
             }
             if (part != division::procedure) note_last(i);
-            if (part == division::data && is_data_section_name(t[i].text) && word_at(t, i + 1, "SECTION")) {
+            if (part == division::data && word_at(t, i + 1, "SECTION") && is_data_section_name(t[i].text)) {
                 add(top()->data_sections, data_section{t[i].text, t[i].where}, limits.max_facts, t[i].where);
                 i = past_period(i);
                 sentence_start = true;
