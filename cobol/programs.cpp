@@ -1,6 +1,7 @@
 #include "cobol/programs.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "cobol/statements.h"
@@ -16,7 +17,7 @@ constexpr int area_a_last_column = 11;
 
 bool is_kind(const std::vector<token>& t, size_t i, token_kind kind) { return i < t.size() && t[i].kind == kind; }
 
-bool word_at(const std::vector<token>& t, size_t i, const char* upper) { return i < t.size() && is_word(t[i], upper); }
+bool word_at(const std::vector<token>& t, size_t i, std::string_view upper) { return i < t.size() && is_word(t[i], upper); }
 
 // A word that may name a procedure (or a program, a data item).
 bool is_name(const std::vector<token>& t, size_t i) {
