@@ -91,8 +91,7 @@ std::string expand_tabs(std::string_view line) {
     return out;
 }
 
-std::string cut_at_margin(std::string_view line, bool ibm_columns) {
-    // What is kept is always the line's start: count how much, copy once.
+size_t margin_length(std::string_view line, bool ibm_columns) {
     size_t column = 0;  // columns used so far
     size_t kept = 0;    // bytes kept so far
     bool in_run = false;
@@ -112,27 +111,36 @@ std::string cut_at_margin(std::string_view line, bool ibm_columns) {
         ++kept;
         in_run = false;
     }
-    return std::string(line.substr(0, kept));
+    return kept;
+}
+
+std::string cut_at_margin(std::string_view line, bool ibm_columns) {
+    return std::string(line.substr(0, margin_length(line, ibm_columns)));
 }
 
 char indicator_of(const std::string& text) { return text.size() > area_index - 1 ? text[area_index - 1] : ' '; }
 
-file_lines read_source_lines(std::string_view bytes, const format_settings& format, const reading_limits& limits,
-                             int file, diagnostic_list& diagnostics) {
-    file_lines out;
+void read_source_lines_into(std::string_view bytes, const format_settings& format, const reading_limits& limits,
+                           int file, diagnostic_list& diagnostics, file_lines& out) {
+    out.directives.clear();
+    size_t used = 0;  // lines of out filled; the rest are kept from before for their buffers
     bool code_seen = false;
     int number = 0;
     for (std::string_view raw : split_lines(bytes)) {
         ++number;
-        if (out.lines.size() >= limits.max_lines_per_file) {
+        if (used >= limits.max_lines_per_file) {
             diagnostics.add(problem::limit_reached, location{file, number}, "max_lines_per_file");
             break;
         }
-        source_line line;
+        if (used == out.lines.size()) out.lines.emplace_back();
+        source_line& line = out.lines[used++];
         line.number = number;
         // Without a tab the expansion would copy the line as it is.
-        const bool tabs = raw.find('\t') != std::string_view::npos;
-        line.text = tabs ? cut_at_margin(expand_tabs(raw), format.ibm_columns) : cut_at_margin(raw, format.ibm_columns);
+        if (raw.find('\t') == std::string_view::npos) {
+            line.text.assign(raw.data(), margin_length(raw, format.ibm_columns));
+        } else {
+            line.text = cut_at_margin(expand_tabs(raw), format.ibm_columns);
+        }
         bool known = true;
         line.kind = kind_of_indicator(indicator_of(line.text), format, known);
         const bool code = line.kind == line_kind::code || line.kind == line_kind::continuation;
@@ -145,8 +153,14 @@ file_lines read_source_lines(std::string_view bytes, const format_settings& form
         }
         if (line.kind == line_kind::directive) out.directives.push_back(directive_note{number, std::string(trimmed(line.text))});
         if (line.kind == line_kind::code || line.kind == line_kind::continuation) code_seen = true;
-        out.lines.push_back(std::move(line));
     }
+    out.lines.resize(used);
+}
+
+file_lines read_source_lines(std::string_view bytes, const format_settings& format, const reading_limits& limits,
+                             int file, diagnostic_list& diagnostics) {
+    file_lines out;
+    read_source_lines_into(bytes, format, limits, file, diagnostics, out);
     return out;
 }
 

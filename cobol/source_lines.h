@@ -54,8 +54,10 @@ std::vector<std::string_view> split_lines(std::string_view bytes);
 // a unit, its second byte unexamined.
 std::string expand_tabs(std::string_view line);
 
-// Columns 1-72 of the line, by the default or the IBM count.
+// Columns 1-72 of the line, by the default or the IBM count: always the
+// line's start, margin_length bytes of it.
 std::string cut_at_margin(std::string_view line, bool ibm_columns);
+size_t margin_length(std::string_view line, bool ibm_columns);
 
 // Column 7's indicator ("" lines shorter than 7 have a blank one).
 char indicator_of(const std::string& text);
@@ -74,5 +76,10 @@ struct file_lines {
 // indicators, the line bound) are located in file.
 file_lines read_source_lines(std::string_view bytes, const format_settings& format, const reading_limits& limits,
                              int file, diagnostic_list& diagnostics);
+
+// The same into out, whose lines (and their texts' buffers) are reused:
+// reading many sources one after another allocates little.
+void read_source_lines_into(std::string_view bytes, const format_settings& format, const reading_limits& limits,
+                           int file, diagnostic_list& diagnostics, file_lines& out);
 
 }  // namespace cobol

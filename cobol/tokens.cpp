@@ -33,13 +33,13 @@ bool is_literal_prefix(const std::string& word) {
 }
 
 struct tokenizer {
-    tokenizer(const reading_limits& limits, diagnostic_list& diagnostics, int file)
-        : limits(limits), diagnostics(diagnostics), file(file) {}
+    tokenizer(const reading_limits& limits, diagnostic_list& diagnostics, int file, std::vector<token>& out)
+        : limits(limits), diagnostics(diagnostics), file(file), out(out) {}
 
     const reading_limits& limits;
     diagnostic_list& diagnostics;
     int file;
-    std::vector<token> out;
+    std::vector<token>& out;
     bool literal_open = false;  // out.back() is a literal still open at its line's end
     char quote = '"';
     bool full = false;
@@ -224,9 +224,10 @@ struct tokenizer {
 
 }  // namespace
 
-std::vector<token> tokenize(const file_lines& lines, int file, const reading_limits& limits,
-                            diagnostic_list& diagnostics) {
-    tokenizer z(limits, diagnostics, file);
+void tokenize_into(const file_lines& lines, int file, const reading_limits& limits, diagnostic_list& diagnostics,
+                   std::vector<token>& out) {
+    out.clear();
+    tokenizer z(limits, diagnostics, file, out);
     for (const source_line& l : lines.lines) {
         if (z.full) break;
         if (l.kind != line_kind::code && l.kind != line_kind::continuation) continue;
@@ -235,7 +236,13 @@ std::vector<token> tokenize(const file_lines& lines, int file, const reading_lim
         z.code_line(area, l.kind == line_kind::continuation);
     }
     z.close_open_literal();
-    return std::move(z.out);
+}
+
+std::vector<token> tokenize(const file_lines& lines, int file, const reading_limits& limits,
+                            diagnostic_list& diagnostics) {
+    std::vector<token> out;
+    tokenize_into(lines, file, limits, diagnostics, out);
+    return out;
 }
 
 }  // namespace cobol

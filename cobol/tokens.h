@@ -44,4 +44,8 @@ inline bool is_word(const token& t, std::string_view upper) {
 std::vector<token> tokenize(const file_lines& lines, int file, const reading_limits& limits,
                             diagnostic_list& diagnostics);
 
+// The same into out (emptied first, its room kept).
+void tokenize_into(const file_lines& lines, int file, const reading_limits& limits, diagnostic_list& diagnostics,
+                   std::vector<token>& out);
+
 }  // namespace cobol

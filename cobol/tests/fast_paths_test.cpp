@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "cobol/copy_expansion.h"
+#include "cobol/reading.h"
 #include "cobol/source_lines.h"
 #include "cobol/statements.h"
+#include "cobol/tests/fixtures.h"
 
 namespace {
 
@@ -147,6 +149,64 @@ TEST(fast_paths, replace_shortcut_gives_what_the_general_loop_gives) {
     }
     EXPECT_GT(with_replace, 100u);
     EXPECT_GT(joined, 100u);
+}
+
+// The facts of a source with files by name, so that two runs compare.
+std::string shown(const cobol::source_facts& f, const cobol::reading_run& run) {
+    const auto at = [&](const cobol::location& l) {
+        return " " + run.files[static_cast<size_t>(l.file)] + ":" + std::to_string(l.line);
+    };
+    std::string out = "source" + at({f.file, 0}) + "\n";
+    for (const auto& p : f.programs) {
+        out += "program " + p.name + at(p.first) + at(p.last) + at(p.procedure_division) + "\n";
+        for (const auto& h : p.procedures) out += " procedure " + h.name + "/" + h.section + at(h.header) + at(h.last) + " [" + h.description + "]\n";
+        for (const auto& x : p.performs) out += " perform " + x.first + ".." + x.last + " from " + x.from + at(x.where) + "\n";
+        for (const auto& x : p.calls) out += " call " + x.target + at(x.where) + "\n";
+        for (const auto& d : p.data_sections) out += " data " + d.name + at(d.where) + "\n";
+        for (int c : p.copies) out += " copy #" + std::to_string(c) + "\n";
+    }
+    for (const auto& c : f.copies)
+        out += "copy " + c.member + at(c.where) + " outcome " + std::to_string(static_cast<int>(c.outcome)) +
+               (c.member_file >= 0 ? at({c.member_file, 0}) : "") + "\n";
+    for (const auto& d : f.directives) out += "directive " + std::to_string(d.line) + " " + d.text + "\n";
+    for (const auto& d : f.diagnostics) out += std::string("diagnostic ") + cobol::problem_name(d.kind) + at(d.where) + " " + d.text + "\n";
+    return out;
+}
+
+// A run reuses one source's buffers for the next: what a source reads must
+// not depend on what was read before it (a long source before a short one
+// leaves lines, comments and tokens behind in the buffers).
+TEST(fast_paths, reused_buffers_read_each_source_as_a_fresh_run_does) {
+    using cobol_test::lines;
+    const std::string long_source = lines({
+        "       IDENTIFICATION DIVISION.", "       PROGRAM-ID. LONG1.", "       DATA DIVISION.",
+        "       WORKING-STORAGE SECTION.", "      * A COMMENT OF THE LONG SOURCE", "       01  W-A PIC X(10) VALUE \"AB",
+        "      -    \"CD\".", "\t\tCOPY MEM1.", "      >>SOURCE FORMAT FIXED", "       PROCEDURE DIVISION.",
+        "      * MAIN OF THE LONG SOURCE", "       MAIN-PARA.", "           PERFORM SUB-PARA THRU SUB-EXIT.",
+        "           CALL 'SUBPROG'.", "      * SUB OF THE LONG SOURCE", "       SUB-PARA.", "           EXIT.",
+        "       SUB-EXIT.", "           EXIT.", "      * TRAILING COMMENT", "      * ANOTHER"});
+    const std::string short_source = lines({
+        "       IDENTIFICATION DIVISION.", "       PROGRAM-ID. SHORT1.", "       PROCEDURE DIVISION.",
+        "       LAST-PARA."});
+    const std::string copying_source = lines({
+        "       IDENTIFICATION DIVISION.", "       PROGRAM-ID. COPIER.", "       DATA DIVISION.",
+        "       WORKING-STORAGE SECTION.", "           COPY MEM1.", "       PROCEDURE DIVISION.", "       P-1.",
+        "           PERFORM P-1."});
+    const std::map<std::string, std::string> members = {
+        {"MEM1", lines({"      * MEMBER ONE", "       01  M-1 PIC X.", "       01  M-2 PIC X."})}};
+    const std::pair<std::string, std::string> sources[] = {
+        {"LONG.CBL", long_source}, {"SHORT.CBL", short_source}, {"COPIER.CBL", copying_source}};
+    for (const auto& first : sources) {
+        for (const auto& second : sources) {
+            if (first.first == second.first) continue;
+            cobol_test::table_lookup shared_members(members), fresh_members(members);
+            cobol::reading_run shared(shared_members, {}, {}), fresh(fresh_members, {}, {});
+            cobol::read_source(shared, first.first, first.second);
+            const auto after = cobol::read_source(shared, second.first, second.second);
+            const auto alone = cobol::read_source(fresh, second.first, second.second);
+            EXPECT_EQ(shown(after, shared), shown(alone, fresh)) << first.first << " then " << second.first;
+        }
+    }
 }
 
 }  // namespace
