@@ -232,7 +232,7 @@ void tokenize_into(const file_lines& lines, int file, const reading_limits& limi
         if (z.full) break;
         if (l.kind != line_kind::code && l.kind != line_kind::continuation) continue;
         z.line = l.number;
-        const std::string_view area = l.text.size() > area_index ? std::string_view(l.text).substr(area_index) : std::string_view();
+        const std::string_view area = l.text.size() > area_index ? l.text.substr(area_index) : std::string_view();
         z.code_line(area, l.kind == line_kind::continuation);
     }
     z.close_open_literal();
