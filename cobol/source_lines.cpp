@@ -1,5 +1,6 @@
 #include "cobol/source_lines.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "cobol/words.h"
@@ -29,18 +30,18 @@ std::string first_word(std::string_view s) {
 }
 
 // PROCESS and CBL come before the first program's text.
-bool is_option_line(const std::string& text) {
+bool is_option_line(std::string_view text) {
     const std::string whole = first_word(text);
     if (whole == "CBL" || whole == "PROCESS") return true;
     if (text.size() <= area_index) return false;
-    const std::string area = first_word(std::string_view(text).substr(area_index));
+    const std::string area = first_word(text.substr(area_index));
     return area == "CBL" || area == "PROCESS";
 }
 
 // ">>" as the first text from column 7 on.
-bool is_directive_line(const std::string& text) {
+bool is_directive_line(std::string_view text) {
     if (text.size() < area_index) return false;
-    const std::string_view from7 = trimmed(std::string_view(text).substr(area_index - 1));
+    const std::string_view from7 = trimmed(text.substr(area_index - 1));
     return from7.size() >= 2 && from7[0] == '>' && from7[1] == '>';
 }
 
@@ -91,50 +92,70 @@ std::string expand_tabs(std::string_view line) {
     return out;
 }
 
-std::string cut_at_margin(std::string_view line, bool ibm_columns) {
-    std::string out;
+size_t margin_length(std::string_view line, bool ibm_columns) {
     size_t column = 0;  // columns used so far
+    size_t kept = 0;    // bytes kept so far
     bool in_run = false;
-    for (size_t i = 0; i < line.size();) {
-        if (is_lead(line[i])) {
+    while (kept < line.size()) {
+        if (is_lead(line[kept])) {
             const size_t shift = (ibm_columns && !in_run) ? 1 : 0;
-            const size_t width = i + 1 < line.size() ? 2 : 1;
+            const size_t width = kept + 1 < line.size() ? 2 : 1;
             if (column + shift + width > right_margin) break;
             column += shift + width;
-            out.append(line.substr(i, width));
-            i += width;
+            kept += width;
             in_run = true;
             continue;
         }
         const size_t shift = (ibm_columns && in_run) ? 1 : 0;
         if (column + shift + 1 > right_margin) break;
         column += shift + 1;
-        out += line[i++];
+        ++kept;
         in_run = false;
     }
-    return out;
+    return kept;
 }
 
-char indicator_of(const std::string& text) { return text.size() > area_index - 1 ? text[area_index - 1] : ' '; }
+std::string cut_at_margin(std::string_view line, bool ibm_columns) {
+    return std::string(line.substr(0, margin_length(line, ibm_columns)));
+}
 
-file_lines read_source_lines(std::string_view bytes, const format_settings& format, const reading_limits& limits,
-                             int file, diagnostic_list& diagnostics) {
-    file_lines out;
+char indicator_of(std::string_view text) { return text.size() > area_index - 1 ? text[area_index - 1] : ' '; }
+
+void read_source_lines_into(std::string_view bytes, const format_settings& format, const reading_limits& limits,
+                           int file, diagnostic_list& diagnostics, file_lines& out) {
+    out.lines.clear();
+    out.directives.clear();
+    out.text_bytes.clear();
+    const std::vector<std::string_view> raw_lines = split_lines(bytes);
+    // A text keeps at most 72 bytes: with this room the buffer never moves
+    // (the views are set again at the end all the same).
+    out.text_bytes.reserve(std::min(raw_lines.size(), limits.max_lines_per_file) * right_margin);
+    std::vector<size_t> starts;
+    starts.reserve(std::min(raw_lines.size(), limits.max_lines_per_file));
     bool code_seen = false;
     int number = 0;
-    for (std::string_view raw : split_lines(bytes)) {
+    for (std::string_view raw : raw_lines) {
         ++number;
         if (out.lines.size() >= limits.max_lines_per_file) {
             diagnostics.add(problem::limit_reached, location{file, number}, "max_lines_per_file");
             break;
         }
+        const size_t start = out.text_bytes.size();
+        // Without a tab the expansion would copy the line as it is.
+        if (raw.find('\t') == std::string_view::npos) {
+            out.text_bytes.insert(out.text_bytes.end(), raw.begin(), raw.begin() + margin_length(raw, format.ibm_columns));
+        } else {
+            const std::string cut = cut_at_margin(expand_tabs(raw), format.ibm_columns);
+            out.text_bytes.insert(out.text_bytes.end(), cut.begin(), cut.end());
+        }
+        starts.push_back(start);
         source_line line;
         line.number = number;
-        line.text = cut_at_margin(expand_tabs(raw), format.ibm_columns);
+        line.text = std::string_view(out.text_bytes.data() + start, out.text_bytes.size() - start);
         bool known = true;
         line.kind = kind_of_indicator(indicator_of(line.text), format, known);
         const bool code = line.kind == line_kind::code || line.kind == line_kind::continuation;
-        if (code && (line.text.size() <= area_index - 1 || all_blank(std::string_view(line.text).substr(area_index - 1)))) {
+        if (code && (line.text.size() <= area_index - 1 || all_blank(line.text.substr(area_index - 1)))) {
             line.kind = line_kind::blank;
         } else if (code && (is_directive_line(line.text) || (!code_seen && is_option_line(line.text)))) {
             line.kind = line_kind::directive;
@@ -143,8 +164,16 @@ file_lines read_source_lines(std::string_view bytes, const format_settings& form
         }
         if (line.kind == line_kind::directive) out.directives.push_back(directive_note{number, std::string(trimmed(line.text))});
         if (line.kind == line_kind::code || line.kind == line_kind::continuation) code_seen = true;
-        out.lines.push_back(std::move(line));
+        out.lines.push_back(line);
     }
+    for (size_t i = 0; i < out.lines.size(); ++i)
+        out.lines[i].text = std::string_view(out.text_bytes.data() + starts[i], out.lines[i].text.size());
+}
+
+file_lines read_source_lines(std::string_view bytes, const format_settings& format, const reading_limits& limits,
+                             int file, diagnostic_list& diagnostics) {
+    file_lines out;
+    read_source_lines_into(bytes, format, limits, file, diagnostics, out);
     return out;
 }
 
