@@ -45,6 +45,7 @@ struct map_options {
     std::string output = "vantrel-map";
     std::string json_file;
     std::string jobs;  // empty: all cores
+    bool debug_lines = false;
 };
 
 // Standard error, after what standard output holds so far: a message then
@@ -160,7 +161,11 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
     vmap::task_pool pool(jobs);
     vmap::read_sources_result read;
     try {
-        read = vmap::read_sources(walk.sources, core, converter, pool, stop, hooks,
+        cobol::format_settings format;
+        format.ibm_columns = o.dialect == "ibm";
+        format.hit_columns = o.dialect == "hit";
+        format.debug_lines = o.debug_lines;
+        read = vmap::read_sources(walk.sources, core, format, converter, pool, stop, hooks,
                                   [&](const vmap::program_data& record, size_t done) {
                                       progress.update(record, done, converter);
                                   });
@@ -229,6 +234,7 @@ int main(int argc, char** argv) {
     app.add_option("-j,--jobs", o.jobs, "threads that read the sources and write the outputs, 1 to 4096 "
                                         "(default: all cores)")
         ->type_name("N");
+    app.add_flag("--debug-lines", o.debug_lines, "read debugging lines (D or d in column 7) as code");
     app.add_option("--json", o.json_file, "where map.json goes (default: DIR/map.json)")->type_name("FILE");
     app.add_option("-p,--pattern", o.patterns, "file names taken from folders (default: *.CBL *.cbl); may be "
                                               "given several times")
