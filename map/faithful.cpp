@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "map/procedure_tree.h"
+
 namespace vmap {
 
 namespace {
@@ -98,6 +100,28 @@ size_t owner_of(const cobol::diagnostic& d, const cobol::source_facts& facts) {
     return owner;
 }
 
+// The module tree by vantrel's drawing rules over the entries; a program
+// whose tree the core's tables cannot hold is drawn without one, and says
+// why among its diagnostics.
+void draw_tree(program_data& r) {
+    procedure_tree_input in;
+    in.root = r.program_name;
+    for (size_t i = 1; i < r.entries.size(); ++i)
+        in.entries.push_back({r.entries[i].caller, r.entries[i].callee, r.entries[i].kind});
+    for (const procedure_fact& h : r.faithful.procedures)
+        if (!h.desc.empty()) in.described.push_back({h.name, h.desc});
+    procedure_tree t = draw_procedure_tree(in);
+    if (!t.drawn) {
+        r.faithful.diagnostics.push_back({"tree-not-drawn", t.not_drawn, r.faithful.first});
+        return;
+    }
+    r.tree = std::move(t.tree);
+    r.unused_trees = std::move(t.unused_trees);
+    r.unperformed = std::move(t.unperformed);
+    r.counts[1] = static_cast<int>(r.tree.size());
+    r.counts[2] = static_cast<int>(r.unused_trees.size() + r.unperformed.size());
+}
+
 // The core's fields the pages read, from the faithful facts.
 void fill_record(program_data& r, const std::map<std::string, std::string>& titles) {
     const faithful_program& f = r.faithful;
@@ -119,6 +143,7 @@ void fill_record(program_data& r, const std::map<std::string, std::string>& titl
     for (call_entry& e : procedure_entries(f, r.program_name)) r.entries.push_back(std::move(e));
     r.faithful.reached_from = reached_from(f);
     r.counts[0] = static_cast<int>(r.parts.size());
+    draw_tree(r);
 }
 
 std::string unquoted(const std::string& member) {
