@@ -36,7 +36,8 @@ struct converter {
 
     fact_line at(const cobol::location& where) const {
         fact_line l;
-        if (where.file >= 0 && static_cast<size_t>(where.file) < files.size()) l.file = files[static_cast<size_t>(where.file)];
+        if (where.file >= 0 && static_cast<size_t>(where.file) < files.size())
+            l.file = files[static_cast<size_t>(where.file)];
         l.line = where.line;
         return l;
     }
@@ -71,7 +72,8 @@ struct converter {
         for (const cobol::call_fact& s : p.calls) f.calls.push_back({s.target, s.literal, s.from, at(s.where)});
         for (const cobol::entry_fact& s : p.entries) f.entries.push_back({s.name, at(s.where)});
         for (int c : p.copies)
-            if (c >= 0 && static_cast<size_t>(c) < facts.copies.size()) f.copies.push_back(copy(facts.copies[static_cast<size_t>(c)]));
+            if (c >= 0 && static_cast<size_t>(c) < facts.copies.size())
+                f.copies.push_back(copy(facts.copies[static_cast<size_t>(c)]));
     }
 };
 

@@ -121,8 +121,8 @@ bool read_bytes(int fd, std::string& bytes) {
 }  // namespace
 
 read_sources_result read_sources(const std::vector<std::string>& sources, const core_options& options,
-                                 const cobol::format_settings& format, const cp932_converter& c, task_pool& pool, const stop_signals& stop,
-                                 const run_hooks& hooks, const progress_fn& progress) {
+                                 const cobol::format_settings& format, const cp932_converter& c, task_pool& pool,
+                                 const stop_signals& stop, const run_hooks& hooks, const progress_fn& progress) {
     const size_t n = sources.size();
     read_sources_result out;
     out.core_records.resize(n);
