@@ -39,8 +39,19 @@ bool listed(std::string_view word, const std::string_view* begin, const std::str
 
 bool is_statement_verb(std::string_view word) { return listed(word, std::begin(verbs), std::end(verbs)); }
 
+// The END- words that are reserved: scope terminators and END-OF-PAGE.
+// Any other name beginning with END- (END-ROUTINE, END-RTN-EXIT) is the
+// shop's own, a paragraph or section name like any other.
+constexpr std::string_view end_words[] = {
+    "END-ACCEPT",  "END-ADD",     "END-CALL",     "END-CHAIN",    "END-COMPUTE", "END-DELETE",
+    "END-DISPLAY", "END-DIVIDE",  "END-EVALUATE", "END-EXEC",     "END-IF",      "END-INVOKE",
+    "END-JSON",    "END-MULTIPLY", "END-OF-PAGE", "END-PERFORM",  "END-READ",    "END-RECEIVE",
+    "END-RETURN",  "END-REWRITE", "END-SEARCH",   "END-START",    "END-STRING",  "END-SUBTRACT",
+    "END-UNSTRING", "END-WRITE",  "END-XML",
+};
+
 bool is_reserved_word(std::string_view word) {
-    if (word.size() > 4 && same_word(word.substr(0, 4), "END-")) return true;
+    if (listed(word, std::begin(end_words), std::end(end_words))) return true;
     return is_statement_verb(word) || listed(word, std::begin(other_reserved), std::end(other_reserved));
 }
 
