@@ -7,7 +7,9 @@
 #include "host/directory_listings.h"
 #include "host/name_index.h"
 #include "host/paths.h"
+#include "host/text_input.h"
 #include "scan/copy_members.h"
+#include "scan/scanner.h"
 
 namespace vmap {
 
@@ -19,24 +21,25 @@ std::string last_component(std::string dir) {
     return slash == std::string::npos ? dir : dir.substr(slash + 1);
 }
 
-// The whole file open as fd, which is closed; false on a read error.
+// The whole file open as fd, its offset left where it was; false on a
+// read error.
 bool read_all(int fd, std::string& bytes) {
     char buffer[65536];
-    bool ok = true;
+    off_t at = 0;
     for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
+        const ssize_t got = pread(fd, buffer, sizeof buffer, at);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) ok = false;
-        if (got <= 0) break;
+        if (got < 0) return false;
+        if (got == 0) return true;
         bytes.append(buffer, static_cast<size_t>(got));
+        at += got;
     }
-    close(fd);
-    return ok;
 }
 
 }  // namespace
 
-member_files::member_files(std::vector<std::string> copy_dirs) : listings_(std::make_unique<listing_cache>()) {
+member_files::member_files(std::vector<std::string> copy_dirs, bool hit_columns)
+    : hit_columns_(hit_columns), listings_(std::make_unique<listing_cache>()), copies_(std::make_unique<copy_lookup>()) {
     if (copy_dirs.empty()) copy_dirs.push_back("");  // the core's default: the current directory
     for (const std::string& dir : copy_dirs) {
         prefixes_.push_back(dir.empty() || dir.back() == '/' ? dir : dir + "/");
@@ -52,6 +55,12 @@ cobol::member_text member_files::find(const cobol::member_request& request) {
     auto kept = kept_.find(key);
     if (kept == kept_.end()) kept = kept_.emplace(key, look_up(request)).first;
     return kept->second;
+}
+
+std::string member_files::title(const std::string& path) const {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto kept = titles_.find(path);
+    return kept == titles_.end() ? std::string() : kept->second;
 }
 
 size_t member_files::lookups() const {
@@ -83,6 +92,11 @@ cobol::member_text member_files::look_up(const cobol::member_request& request) {
             out.path = opened;
             out.found = read_all(fd, out.bytes);
             if (!out.found) out.bytes.clear();
+            // The title as the core reads it, from the same open file.
+            attach_text_input(copies_->member_input, fd);
+            char title[pending_size] = "";
+            if (out.found && read_member_title(*copies_, hit_columns_, title)) titles_.emplace(out.path, title);
+            close_text_input(copies_->member_input);
             return out;
         }
     }

@@ -6,6 +6,9 @@
 // there is one, else as usual. The lookup is the core's own code (only
 // member_files.cpp includes the core's headers).
 //
+// A member's title is the core's: "[" + its first comment text + "]"
+// (hit_columns: the comment begins in column 9, as -T hit reads it).
+//
 // One member_files serves the whole pool: each request is looked up and
 // its file read once per run, under one lock; every thread's reading run
 // takes its texts through a member_source of its own.
@@ -20,13 +23,14 @@
 
 #include "cobol/member_lookup.h"
 
+struct copy_lookup;
 struct listing_cache;
 
 namespace vmap {
 
 class member_files {
 public:
-    explicit member_files(std::vector<std::string> copy_dirs);
+    member_files(std::vector<std::string> copy_dirs, bool hit_columns);
     ~member_files();
     member_files(const member_files&) = delete;
     member_files& operator=(const member_files&) = delete;
@@ -34,6 +38,9 @@ public:
     // The member's text (thread-safe). Not found: found false, and the
     // path it was last looked for under.
     cobol::member_text find(const cobol::member_request& request);
+
+    // The title of a member read from path, "" when it has none.
+    std::string title(const std::string& path) const;
 
     // Requests looked up and files read so far.
     size_t lookups() const;
@@ -46,7 +53,10 @@ private:
     std::vector<std::string> leaves_;    // each folder's last component
     mutable std::mutex lock_;
     std::map<std::pair<std::string, std::string>, cobol::member_text> kept_;
+    std::map<std::string, std::string> titles_;  // by path
+    bool hit_columns_;
     std::unique_ptr<listing_cache> listings_;
+    std::unique_ptr<copy_lookup> copies_;  // the core's member input, for titles
     size_t reads_ = 0;
 };
 

@@ -129,7 +129,7 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
     std::vector<std::vector<program_data>> programs(n);
     std::vector<std::vector<program_view>> views(n);
     std::vector<std::vector<record_counts>> counts(n);
-    member_files members(options.copy_dirs);
+    member_files members(options.copy_dirs, format.hit_columns);
     std::vector<std::unique_ptr<core_reader>> readers(pool.workers());
     std::vector<std::unique_ptr<faithful_reader>> faithful(pool.workers());
     std::vector<int> signals(pool.workers(), 0);
@@ -165,6 +165,12 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
             if (have_bytes && record.status != read_status::unreadable) {
                 const cobol::source_facts facts = cobol::read_source(second->run, sources[i], bytes);
                 programs[i] = faithful_records(facts, second->run.files, record);
+                // A member the core's parts list has not titled (one copied
+                // by a member, or by a COPY the core does not see) gets its
+                // title by the core's rule here.
+                for (program_data& p : programs[i])
+                    for (part_entry& part : p.parts)
+                        if (part.found && part.title.empty()) part.title = members.title(part.file);
                 programs[i].front().core = std::make_shared<const program_data>(record);
             } else {
                 programs[i].push_back(record);
@@ -206,6 +212,7 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
         const int base = static_cast<int>(out.records.size());
         for (program_data& p : programs[i]) {
             if (p.faithful.parent >= 0) p.faithful.parent += base;
+
             out.records.push_back(std::move(p));
         }
         for (program_view& v : views[i]) out.views.push_back(std::move(v));

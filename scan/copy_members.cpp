@@ -48,18 +48,6 @@ int open_member_name(listing_cache* listings, const char* copy_dir, const char* 
     return open_member_file(opened);
 }
 
-namespace {
-
-// The member name with its quotes left out, wherever they stand.
-void unquoted_name(char (&bare)[word_size], const char* member) {
-    size_t o = 0;
-    for (size_t i = 0; member[i] != 0 && o + 1 < sizeof bare; ++i)
-        if (member[i] != '"' && member[i] != '\'') bare[o++] = member[i];
-    bare[o] = 0;
-}
-
-// Reads the member to its first comment line that carries text. Returns
-// whether it found one.
 bool read_member_title(copy_lookup& copies, bool hit_columns, char* title) {
     unsigned char* line = copies.member_line;
     for (text_line got; (got = read_text_line(copies.member_input, line)).length > 0;) {
@@ -72,6 +60,16 @@ bool read_member_title(copy_lookup& copies, bool hit_columns, char* title) {
         return true;
     }
     return false;
+}
+
+namespace {
+
+// The member name with its quotes left out, wherever they stand.
+void unquoted_name(char (&bare)[word_size], const char* member) {
+    size_t o = 0;
+    for (size_t i = 0; member[i] != 0 && o + 1 < sizeof bare; ++i)
+        if (member[i] != '"' && member[i] != '\'') bare[o++] = member[i];
+    bare[o] = 0;
 }
 
 [[noreturn]] void missing_member_stop() { stop_run(status_copy_missing); }

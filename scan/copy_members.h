@@ -57,5 +57,10 @@ bool member_host_name(char (&host_name)[path_max], const char* copy_dir, const c
 int open_member_name(listing_cache* listings, const char* copy_dir, const char* bare, const char* extension,
                      int* exact_error, char (&opened)[path_max]);
 
+// Reads the member open as copies.member_input to its first comment line
+// that carries text, and makes title (pending_size bytes) "[" + that text
+// + "]". Returns whether it found one.
+bool read_member_title(copy_lookup& copies, bool hit_columns, char* title);
+
 // Writes the parts line of a member and the title shown for it.
 void write_parts_line(document& doc, const char* member, const char* title);

@@ -72,7 +72,7 @@ TEST_F(member_folders, found_as_the_core_finds_members) {
         {"Y", "LIBB", false, "", ""},                       // the library's folder only
         {"Z", "", false, "", ""},
     };
-    vmap::member_files files({d1, d2, libb});
+    vmap::member_files files({d1, d2, libb}, false);
     for (const row& r : rows) {
         const cobol::member_text got = files.find({r.name, r.library});
         EXPECT_EQ(got.found, r.found) << r.name << " OF " << r.library;
@@ -91,7 +91,7 @@ TEST_F(member_folders, no_folder_is_the_current_directory) {
     write("M.CPY", "here");
     const fs::path before = fs::current_path();
     fs::current_path(dir_);
-    vmap::member_files files({});
+    vmap::member_files files({}, false);
     const cobol::member_text got = files.find({"M", ""});
     fs::current_path(before);
     EXPECT_TRUE(got.found);
