@@ -250,6 +250,12 @@ int main(int argc, char** argv) {
     // runs: 0.79-1.05 s without, 0.53-0.66 s with 64 MB steps; 16 MB steps
     // 0.41-0.47 s against 64 MB's 0.42-0.54 s, and 27 MB less at the peak).
     mallopt(M_TOP_PAD, 16 << 20);
+    // The faithful reading's token tables of a source (a few MB) come from
+    // the heap, not from a map of their own made and unmade per source,
+    // for the same lock (2,000 sources of bench's small code base on 3
+    // threads, alternating runs: reading 3.49-3.77 s without, 2.67-2.69 s
+    // with).
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     const std::string missing_value = vmap::check_option_values(app, argc, argv);
     if (!missing_value.empty()) {
         std::fprintf(stderr, "vantrel-map: %s\n", vmap::console_text(missing_value).c_str());
