@@ -79,5 +79,19 @@ grep -qF 'through COPYLIB/RECS.CPY line 3 (depth 2)' "$fields" || fail "FIELDS's
 inner=$(ls "$work"/site1/prog-inner-*.html)
 grep -qF '<dt>Attributes</dt><dd>COMMON</dd><dt>Contained in</dt>' "$inner" || fail "INNER's page: no container"
 
+# --debug-lines: a D line is code with it, a comment without.
+mkdir -p "$work/dbg"
+printf '%s\r\n' "000100 IDENTIFICATION DIVISION." "000200 PROGRAM-ID. DBG." "000300 PROCEDURE DIVISION." \
+    "000400 MAIN-PROC SECTION." "000500D    PERFORM TRACE-PROC." "000600     STOP RUN." "000700 TRACE-PROC SECTION." \
+    "000800     EXIT." >"$work/dbg/DBG.CBL"
+for flag in "" --debug-lines; do
+    "$map" $flag -o "$work/dbg-site$flag" "$work/dbg" >/dev/null 2>&1 || fail "$flag: the run failed"
+    got=$("$python" -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["programs"][0]["performs"]))' \
+        "$work/dbg-site$flag/map.json")
+    want=0
+    [ -n "$flag" ] && want=1
+    [ "$got" = "$want" ] || fail "debugging line${flag:+ with $flag}: $got PERFORMs, expected $want"
+done
+
 [ "$failures" -eq 0 ] && echo "faithful_check: map.json and the pages hold the faithful facts"
 [ "$failures" -eq 0 ]
