@@ -40,6 +40,11 @@ bool operator==(const program_data& a, const program_data& b) {
            a.table_overflow == b.table_overflow;
 }
 
+const std::string& faithful_program::file_of(const fact_line& at) const {
+    static const std::string none;
+    return at.file >= 0 && static_cast<size_t>(at.file) < files.size() ? files[static_cast<size_t>(at.file)] : none;
+}
+
 std::string upper_ascii(std::string s) {
     for (size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -300,7 +305,7 @@ code_base build_code_base(std::vector<program_data> programs, std::vector<record
             const std::vector<copy_record>& copies = cb.programs[i].faithful.copies;
             if (k < copies.size()) {
                 user.depth = copies[k].depth;
-                if (user.depth > 1) user.via = copies[k].at.file;
+                if (user.depth > 1) user.via = cb.programs[i].faithful.file_of(copies[k].at);
                 user.line = copies[k].at.line;
             }
             list[at->second].users.push_back(std::move(user));

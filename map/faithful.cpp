@@ -30,17 +30,33 @@ const char* outcome_name(cobol::copy_outcome outcome) {
     return "missing";
 }
 
+// The source's files in the order first named (the source first), each
+// run file index mapped to its place there: every program of the source
+// holds the same table.
+struct source_files {
+    source_files(const cobol::source_facts& facts, const std::vector<std::string>& run_files, const std::string& source)
+        : run_files(run_files) {
+        names.push_back(source);
+        place.emplace(facts.file, 0);
+    }
+    int index(int run_file) {
+        auto known = place.find(run_file);
+        if (known != place.end()) return known->second;
+        const bool valid = run_file >= 0 && static_cast<size_t>(run_file) < run_files.size();
+        names.push_back(valid ? run_files[static_cast<size_t>(run_file)] : std::string());
+        return place.emplace(run_file, static_cast<int>(names.size() - 1)).first->second;
+    }
+    const std::vector<std::string>& run_files;
+    std::vector<std::string> names;
+    std::map<int, int> place;
+};
+
 struct converter {
     const cobol::source_facts& facts;
     const std::vector<std::string>& files;
+    source_files& local;
 
-    fact_line at(const cobol::location& where) const {
-        fact_line l;
-        if (where.file >= 0 && static_cast<size_t>(where.file) < files.size())
-            l.file = files[static_cast<size_t>(where.file)];
-        l.line = where.line;
-        return l;
-    }
+    fact_line at(const cobol::location& where) const { return {local.index(where.file), where.line}; }
 
     copy_record copy(const cobol::copy_fact& c) const {
         copy_record r;
@@ -159,7 +175,8 @@ std::string unquoted(const std::string& member) {
 
 std::vector<program_data> faithful_records(const cobol::source_facts& facts, const std::vector<std::string>& files,
                                            const program_data& core) {
-    const converter conv{facts, files};
+    source_files local(facts, files, core.source);
+    const converter conv{facts, files, local};
     std::map<std::string, std::string> titles;  // the core's titles by bare member name
     for (const part_entry& part : core.parts) titles.emplace(unquoted(part.member), part.title);
     std::vector<program_data> records;
@@ -183,8 +200,8 @@ std::vector<program_data> faithful_records(const cobol::source_facts& facts, con
     if (records.empty()) {
         program_data r = fresh();
         r.faithful.present = true;
-        r.faithful.first = {core.source, 1};
-        r.faithful.last = {core.source, 1};
+        r.faithful.first = {0, 1};
+        r.faithful.last = {0, 1};
         for (const cobol::copy_fact& c : facts.copies) r.faithful.copies.push_back(conv.copy(c));
         records.push_back(std::move(r));
     }
@@ -192,7 +209,10 @@ std::vector<program_data> faithful_records(const cobol::source_facts& facts, con
         const size_t owner = facts.programs.empty() ? 0 : owner_of(d, facts);
         records[owner].faithful.diagnostics.push_back({cobol::problem_name(d.kind), d.text, conv.at(d.where)});
     }
-    for (program_data& r : records) fill_record(r, titles);
+    for (program_data& r : records) {
+        r.faithful.files = local.names;
+        fill_record(r, titles);
+    }
     return records;
 }
 

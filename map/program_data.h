@@ -53,10 +53,11 @@ struct tree_line {
 
 enum class read_status { read, unreadable, stopped };
 
-// Where a fact of the faithful reading stands: the file (the source or a
-// member, as the map named or found it) and its line (1-based).
+// Where a fact of the faithful reading stands: its file, by index into its
+// program's files (0: the source; else a member, as it was found), and its
+// line (1-based).
 struct fact_line {
-    std::string file;
+    int file = 0;
     int line = 0;
 };
 
@@ -126,6 +127,7 @@ struct performed_from {
 // One program as the faithful reading found it.
 struct faithful_program {
     bool present = false;  // false: the record is the core's alone
+    std::vector<std::string> files;  // what fact_line::file names: the source first
     int source_program = 0;  // its place among its source's programs
     int parent = -1;         // the containing program's index in the map, -1: none
     int depth = 0;
@@ -142,6 +144,9 @@ struct faithful_program {
     std::vector<copy_record> copies;
     std::vector<diagnostic_record> diagnostics;
     std::vector<performed_from> reached_from;  // per procedure reached, in procedure order
+
+    // The file a line stands in ("" for an index it does not have).
+    const std::string& file_of(const fact_line& at) const;
 };
 
 // The most COPY statements (and bytes of their names and titles) and DATA

@@ -272,8 +272,14 @@ void put_calls(std::string& out, const site_input& in, size_t program) {
     out += picture.empty() ? "<p class=\"none\">It calls no program and no program calls it.</p>\n" : picture;
 }
 
-std::string line_text(const std::string& file, int line, const std::string& source) {
-    return (file == source ? "line " : text(file) + " line ") + number(static_cast<size_t>(line));
+// A line of the program's source ("line 12"), or of a member ("FILE line 3").
+const std::string& file_name(const program_view& p, int file) {
+    static const std::string none;
+    return file >= 0 && static_cast<size_t>(file) < p.files.size() ? p.files[static_cast<size_t>(file)] : none;
+}
+
+std::string line_text(const program_view& p, int file, int line) {
+    return (file == 0 ? "line " : text(file_name(p, file)) + " line ") + number(static_cast<size_t>(line));
 }
 
 // Where the program stands: its lines, its container and the programs it
@@ -313,13 +319,13 @@ void put_procedures(std::string& out, const program_view& p) {
            "<th>Performed from</th></tr></thead><tbody>\n";
     for (const procedure_view& h : p.procedures) {
         out += "<tr><td class=\"name\">" + text(h.name) + "</td><td>" + (h.is_section ? "section" : "paragraph") +
-               "</td><td>" + line_text(h.file, h.line, p.source) + "</td><td class=\"desc\">" + text(h.desc) + "</td><td>";
+               "</td><td>" + line_text(p, h.file, h.line) + "</td><td class=\"desc\">" + text(h.desc) + "</td><td>";
         if (!h.reached.empty()) {
             out += "<ul class=\"plain reached\">";
             for (const reach_view& r : h.reached) {
-                out += "<li data-file=\"" + text(r.file) + "\" data-line=\"" + number(static_cast<size_t>(r.line)) +
+                out += "<li data-file=\"" + text(file_name(p, r.file)) + "\" data-line=\"" + number(static_cast<size_t>(r.line)) +
                        "\" data-how=\"" + r.how + "\">" + (r.how == "go-to" ? "GO TO" : "PERFORM") + " from " +
-                       (r.from.empty() ? std::string("the start") : text(r.from)) + ", " + line_text(r.file, r.line, p.source);
+                       (r.from.empty() ? std::string("the start") : text(r.from)) + ", " + line_text(p, r.file, r.line);
                 if (!r.range.empty()) out += " (" + text(r.range) + ")";
                 out += "</li>";
             }
@@ -339,7 +345,7 @@ void put_diagnostics(std::string& out, const program_view& p) {
     }
     out += "<ul class=\"plain diagnostics\">";
     for (const diagnostic_view& d : p.diagnostics)
-        out += "<li><span class=\"mark\">" + text(d.kind) + "</span> " + line_text(d.file, d.line, p.source) +
+        out += "<li><span class=\"mark\">" + text(d.kind) + "</span> " + line_text(p, d.file, d.line) +
                (d.text.empty() ? "" : ": " + text(d.text)) + "</li>";
     out += "</ul>\n";
 }

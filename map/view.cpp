@@ -36,7 +36,7 @@ void faithful_view(const program_data& p, const cp932_converter& c, program_view
     const faithful_program& f = p.faithful;
     v.faithful = f.present;
     if (!f.present) return;
-    v.first_file = utf8(c, f.first.file);
+    for (const std::string& file : f.files) v.files.push_back(utf8(c, file));
     v.first_line = f.first.line;
     v.last_line = f.last.line;
     if (f.common) v.attributes.push_back("COMMON");
@@ -44,7 +44,7 @@ void faithful_view(const program_data& p, const cp932_converter& c, program_view
     if (f.recursive) v.attributes.push_back("RECURSIVE");
     v.procedures.reserve(f.procedures.size());
     for (const procedure_fact& h : f.procedures)
-        v.procedures.push_back({utf8(c, h.name), utf8(c, h.desc), utf8(c, h.at.file), h.at.line, h.is_section, {}});
+        v.procedures.push_back({utf8(c, h.name), utf8(c, h.desc), h.at.file, h.at.line, h.is_section, {}});
     // reached_from stands in procedure order: each entry to the first
     // procedure of its name.
     size_t at = 0;
@@ -53,10 +53,10 @@ void faithful_view(const program_data& p, const cp932_converter& c, program_view
         if (at == f.procedures.size()) break;  // the rest name no procedure of the program
         v.procedures[at].reached.push_back({utf8(c, r.from), r.how,
                                             r.first.empty() ? "" : utf8(c, r.first) + " THRU " + utf8(c, r.last),
-                                            utf8(c, r.at.file), r.at.line});
+                                            r.at.file, r.at.line});
     }
     for (const diagnostic_record& d : f.diagnostics)
-        v.diagnostics.push_back({d.kind, utf8(c, d.text), utf8(c, d.at.file), d.at.line});
+        v.diagnostics.push_back({d.kind, utf8(c, d.text), d.at.file, d.at.line});
 }
 
 }  // namespace

@@ -39,18 +39,19 @@ struct line_view {
 };
 
 // A line that reaches a procedure, as its page lists it.
+// Files are named by index into program_view::files (0: the source).
 struct reach_view {
     std::string from;
     std::string how;    // "perform" or "go-to"
     std::string range;  // "A THRU B" for a THRU range, else ""
-    std::string file;
+    int file = 0;
     int line = 0;
 };
 
 struct procedure_view {
     std::string name;
     std::string desc;
-    std::string file;  // of its header
+    int file = 0;  // of its header
     int line = 0;
     bool is_section = false;
     std::vector<reach_view> reached;
@@ -59,7 +60,7 @@ struct procedure_view {
 struct diagnostic_view {
     std::string kind;
     std::string text;
-    std::string file;
+    int file = 0;
     int line = 0;
 };
 
@@ -86,7 +87,7 @@ struct program_view {
     std::vector<section_view> unperformed;
     // The faithful reading's facts (faithful false: the record has none).
     bool faithful = false;
-    std::string first_file;
+    std::vector<std::string> files;  // the source, then the members its lines name
     int first_line = 0;
     int last_line = 0;
     std::vector<std::string> attributes;  // "COMMON", "INITIAL", "RECURSIVE"

@@ -140,7 +140,7 @@ TEST(faithful_records, two_programs_of_one_source) {
     EXPECT_EQ(r[0].faithful.last.line, 6);
     EXPECT_EQ(r[1].faithful.first.line, 7);
     EXPECT_EQ(r[1].faithful.last.line, 12);
-    EXPECT_EQ(r[1].faithful.first.file, "SRC.CBL");
+    EXPECT_EQ(r[1].faithful.file_of(r[1].faithful.first), "SRC.CBL");
     EXPECT_EQ(r[0].faithful.parent, -1);
     EXPECT_EQ(r[1].faithful.parent, -1);
     EXPECT_EQ(r[1].faithful.source_program, 1);
@@ -222,7 +222,7 @@ TEST(faithful_records, copies_where_used_through_members) {
     EXPECT_EQ(copies[1].member, "B");
     EXPECT_EQ(copies[1].library, "LIB");
     EXPECT_EQ(copies[1].depth, 2);
-    EXPECT_EQ(copies[1].at.file, "a.CPY");
+    EXPECT_EQ(r[0].faithful.file_of(copies[1].at), "a.CPY");
     EXPECT_EQ(copies[1].at.line, 2);
     EXPECT_EQ(copies[2].member, "NONE");
     EXPECT_EQ(copies[2].outcome, "missing");
