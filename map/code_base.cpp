@@ -40,6 +40,11 @@ bool operator==(const program_data& a, const program_data& b) {
            a.table_overflow == b.table_overflow && a.document == b.document && a.document_size == b.document_size;
 }
 
+const std::string& faithful_program::file_of(const fact_line& at) const {
+    static const std::string none;
+    return at.file >= 0 && static_cast<size_t>(at.file) < files.size() ? files[static_cast<size_t>(at.file)] : none;
+}
+
 std::string upper_ascii(std::string s) {
     for (size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -66,7 +71,11 @@ call_resolver::call_resolver(const std::vector<program_data>& programs) {
             by_id_.push_back({p.program_name, at});
             by_id_folded_.push_back({upper_ascii(p.program_name), at});
         }
-        const std::string base = base_name(p.source);
+        for (const entry_record& e : p.faithful.entries) {
+            by_id_.push_back({e.name, at});
+            by_id_folded_.push_back({upper_ascii(e.name), at});
+        }
+        const std::string base = p.faithful.source_program == 0 ? base_name(p.source) : std::string();
         if (!base.empty()) {
             by_base_.push_back({base, at});
             by_base_folded_.push_back({upper_ascii(base), at});
@@ -288,9 +297,18 @@ code_base build_code_base(std::vector<program_data> programs, std::vector<record
             auto at = index.find(key);
             if (at == index.end()) {
                 at = index.emplace(key, list.size()).first;
-                list.push_back({unquoted(part.member), part.file, part.title, part.error, {}, ""});
+                list.push_back({unquoted(part.member), part.file, part.title, part.error, {}, "", {}});
             }
             add_program(list[at->second].programs, static_cast<int>(i));
+            member_user user{static_cast<int>(i), 1, "", 0};
+            const size_t k = facts.part_members.size();
+            const std::vector<copy_record>& copies = cb.programs[i].faithful.copies;
+            if (k < copies.size()) {
+                user.depth = copies[k].depth;
+                if (user.depth > 1) user.via = cb.programs[i].faithful.file_of(copies[k].at);
+                user.line = copies[k].at.line;
+            }
+            list[at->second].users.push_back(std::move(user));
             facts.part_members.push_back(part.found ? static_cast<int>(at->second) : -1);
             if (!part.found) ++facts.missing_parts;
         }
@@ -303,10 +321,18 @@ code_base build_code_base(std::vector<program_data> programs, std::vector<record
     call_resolver resolver(cb.programs);
     cb.callers.assign(cb.programs.size(), {});
     for (size_t i = 0; i < cb.programs.size(); ++i) {
+        std::vector<std::string> targets;
+        const program_data& p = cb.programs[i];
+        if (p.faithful.present) {
+            // Literal CALLs only: an identifier's value is not known here.
+            for (const call_record& c : p.faithful.calls)
+                if (c.literal) targets.push_back(c.target);
+        } else {
+            for (const call_entry& e : p.entries)
+                if (e.kind == entry_kind::call) targets.push_back(call_target(e.callee));
+        }
         std::vector<std::string> seen;
-        for (const call_entry& e : cb.programs[i].entries) {
-            if (e.kind != entry_kind::call) continue;
-            const std::string target = call_target(e.callee);
+        for (const std::string& target : targets) {
             if (std::find(seen.begin(), seen.end(), target) != seen.end()) continue;
             seen.push_back(target);
             call_link link;

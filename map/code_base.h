@@ -15,6 +15,15 @@
 
 namespace vmap {
 
+// One program's use of a member: copied by the source itself (depth 1) or
+// by a member (via: that member's file) at depth 2 and more.
+struct member_user {
+    int program = 0;
+    int depth = 1;
+    std::string via;
+    int line = 0;  // the COPY's line in the source or in via
+};
+
 struct member_use {
     std::string name;   // the member name without quotes (raw bytes)
     std::string file;   // found: the file; missing: empty
@@ -22,6 +31,7 @@ struct member_use {
     std::string error;  // missing: the reason of its first use
     std::vector<int> programs;  // indices into programs, each once, in order
     std::string page;
+    std::vector<member_user> users;  // every COPY of it, in program order
 };
 
 // How a CALL target was matched: by a PROGRAM-ID, by a source's base
@@ -96,8 +106,9 @@ record_counts count_record(const program_data& p);
 // counts: per program, count_record's; empty: counted here.
 code_base build_code_base(std::vector<program_data> programs, std::vector<record_counts> counts = {});
 
-// What a CALL target names. First the PROGRAM-IDs, then the sources' base
-// names (the last path component up to the first "."); at each level a
+// What a CALL target names. First the PROGRAM-IDs and ENTRY names, then the sources' base
+// names (the last path component up to the first ".") of each source's
+// first program; at each level a
 // name written the same byte for byte beats one that matches only with
 // single-byte ASCII letters compared without regard to case (a CP932
 // double-byte character is always compared exactly). Several programs

@@ -45,6 +45,7 @@ struct map_options {
     std::string output = "vantrel-map";
     std::string json_file;
     std::string jobs;  // empty: all cores
+    bool debug_lines = false;
 };
 
 // Standard error, after what standard output holds so far: a message then
@@ -160,7 +161,11 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
     vmap::task_pool pool(jobs);
     vmap::read_sources_result read;
     try {
-        read = vmap::read_sources(walk.sources, core, converter, pool, stop, hooks,
+        cobol::format_settings format;
+        format.ibm_columns = o.dialect == "ibm";
+        format.hit_columns = o.dialect == "hit";
+        format.debug_lines = o.debug_lines;
+        read = vmap::read_sources(walk.sources, core, format, converter, pool, stop, hooks,
                                   [&](const vmap::program_data& record, size_t done) {
                                       progress.update(record, done, converter);
                                   });
@@ -229,6 +234,7 @@ int main(int argc, char** argv) {
     app.add_option("-j,--jobs", o.jobs, "threads that read the sources and write the outputs, 1 to 4096 "
                                         "(default: all cores)")
         ->type_name("N");
+    app.add_flag("--debug-lines", o.debug_lines, "read debugging lines (D or d in column 7) as code");
     app.add_option("--json", o.json_file, "where map.json goes (default: DIR/map.json)")->type_name("FILE");
     app.add_option("-p,--pattern", o.patterns, "file names taken from folders (default: *.CBL *.cbl); may be "
                                               "given several times")
@@ -244,6 +250,12 @@ int main(int argc, char** argv) {
     // runs: 0.79-1.05 s without, 0.53-0.66 s with 64 MB steps; 16 MB steps
     // 0.41-0.47 s against 64 MB's 0.42-0.54 s, and 27 MB less at the peak).
     mallopt(M_TOP_PAD, 16 << 20);
+    // The faithful reading's token tables of a source (a few MB) come from
+    // the heap, not from a map of their own made and unmade per source,
+    // for the same lock (2,000 sources of bench's small code base on 3
+    // threads, alternating runs: reading 3.49-3.77 s without, 2.67-2.69 s
+    // with).
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     const std::string missing_value = vmap::check_option_values(app, argc, argv);
     if (!missing_value.empty()) {
         std::fprintf(stderr, "vantrel-map: %s\n", vmap::console_text(missing_value).c_str());

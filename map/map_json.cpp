@@ -108,14 +108,177 @@ void put_entries(json_writer& w, const std::vector<call_entry>& entries, const c
     w.EndArray();
 }
 
+void put_line(json_writer& w, const char* key, const faithful_program& f, const fact_line& at,
+              const cp932_converter& c) {
+    w.Key(key);
+    w.StartObject();
+    put_text(w, "file", f.file_of(at), c);
+    put_member(w, "line", at.line);
+    w.EndObject();
+}
+
+void put_texts(json_writer& w, const char* key, const std::vector<std::string>& texts, const cp932_converter& c) {
+    w.Key(key);
+    w.StartArray();
+    for (const std::string& t : texts) put_json(w, c.convert(t).text);
+    w.EndArray();
+}
+
+void put_procedures(json_writer& w, const faithful_program& f, const std::vector<procedure_fact>& list,
+                     const cp932_converter& c) {
+    w.Key("procedures");
+    w.StartArray();
+    for (const procedure_fact& h : list) {
+        w.StartObject();
+        put_member(w, "declarative", h.declarative);
+        put_text(w, "desc", h.desc, c);
+        put_member(w, "kind", h.is_section ? "section" : "paragraph");
+        put_line(w, "last", f, h.last, c);
+        put_line(w, "line", f, h.at, c);
+        put_text(w, "name", h.name, c);
+        if (!h.is_section) put_text(w, "section", h.section, c);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void put_performs(json_writer& w, const faithful_program& f, const std::vector<perform_record>& list,
+                   const cp932_converter& c) {
+    w.Key("performs");
+    w.StartArray();
+    for (const perform_record& s : list) {
+        w.StartObject();
+        put_member(w, "form", s.form);
+        put_text(w, "from", s.from, c);
+        put_line(w, "line", f, s.at, c);
+        put_text(w, "target", s.first, c);
+        if (!s.last.empty()) put_text(w, "thru", s.last, c);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void put_go_tos(json_writer& w, const faithful_program& f, const std::vector<go_to_record>& list,
+                 const cp932_converter& c) {
+    w.Key("go_tos");
+    w.StartArray();
+    for (const go_to_record& s : list) {
+        w.StartObject();
+        put_member(w, "depending", s.depending);
+        put_text(w, "from", s.from, c);
+        put_line(w, "line", f, s.at, c);
+        put_texts(w, "targets", s.targets, c);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void put_call_facts(json_writer& w, const faithful_program& f, const std::vector<call_record>& list,
+                     const cp932_converter& c) {
+    w.Key("calls");
+    w.StartArray();
+    for (const call_record& s : list) {
+        w.StartObject();
+        put_text(w, "from", s.from, c);
+        put_member(w, "kind", s.literal ? "literal" : "identifier");
+        put_line(w, "line", f, s.at, c);
+        put_text(w, "target", s.target, c);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void put_entry_names(json_writer& w, const faithful_program& f, const std::vector<entry_record>& list,
+                      const cp932_converter& c) {
+    w.Key("entries");
+    w.StartArray();
+    for (const entry_record& s : list) {
+        w.StartObject();
+        put_line(w, "line", f, s.at, c);
+        put_text(w, "name", s.name, c);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void put_copies(json_writer& w, const faithful_program& f, const std::vector<copy_record>& list,
+                 const cp932_converter& c) {
+    w.Key("copies");
+    w.StartArray();
+    for (const copy_record& s : list) {
+        w.StartObject();
+        put_member(w, "depth", s.depth);
+        if (!s.file.empty()) put_text(w, "file", s.file, c);
+        put_text(w, "library", s.library, c);
+        put_line(w, "line", f, s.at, c);
+        put_text(w, "member", s.member, c);
+        put_member(w, "outcome", s.outcome);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void put_diagnostics(json_writer& w, const faithful_program& f, const std::vector<diagnostic_record>& list,
+                      const cp932_converter& c) {
+    w.Key("diagnostics");
+    w.StartArray();
+    for (const diagnostic_record& s : list) {
+        w.StartObject();
+        put_member(w, "kind", s.kind);
+        put_line(w, "line", f, s.at, c);
+        put_text(w, "text", s.text, c);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void put_reached(json_writer& w, const faithful_program& f, const std::vector<performed_from>& list,
+                  const cp932_converter& c) {
+    w.Key("performed_from");
+    w.StartArray();
+    for (const performed_from& s : list) {
+        w.StartObject();
+        put_text(w, "from", s.from, c);
+        put_member(w, "how", s.how);
+        put_line(w, "line", f, s.at, c);
+        put_text(w, "procedure", s.procedure, c);
+        if (!s.first.empty()) {
+            w.Key("range");
+            w.StartArray();
+            put_json(w, c.convert(s.first).text);
+            put_json(w, c.convert(s.last).text);
+            w.EndArray();
+        }
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void put_program(json_text& t, const program_data& p, const std::vector<int>* callers, const std::string* page,
+                 size_t* page_at, const cp932_converter& c);
+
+// The core's record of the source: the members vantrel's document gives.
+void put_core(json_text& t, const program_data& core, const cp932_converter& c) {
+    t.writer().Key("core");
+    put_program(t, core, nullptr, nullptr, nullptr, c);
+}
+
 // A program's object, into t: with callers and page when given; without
 // page, page_at gets the place in the text where its member would stand.
 void put_program(json_text& t, const program_data& p, const std::vector<int>* callers, const std::string* page,
                  size_t* page_at, const cp932_converter& c) {
     json_writer& w = t.writer();
     const bool read = p.status != read_status::unreadable;
+    const faithful_program& f = p.faithful;
+    const bool faithful = read && f.present;
     w.StartObject();
     if (callers != nullptr) put_member(w, "callers", *callers);
+    if (faithful) {
+        put_call_facts(w, f, f.calls, c);
+        put_member(w, "common", f.common);
+        put_copies(w, f, f.copies, c);
+    }
+    if (p.core) put_core(t, *p.core, c);
     if (read) {
         w.Key("counts");
         w.StartObject();
@@ -126,22 +289,47 @@ void put_program(json_text& t, const program_data& p, const std::vector<int>* ca
         w.Key("data_sections");
         put_data_sections(w, p.data_sections, c);
         if (p.data_sections_not_kept > 0) put_member(w, "data_sections_not_kept", p.data_sections_not_kept);
+        if (faithful) {
+            put_member(w, "depth", f.depth);
+            put_diagnostics(w, f, f.diagnostics, c);
+        }
         put_member(w, "dialect", p.dialect);
-        w.Key("entries");
-        put_entries(w, p.entries, c);
+        if (faithful) {
+            put_entry_names(w, f, f.entries, c);
+        } else {
+            w.Key("entries");
+            put_entries(w, p.entries, c);
+        }
     }
     if (!p.error.empty()) put_text(w, "error", p.error, c);
+    if (faithful) {
+        put_line(w, "first", f, f.first, c);
+        put_go_tos(w, f, f.go_tos, c);
+        put_member(w, "initial", f.initial);
+        put_line(w, "last", f, f.last, c);
+    }
     if (read) {
         w.Key("module_tree");
         put_tree(w, p.tree, c);
     }
     if (page != nullptr) put_member(w, "page", *page);
     else if (page_at != nullptr) *page_at = t.size();
+    if (faithful) {
+        w.Key("parent");
+        if (f.parent >= 0) w.Int(f.parent);
+        else w.Null();
+    }
     if (read) {
         w.Key("parts");
         put_parts(w, p.parts, c);
         if (p.parts_not_kept > 0) put_member(w, "parts_not_kept", p.parts_not_kept);
+        if (faithful) {
+            put_reached(w, f, f.reached_from, c);
+            put_performs(w, f, f.performs, c);
+            put_procedures(w, f, f.procedures, c);
+        }
         put_text(w, "program_name", p.program_name, c);
+        if (faithful) put_member(w, "recursive", f.recursive);
         w.Key("sections");
         put_sections(w, p.sections, c);
     }
@@ -149,6 +337,10 @@ void put_program(json_text& t, const program_data& p, const std::vector<int>* ca
     put_member(w, "status", status_name(p.status));
     if (read) {
         if (!p.table_overflow.empty()) put_member(w, "table_overflow", p.table_overflow);
+        if (faithful) {
+            w.Key("tree_entries");
+            put_entries(w, p.entries, c);
+        }
         w.Key("unused");
         w.StartObject();
         w.Key("sections");
@@ -170,6 +362,17 @@ void put_members(json_writer& w, const std::vector<member_use>& list, bool found
         if (found) put_member(w, "page", m.page);
         put_member(w, "programs", m.programs);
         if (found) put_text(w, "title", m.title, c);
+        w.Key("users");
+        w.StartArray();
+        for (const member_user& u : m.users) {
+            w.StartObject();
+            put_member(w, "depth", u.depth);
+            put_member(w, "line", u.line);
+            put_member(w, "program", u.program);
+            if (!u.via.empty()) put_text(w, "via", u.via, c);
+            w.EndObject();
+        }
+        w.EndArray();
         w.EndObject();
     }
     w.EndArray();

@@ -13,7 +13,7 @@
 
 namespace vmap {
 
-constexpr int map_schema_version = 2;
+constexpr int map_schema_version = 3;
 
 // map.json as vantrel-map writes it, to a stream or as one text.
 void write_map_json(std::ostream& out, const code_base& cb, const cp932_converter& c);

@@ -112,12 +112,18 @@ private:
     std::mutex making_;
 };
 
-// Per program: the file of its page of vantrel's document, when it has one.
+// Per program: the file of its source's page of vantrel's document, when
+// it has one. The page comes with the source's first program; the others
+// of that source follow it and link the same page.
 std::vector<std::string> document_files(const code_base& cb, const std::vector<std::string>& pages) {
-    std::vector<std::string> files(pages.size());
+    std::vector<std::string> files(std::min(pages.size(), cb.programs.size()));
     taken_names taken;
-    for (size_t i = 0; i < pages.size() && i < cb.programs.size(); ++i)
-        if (!pages[i].empty()) files[i] = document_page_name(cb.programs[i].source, taken);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!pages[i].empty())
+            files[i] = document_page_name(cb.programs[i].source, taken);
+        else if (i > 0 && cb.programs[i].source == cb.programs[i - 1].source)
+            files[i] = files[i - 1];
+    }
     return files;
 }
 
@@ -258,7 +264,7 @@ private:
     // The program's page of vantrel's document joins the run; its text is
     // held here no longer.
     void put_document_page(std::vector<page_file>& run, size_t program) {
-        if (program >= document_files_.size() || document_files_[program].empty()) return;
+        if (program >= document_files_.size() || document_pages_[program].empty()) return;
         run.push_back({root_ / document_files_[program], std::move(document_pages_[program])});
         std::string().swap(document_pages_[program]);
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,102 @@ struct tree_line {
 
 enum class read_status { read, unreadable, stopped };
 
+// Where a fact of the faithful reading stands: its file, by index into its
+// program's files (0: the source; else a member, as it was found), and its
+// line (1-based).
+struct fact_line {
+    int file = 0;
+    int line = 0;
+};
+
+struct procedure_fact {
+    std::string name;
+    std::string section;  // a paragraph's section, "" outside any
+    std::string desc;
+    bool is_section = false;
+    bool declarative = false;
+    fact_line at;    // the header
+    fact_line last;  // its last token
+};
+
+struct perform_record {
+    std::string first;
+    std::string last;  // THRU's last, "" without
+    std::string form;  // "once", "times", "until" or "varying"
+    std::string from;  // the procedure it stands in, "" before any
+    fact_line at;
+};
+
+struct go_to_record {
+    std::vector<std::string> targets;  // none: an altered GO TO
+    bool depending = false;
+    std::string from;
+    fact_line at;
+};
+
+struct call_record {
+    std::string target;    // a literal's value, or the identifier as written
+    bool literal = false;  // false: an identifier, left unresolved
+    std::string from;
+    fact_line at;
+};
+
+struct entry_record {
+    std::string name;
+    fact_line at;
+};
+
+struct copy_record {
+    std::string member;   // as written, a literal's quotes removed
+    std::string library;  // OF/IN library, "" when none
+    int depth = 1;        // 1: copied by the source itself
+    fact_line at;         // the COPY word (a member's line when depth > 1)
+    std::string file;     // the member's file when read
+    std::string outcome;  // "read", "missing", "cycle" or "too-deep"
+};
+
+struct diagnostic_record {
+    std::string kind;  // the problem's name
+    std::string text;
+    fact_line at;
+};
+
+// A line that reaches a procedure: a PERFORM (alone or as a THRU range)
+// or a GO TO.
+struct performed_from {
+    std::string procedure;
+    std::string from;    // the procedure the statement stands in
+    std::string how;     // "perform" or "go-to"
+    std::string first;   // a THRU range: its first and last, else ""
+    std::string last;
+    fact_line at;
+};
+
+// One program as the faithful reading found it.
+struct faithful_program {
+    bool present = false;  // false: the record is the core's alone
+    std::vector<std::string> files;  // what fact_line::file names: the source first
+    int source_program = 0;  // its place among its source's programs
+    int parent = -1;         // the containing program's index in the map, -1: none
+    int depth = 0;
+    bool common = false;
+    bool initial = false;
+    bool recursive = false;
+    fact_line first;  // the IDENTIFICATION DIVISION header
+    fact_line last;   // END PROGRAM, or the last token read
+    std::vector<procedure_fact> procedures;
+    std::vector<perform_record> performs;
+    std::vector<go_to_record> go_tos;
+    std::vector<call_record> calls;
+    std::vector<entry_record> entries;
+    std::vector<copy_record> copies;
+    std::vector<diagnostic_record> diagnostics;
+    std::vector<performed_from> reached_from;  // per procedure reached, in procedure order
+
+    // The file a line stands in ("" for an index it does not have).
+    const std::string& file_of(const fact_line& at) const;
+};
+
 // The most COPY statements (and bytes of their names and titles) and DATA
 // DIVISION sections the core's model keeps of one program.
 constexpr int parts_kept_max = 1024;
@@ -91,6 +188,10 @@ struct program_data {
     // for a source that was not read.
     std::string document;
     size_t document_size = 0;
+    faithful_program faithful;
+    // The core's record of the whole source, on its first program only:
+    // what vantrel's document shows of it.
+    std::shared_ptr<const program_data> core;
 };
 
 // Field for field the same (tests and the fuzz target compare records).

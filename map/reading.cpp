@@ -12,6 +12,9 @@
 #include <mutex>
 
 #include "map/document_page.h"
+#include "cobol/reading.h"
+#include "map/faithful.h"
+#include "map/member_files.h"
 
 namespace vmap {
 
@@ -102,18 +105,44 @@ private:
     bool failed_ = false;
 };
 
+// One thread's faithful reading: its run over the shared members.
+struct faithful_reader {
+    faithful_reader(member_files& files, const cobol::format_settings& format)
+        : source(files), run(source, format, cobol::reading_limits{}) {}
+    member_source source;
+    cobol::reading_run run;
+};
+
+// The bytes of the open file fd, read from its start without moving its
+// offset (the core reads it next); false on a read error.
+bool read_bytes(int fd, std::string& bytes) {
+    char buffer[65536];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t got = pread(fd, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        bytes.append(buffer, static_cast<size_t>(got));
+        at += got;
+    }
+}
+
 }  // namespace
 
 read_sources_result read_sources(const std::vector<std::string>& sources, const core_options& options,
-                                 const cp932_converter& c, task_pool& pool, const stop_signals& stop,
-                                 const run_hooks& hooks, const progress_fn& progress) {
+                                 const cobol::format_settings& format, const cp932_converter& c, task_pool& pool,
+                                 const stop_signals& stop, const run_hooks& hooks, const progress_fn& progress) {
     const size_t n = sources.size();
     read_sources_result out;
-    out.records.resize(n);
-    out.views.resize(n);
-    out.counts.resize(n);
-    out.document_pages.resize(n);
+    out.core_records.resize(n);
+    std::vector<std::vector<program_data>> programs(n);
+    std::vector<std::vector<program_view>> views(n);
+    std::vector<std::vector<record_counts>> counts(n);
+    member_files members(options.copy_dirs, format.hit_columns);
+    std::vector<std::string> document_pages(n);  // per source
     std::vector<std::unique_ptr<core_reader>> readers(pool.workers());
+    std::vector<std::unique_ptr<faithful_reader>> faithful(pool.workers());
     std::vector<int> signals(pool.workers(), 0);
     finished_records finished;
     pool.start(n, [&](size_t i, size_t worker) {
@@ -127,9 +156,16 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
         try {
             std::unique_ptr<core_reader>& reader = readers[worker];
             if (!reader) reader = std::make_unique<core_reader>(options);
-            program_data& record = out.records[i];
+            std::unique_ptr<faithful_reader>& second = faithful[worker];
+            if (!second) second = std::make_unique<faithful_reader>(members, format);
+            program_data& record = out.core_records[i];
             const opened_source opened = open_source(sources[i]);
+            std::string bytes;
+            bool have_bytes = false;
+            int read_error = 0;
             if (opened.fd >= 0) {
+                have_bytes = read_bytes(opened.fd, bytes);
+                read_error = errno;
                 record = reader->read(sources[i], opened.fd);
             } else {
                 record.source = sources[i];
@@ -137,9 +173,28 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
                 record.status = read_status::unreadable;
                 record.error = opened.refusal;
             }
-            out.views[i] = make_program_view(record, c);
-            out.counts[i] = count_record(record);
-            out.document_pages[i] = take_document_page(record, c);
+            document_pages[i] = take_document_page(record, c);
+            if (have_bytes && record.status != read_status::unreadable) {
+                const cobol::source_facts facts = cobol::read_source(second->run, sources[i], bytes);
+                programs[i] = faithful_records(facts, second->run.files, record);
+                // A member the core's parts list has not titled (one copied
+                // by a member, or by a COPY the core does not see) gets its
+                // title by the core's rule here.
+                for (program_data& p : programs[i])
+                    for (part_entry& part : p.parts)
+                        if (part.found && part.title.empty()) part.title = members.title(part.file);
+                programs[i].front().core = std::make_shared<const program_data>(record);
+            } else {
+                programs[i].push_back(record);
+                if (record.status != read_status::unreadable) {
+                    programs[i].back().status = read_status::unreadable;
+                    programs[i].back().error = std::strerror(read_error);
+                }
+            }
+            for (const program_data& p : programs[i]) {
+                views[i].push_back(make_program_view(p, c));
+                counts[i].push_back(count_record(p));
+            }
         } catch (...) {
             finished.failed();
             throw;
@@ -153,7 +208,7 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
     size_t done = 0;
     auto show = [&] {
         for (size_t i : ready)
-            if (progress) progress(out.records[i], ++done);
+            if (progress) progress(out.core_records[i], ++done);
     };
     while (pool.take_one()) {
         finished.take(ready);
@@ -163,6 +218,22 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
     pool.wait(false);
     for (int s : signals)
         if (s != 0) out.signal = s;
+    // The programs of all sources in one list; a parent's index becomes
+    // its index there.
+    for (size_t i = 0; i < n; ++i) {
+        const int base = static_cast<int>(out.records.size());
+        for (program_data& p : programs[i]) {
+            if (p.faithful.parent >= 0) p.faithful.parent += base;
+            // The source's page of vantrel's document goes with its first program.
+            out.document_pages.push_back(out.records.size() == static_cast<size_t>(base) ? std::move(document_pages[i])
+                                                                                          : std::string());
+            out.records.push_back(std::move(p));
+        }
+        for (program_view& v : views[i]) out.views.push_back(std::move(v));
+        for (const record_counts& k : counts[i]) out.counts.push_back(k);
+    }
+    out.member_lookups = members.lookups();
+    out.member_reads = members.reads();
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cobol/source_lines.h"
 #include "map/code_base.h"
 #include "map/cp932.h"
 #include "map/from_core.h"
@@ -33,25 +34,32 @@ struct opened_source {
 opened_source open_source(const std::string& name);
 
 struct read_sources_result {
-    std::vector<program_data> records;   // in the order of the sources
+    // The programs of the faithful reading, source after source, each
+    // source's in the order they begin; an unreadable source gives one.
+    std::vector<program_data> records;
     std::vector<program_view> views;     // per record
     std::vector<record_counts> counts;   // per record
-    // Per record: the page of vantrel's document (document_page.h), made
-    // on the reading thread, the record's bytes released; empty when the
-    // source was not read.
+    // Per record: the page of vantrel's document (document_page.h) of its
+    // source, made on the reading thread, the core's bytes released; held
+    // by the source's first program only, empty when the source was not read.
     std::vector<std::string> document_pages;
+    std::vector<program_data> core_records;  // the core's, one per source in order
+    size_t member_lookups = 0;  // members asked for, once each per run
+    size_t member_reads = 0;    // member files read
     int signal = 0;  // a stop signal met between two sources: the rest was not read
 };
 
-// Called on the thread that called read_sources, once per record as it
-// is done (done: how many so far).
+// Called on the thread that called read_sources, once per source as it
+// is done, with the core's record (done: how many so far).
 using progress_fn = std::function<void(const program_data& record, size_t done)>;
 
-// Reads every source on the pool's threads; the calling thread shows the
-// progress meanwhile. A stop signal pending before a source ends the
+// Reads every source on the pool's threads, with the core and with the
+// faithful reading (format: its column rules; members as the core finds
+// them, each read once per run); the calling thread shows the progress
+// meanwhile. A stop signal pending before a source ends the
 // reading. hooks: "source" after each source is read.
 read_sources_result read_sources(const std::vector<std::string>& sources, const core_options& options,
-                                 const cp932_converter& c, task_pool& pool, const stop_signals& stop,
+                                 const cobol::format_settings& format, const cp932_converter& c, task_pool& pool, const stop_signals& stop,
                                  const run_hooks& hooks, const progress_fn& progress);
 
 }  // namespace vmap

@@ -278,6 +278,84 @@ void put_document_link(std::string& out, const site_input& in, size_t program) {
     if (!file.empty()) out += "<p class=\"document-link\"><a href=\"" + safe_href(file) + "\">vantrel's document</a></p>\n";
 }
 
+// A line of the program's source ("line 12"), or of a member ("FILE line 3").
+const std::string& file_name(const program_view& p, int file) {
+    static const std::string none;
+    return file >= 0 && static_cast<size_t>(file) < p.files.size() ? p.files[static_cast<size_t>(file)] : none;
+}
+
+std::string line_text(const program_view& p, int file, int line) {
+    return (file == 0 ? "line " : text(file_name(p, file)) + " line ") + number(static_cast<size_t>(line));
+}
+
+// Where the program stands: its lines, its container and the programs it
+// contains (they follow it among its source's programs).
+void put_program_place(std::string& out, const site_input& in, size_t program) {
+    const program_view& p = in.view.programs[program];
+    if (!p.faithful) return;
+    out += "<dl class=\"facts\"><dt>Lines</dt><dd>" + number(static_cast<size_t>(p.first_line)) + "&ndash;" +
+           number(static_cast<size_t>(p.last_line)) + "</dd>";
+    if (!p.attributes.empty()) {
+        out += "<dt>Attributes</dt><dd>";
+        for (size_t k = 0; k < p.attributes.size(); ++k) out += (k ? " " : "") + p.attributes[k];
+        out += "</dd>";
+    }
+    const int parent = in.cb.programs[program].faithful.parent;
+    if (parent >= 0) out += "<dt>Contained in</dt><dd>" + program_link(in, parent) + "</dd>";
+    std::string children;
+    const std::string& source = in.cb.programs[program].source;
+    for (size_t k = program + 1; k < in.cb.programs.size() && in.cb.programs[k].source == source; ++k)
+        if (in.cb.programs[k].faithful.parent == static_cast<int>(program))
+            children += "<li>" + program_link(in, static_cast<int>(k)) + "</li>";
+    if (!children.empty()) out += "<dt>Contains</dt><dd><ul class=\"plain\">" + children + "</ul></dd>";
+    out += "</dl>\n";
+}
+
+// The procedures with their lines and descriptions, and for each the
+// PERFORMs and GO TOs that reach it: a plain list whose items carry the
+// line as data (data-file, data-line, data-how).
+void put_procedures(std::string& out, const program_view& p) {
+    if (!p.faithful) return;
+    out += "<h2 id=\"procedures\">Procedures</h2>\n";
+    if (p.procedures.empty()) {
+        out += "<p class=\"none\">No sections or paragraphs.</p>\n";
+        return;
+    }
+    out += "<table class=\"procedures\"><thead><tr><th>Procedure</th><th>Kind</th><th>Line</th><th>Description</th>"
+           "<th>Performed from</th></tr></thead><tbody>\n";
+    for (const procedure_view& h : p.procedures) {
+        out += "<tr><td class=\"name\">" + text(h.name) + "</td><td>" + (h.is_section ? "section" : "paragraph") +
+               "</td><td>" + line_text(p, h.file, h.line) + "</td><td class=\"desc\">" + text(h.desc) + "</td><td>";
+        if (!h.reached.empty()) {
+            out += "<ul class=\"plain reached\">";
+            for (const reach_view& r : h.reached) {
+                out += "<li data-file=\"" + text(file_name(p, r.file)) + "\" data-line=\"" + number(static_cast<size_t>(r.line)) +
+                       "\" data-how=\"" + r.how + "\">" + (r.how == "go-to" ? "GO TO" : "PERFORM") + " from " +
+                       (r.from.empty() ? std::string("the start") : text(r.from)) + ", " + line_text(p, r.file, r.line);
+                if (!r.range.empty()) out += " (" + text(r.range) + ")";
+                out += "</li>";
+            }
+            out += "</ul>";
+        }
+        out += "</td></tr>\n";
+    }
+    out += "</tbody></table>\n";
+}
+
+void put_diagnostics(std::string& out, const program_view& p) {
+    if (!p.faithful) return;
+    out += "<h2 id=\"diagnostics\">Diagnostics</h2>\n";
+    if (p.diagnostics.empty()) {
+        out += "<p class=\"none\">None.</p>\n";
+        return;
+    }
+    out += "<ul class=\"plain diagnostics\">";
+    for (const diagnostic_view& d : p.diagnostics)
+        out += "<li><span class=\"mark\">" + text(d.kind) + "</span> " + line_text(p, d.file, d.line) +
+               (d.text.empty() ? "" : ": " + text(d.text)) + "</li>";
+    out += "</ul>\n";
+}
+
 std::string search_data(const site_input& in, size_t begin, size_t end, bool with_members) {
     // Programs once, and every item after them: [kind, name, description,
     // program (an index of this block's programs, or -1), page, where]; a
@@ -331,8 +409,10 @@ std::string program_page(const site_input& in, size_t program) {
     if (!p.table_overflow.empty())
         out += "<p class=\"error\">The scan stopped: the " + escape_html(p.table_overflow) +
                " table is full. What follows is what was read up to there.</p>\n";
+    put_program_place(out, in, program);
     put_parts(out, in, program);
     put_data_sections(out, p);
+    put_procedures(out, p);
     out += "<h2 id=\"tree\">Module tree</h2>\n<p><button type=\"button\" id=\"expand-all\">Expand all</button> "
            "<button type=\"button\" id=\"collapse-all\">Collapse all</button></p>\n";
     out += p.tree.empty() ? "<p class=\"none\">No PROCEDURE DIVISION.</p>\n"
@@ -340,6 +420,7 @@ std::string program_page(const site_input& in, size_t program) {
     out += tree_picture(in, program);
     put_unused(out, in, program);
     put_calls(out, in, program);
+    put_diagnostics(out, p);
     return out + page_tail();
 }
 
@@ -352,6 +433,17 @@ std::string member_page(const site_input& in, size_t member) {
            " programs</h2>\n<ul class=\"plain\">";
     for (int k : m.programs) out += "<li>" + program_link(in, k) + "</li>";
     out += "</ul>\n";
+    if (!m.users.empty()) {
+        out += "<h2>Where it is copied</h2>\n<ul class=\"plain users\">";
+        for (size_t k = 0; k < m.users.size(); ++k) {
+            const member_user& u = m.users[k];
+            out += "<li data-depth=\"" + number(static_cast<size_t>(u.depth)) + "\">" + program_link(in, u.program) +
+                   ", " + (u.via.empty() ? std::string("line ") : "through " + text(v.via[k]) + " line ") +
+                   number(static_cast<size_t>(u.line)) + (u.depth > 1 ? " (depth " + number(static_cast<size_t>(u.depth)) + ")" : "") +
+                   "</li>";
+        }
+        out += "</ul>\n";
+    }
     return out + page_tail();
 }
 

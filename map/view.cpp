@@ -32,6 +32,33 @@ std::vector<section_view> sections_view(const std::vector<section_entry>& sectio
     return out;
 }
 
+void faithful_view(const program_data& p, const cp932_converter& c, program_view& v) {
+    const faithful_program& f = p.faithful;
+    v.faithful = f.present;
+    if (!f.present) return;
+    for (const std::string& file : f.files) v.files.push_back(utf8(c, file));
+    v.first_line = f.first.line;
+    v.last_line = f.last.line;
+    if (f.common) v.attributes.push_back("COMMON");
+    if (f.initial) v.attributes.push_back("INITIAL");
+    if (f.recursive) v.attributes.push_back("RECURSIVE");
+    v.procedures.reserve(f.procedures.size());
+    for (const procedure_fact& h : f.procedures)
+        v.procedures.push_back({utf8(c, h.name), utf8(c, h.desc), h.at.file, h.at.line, h.is_section, {}});
+    // reached_from stands in procedure order: each entry to the first
+    // procedure of its name.
+    size_t at = 0;
+    for (const performed_from& r : f.reached_from) {
+        while (at < f.procedures.size() && f.procedures[at].name != r.procedure) ++at;
+        if (at == f.procedures.size()) break;  // the rest name no procedure of the program
+        v.procedures[at].reached.push_back({utf8(c, r.from), r.how,
+                                            r.first.empty() ? "" : utf8(c, r.first) + " THRU " + utf8(c, r.last),
+                                            r.at.file, r.at.line});
+    }
+    for (const diagnostic_record& d : f.diagnostics)
+        v.diagnostics.push_back({d.kind, utf8(c, d.text), d.at.file, d.at.line});
+}
+
 }  // namespace
 
 program_view make_program_view(const program_data& p, const cp932_converter& c) {
@@ -63,6 +90,7 @@ program_view make_program_view(const program_data& p, const cp932_converter& c) 
     v.tree = lines_view(p.tree, c);
     v.unused_trees = lines_view(p.unused_trees, c);
     v.unperformed = sections_view(p.unperformed, c);
+    faithful_view(p, c, v);
     return v;
 }
 
@@ -75,7 +103,11 @@ code_base_view make_code_base_view(const code_base& cb, const cp932_converter& c
         for (const program_data& p : cb.programs) v.programs.push_back(make_program_view(p, c));
     }
     v.members.reserve(cb.members.size());
-    for (const member_use& m : cb.members) v.members.push_back({utf8(c, m.name), utf8(c, m.file), utf8(c, m.title)});
+    for (const member_use& m : cb.members) {
+        member_view mv{utf8(c, m.name), utf8(c, m.file), utf8(c, m.title), {}};
+        for (const member_user& u : m.users) mv.via.push_back(utf8(c, u.via));
+        v.members.push_back(std::move(mv));
+    }
     v.missing.reserve(cb.missing.size());
     for (const member_use& m : cb.missing) v.missing.push_back(utf8(c, m.name));
     v.call_targets.reserve(cb.calls.size());

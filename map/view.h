@@ -38,6 +38,32 @@ struct line_view {
     bool has_children = false;
 };
 
+// A line that reaches a procedure, as its page lists it.
+// Files are named by index into program_view::files (0: the source).
+struct reach_view {
+    std::string from;
+    std::string how;    // "perform" or "go-to"
+    std::string range;  // "A THRU B" for a THRU range, else ""
+    int file = 0;
+    int line = 0;
+};
+
+struct procedure_view {
+    std::string name;
+    std::string desc;
+    int file = 0;  // of its header
+    int line = 0;
+    bool is_section = false;
+    std::vector<reach_view> reached;
+};
+
+struct diagnostic_view {
+    std::string kind;
+    std::string text;
+    int file = 0;
+    int line = 0;
+};
+
 // One program as its pages show it: made from its record alone, so that it
 // can be made as soon as the record is read.
 struct program_view {
@@ -59,6 +85,14 @@ struct program_view {
     std::vector<line_view> tree;
     std::vector<line_view> unused_trees;
     std::vector<section_view> unperformed;
+    // The faithful reading's facts (faithful false: the record has none).
+    bool faithful = false;
+    std::vector<std::string> files;  // the source, then the members its lines name
+    int first_line = 0;
+    int last_line = 0;
+    std::vector<std::string> attributes;  // "COMMON", "INITIAL", "RECURSIVE"
+    std::vector<procedure_view> procedures;
+    std::vector<diagnostic_view> diagnostics;
 };
 
 program_view make_program_view(const program_data& p, const cp932_converter& c);
@@ -67,6 +101,7 @@ struct member_view {
     std::string name;
     std::string file;
     std::string title;
+    std::vector<std::string> via;  // per user: the member holding its COPY, "" for the source's own
 };
 
 // The view of the whole code base: its programs' views, and the texts of

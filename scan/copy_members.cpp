@@ -32,20 +32,6 @@ bool member_host_name(char (&host_name)[path_max], const char* copy_dir, const c
     return host_path(host_name, name);
 }
 
-namespace {
-
-// The member name with its quotes left out, wherever they stand.
-void unquoted_name(char (&bare)[word_size], const char* member) {
-    size_t o = 0;
-    for (size_t i = 0; member[i] != 0 && o + 1 < sizeof bare; ++i)
-        if (member[i] != '"' && member[i] != '\'') bare[o++] = member[i];
-    bare[o] = 0;
-}
-
-// Opens one of the member's names: exactly as spelled, or else, when that
-// spelling does not exist, an entry of its directory that matches it without
-// regard to case. Only a regular file opens (host/paths.h). Returns the descriptor (opened: the host path it was
-// opened by) or -1; exact_error receives the error of the exact attempt.
 int open_member_name(listing_cache* listings, const char* copy_dir, const char* bare, const char* extension,
                      int* exact_error, char (&opened)[path_max]) {
     if (!member_host_name(opened, copy_dir, bare, extension)) {
@@ -62,8 +48,6 @@ int open_member_name(listing_cache* listings, const char* copy_dir, const char* 
     return open_member_file(opened);
 }
 
-// Reads the member to its first comment line that carries text. Returns
-// whether it found one.
 bool read_member_title(copy_lookup& copies, bool hit_columns, char* title) {
     unsigned char* line = copies.member_line;
     for (text_line got; (got = read_text_line(copies.member_input, line)).length > 0;) {
@@ -76,6 +60,16 @@ bool read_member_title(copy_lookup& copies, bool hit_columns, char* title) {
         return true;
     }
     return false;
+}
+
+namespace {
+
+// The member name with its quotes left out, wherever they stand.
+void unquoted_name(char (&bare)[word_size], const char* member) {
+    size_t o = 0;
+    for (size_t i = 0; member[i] != 0 && o + 1 < sizeof bare; ++i)
+        if (member[i] != '"' && member[i] != '\'') bare[o++] = member[i];
+    bare[o] = 0;
 }
 
 [[noreturn]] void missing_member_stop() { stop_run(status_copy_missing); }

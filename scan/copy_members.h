@@ -49,5 +49,18 @@ extern const char* const member_extensions[member_extension_count];
 // opens it; false (errno set) when it does not fit.
 bool member_host_name(char (&host_name)[path_max], const char* copy_dir, const char* bare, const char* extension);
 
+// Opens one of the member's names: exactly as spelled, or else, when that
+// spelling does not exist, an entry of its directory that matches it without
+// regard to case. Only a regular file opens (host/paths.h). Returns the
+// descriptor (opened: the host path it was opened by) or -1; exact_error
+// receives the error of the exact attempt. listings may be nullptr.
+int open_member_name(listing_cache* listings, const char* copy_dir, const char* bare, const char* extension,
+                     int* exact_error, char (&opened)[path_max]);
+
+// Reads the member open as copies.member_input to its first comment line
+// that carries text, and makes title (pending_size bytes) "[" + that text
+// + "]". Returns whether it found one.
+bool read_member_title(copy_lookup& copies, bool hit_columns, char* title);
+
 // Writes the parts line of a member and the title shown for it.
 void write_parts_line(document& doc, const char* member, const char* title);

@@ -69,6 +69,10 @@ TEST(procedure, sections_paragraphs_and_declaratives_with_their_lines) {
         {lines({"       A.", "           PERFORM END-ROUTINE.", "       END-ROUTINE.", "           READ F",
                 "           END-READ.", "       END-RTN-EXIT.", "           EXIT."}),
          "P:/A@4-5 P:/END-ROUTINE@6-8 P:/END-RTN-EXIT@9-10"},
+        // Names of the shop's own that begin with END- are procedures.
+        {lines({"       MAIN SECTION.", "           PERFORM END-ROUTINE.", "       END-ROUTINE SECTION.",
+                "       END-RTN-EXIT.", "           EXIT."}),
+         "S:MAIN@4-5 S:END-ROUTINE@6-6 P:END-ROUTINE/END-RTN-EXIT@7-8"},
         // Paragraph names in area A without a period before them.
         {lines({"       A.", "           MOVE 1 TO X", "       B.", "           MOVE 2 TO Y"}), "P:/A@4-5 P:/B@6-7"},
     };
@@ -95,6 +99,10 @@ TEST(procedure, perform_targets_and_forms) {
                 "           PERFORM WITH TEST BEFORE UNTIL X CONTINUE END-PERFORM",
                 "           PERFORM DISPLAY X END-PERFORM.", "           PERFORM W-N(2) TIMES CONTINUE END-PERFORM."}),
          ""},
+        // Targets beginning with END-; a scope terminator is none.
+        {lines({"       A.", "           PERFORM END-PROC THRU END-RTN-EXIT",
+                "           IF X PERFORM B END-IF."}),
+         "A>END-PROC..END-RTN-EXIT:once@5 A>B:once@6"},
         // A qualified target.
         {lines({"       A.", "           PERFORM B OF S-1 THRU C IN S-1."}), "A>B..C:once@5"},
         // Words in literals and comments are never statements.
@@ -108,8 +116,10 @@ TEST(procedure, go_to_call_and_entry) {
     const auto p = only_program(lines({"       A.", "           GO TO B.", "           GO C D E DEPENDING ON X.",
                                        "           GO TO.", "           CALL \"SUB1\" USING X.",
                                        "           CALL WS-NAME.", "           Call 'sub2'.",
-                                       "           ENTRY \"ALT\" USING Y.", "           DISPLAY \"CALL FAIL\"."}));
-    ASSERT_EQ(p.go_tos.size(), 3u);
+                                       "           ENTRY \"ALT\" USING Y.", "           DISPLAY \"CALL FAIL\".",
+                                       "           GO TO END-RTN."}));
+    ASSERT_EQ(p.go_tos.size(), 4u);
+    EXPECT_EQ(p.go_tos[3].targets, std::vector<std::string>{"END-RTN"});
     EXPECT_EQ(p.go_tos[0].targets, std::vector<std::string>{"B"});
     EXPECT_FALSE(p.go_tos[0].depending);
     EXPECT_EQ(p.go_tos[1].targets, (std::vector<std::string>{"C", "D", "E"}));

@@ -10,7 +10,8 @@ of vantrel's document and console. In the default dialect vantrel runs once
 more with -M, whose table dumps must list map.json's PERFORM/CALL entries
 and sections (descriptions tidied) in table order. A program that stops on
 a full table is compared up to the stop (its parts and data sections), and
-the map must name the table vantrel names.
+the map must name the table vantrel names. The core's record of each
+source is the "core" object of the source's first program in map.json.
 
     corpus_agreement.py VANTREL VANTREL-MAP CORPUS WORK   (exit 77: no corpus)
 
@@ -105,7 +106,8 @@ for folder in sorted(d for d in glob.glob(os.path.join(corpus, "**/"), recursive
         subprocess.run([vantrel_map, "-C", folder, "-T", dialect, "-o", site, "-p", "*.CBL", "-j", "4", folder],
                        stdout=subprocess.DEVNULL, check=True)
         with open(os.path.join(site, "map.json"), encoding="utf-8") as f:
-            programs = {p["source"]: p for p in json.load(f)["programs"]}
+            # The core's record of each source rides on its first program.
+            programs = {p["source"]: p["core"] for p in json.load(f)["programs"] if "core" in p}
         for source in sources:
             name = "%s [%s]" % (source, dialect)
             p = programs.get(source) or programs.get(os.path.normpath(source))

@@ -6,7 +6,8 @@
 # tests in cobol/tests/ included), no file of the core includes it, and the
 # map may. The map reaches the core through one seam: of its files (tests
 # and fuzz target included) only map/from_core.cpp (the core's record of a
-# source) and map/procedure_tree.cpp (the core's drawing rules) include the
+# source), map/procedure_tree.cpp (the core's drawing rules) and
+# map/member_files.cpp (the core's copy member lookup) include the
 # core's headers, and their headers, which the rest of the map includes, none.
 #
 #   layers.sh SOURCE_DIR
@@ -15,7 +16,7 @@ cd "$1" || exit 2
 layers=(text host common scan report driver cobol map)
 core=(text host common scan report driver)
 cobol_may_include=(cobol text host)
-seam="map/from_core.cpp map/procedure_tree.cpp"
+seam="map/from_core.cpp map/procedure_tree.cpp map/member_files.cpp"
 rank() {
     local i
     for i in "${!layers[@]}"; do

@@ -1,0 +1,1 @@
+       01  WRONG-KEYS PIC X.

@@ -1,0 +1,3 @@
+      * ÉåÉRÅ[Éh
+       01  R-REC.
+           COPY FIELDS.

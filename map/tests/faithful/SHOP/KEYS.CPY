@@ -1,0 +1,1 @@
+       01  K-REC PIC X.
