@@ -130,8 +130,9 @@ void draw_unused_sections(report_drawing& d) {
         if (!is_caller_or_callee(d, t.section_table[k].name_number)) d.unperformed[d.unperformed_count++] = k;
 }
 
-void draw_report(report_drawing& d, const program_model& model) {
-    const reference_tables& t = *model.tables;
+void draw_report(report_drawing& d, const program_model& model) { draw_tables(d, *model.tables); }
+
+void draw_tables(report_drawing& d, const reference_tables& t) {
     d.tables = &t;
     d.line_count = 0;
     d.tree_end = 0;

@@ -122,6 +122,8 @@ void draw_unused_sections(report_drawing& d);
 
 // The whole drawing of a model: tidy, index, module tree, unused chapter.
 void draw_report(report_drawing& d, const program_model& model);
+// The same drawing of tables filled by another reader than the scan.
+void draw_tables(report_drawing& d, const reference_tables& t);
 
 // Whether the name (by its number) is the caller of an entry not expanded
 // or the callee of an entry 0 .. perform_last, the root standing for the

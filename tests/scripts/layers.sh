@@ -5,9 +5,9 @@
 # cobol/, stands beside scan/: it may include text/ and host/ only (its
 # tests in cobol/tests/ included), no file of the core includes it, and the
 # map may. The map reaches the core through one seam: of its files (tests
-# and fuzz target included) only
-# map/from_core.cpp includes the core's headers, and map/from_core.h, which
-# the rest of the map includes, none.
+# and fuzz target included) only map/from_core.cpp (the core's record of a
+# source) and map/procedure_tree.cpp (the core's drawing rules) include the
+# core's headers, and their headers, which the rest of the map includes, none.
 #
 #   layers.sh SOURCE_DIR
 set -u
@@ -15,7 +15,7 @@ cd "$1" || exit 2
 layers=(text host common scan report driver cobol map)
 core=(text host common scan report driver)
 cobol_may_include=(cobol text host)
-seam=map/from_core.cpp
+seam="map/from_core.cpp map/procedure_tree.cpp"
 rank() {
     local i
     for i in "${!layers[@]}"; do
@@ -42,7 +42,7 @@ for folder in "${layers[@]}"; do
     done
 done
 while IFS= read -r file; do
-    [ "$file" = "$seam" ] && continue
+    case " $seam " in *" $file "*) continue ;; esac
     while IFS= read -r included; do
         for folder in "${core[@]}"; do
             if [ "${included%%/*}" = "$folder" ]; then

@@ -1,0 +1,45 @@
+// A module tree drawn from relations another reader found: the same
+// drawing rules as vantrel's document (repeated entries, unreached trees,
+// unperformed procedures, a tree drawn in parts above 180 entries), run on
+// the core's own tables. Only procedure_tree.cpp includes the core.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "map/program_data.h"
+
+namespace vmap {
+
+// One relation: caller performs (or calls) callee. A CALL's callee is
+// "[" target "]"; an entry whose caller is the root is one of its children.
+struct tree_entry {
+    std::string caller;
+    std::string callee;
+    entry_kind kind = entry_kind::perform;
+};
+
+struct procedure_tree_input {
+    std::string root;                   // the name the root stands for: the program
+    std::vector<tree_entry> entries;    // in source order; repeated pairs count once
+    std::vector<section_entry> described;  // procedures with a description, in source order
+};
+
+// The most relations (besides the root) and described procedures the
+// core's tables hold.
+constexpr size_t tree_entries_max = 899;
+constexpr size_t tree_described_max = 500;
+
+struct procedure_tree {
+    bool drawn = false;
+    std::string not_drawn;  // why not: a table of the core would overflow
+    std::vector<tree_line> tree;          // the module tree
+    std::vector<tree_line> unused_trees;  // the trees of what the module tree does not reach
+    std::vector<section_entry> unperformed;  // described procedures no relation names
+};
+
+// Draws the tree. Names of any length are drawn whole (the core's tables
+// hold 31 bytes: longer ones are drawn under a stand-in and given back).
+procedure_tree draw_procedure_tree(const procedure_tree_input& in);
+
+}  // namespace vmap
