@@ -22,6 +22,7 @@
 #include "cobol/reading.h"
 #include "cobol/words.h"
 #include "map/from_core.h"
+#include "map/procedure_tree.h"
 
 namespace {
 
@@ -110,6 +111,36 @@ std::string difference(const cobol::projected_tables& p, const vmap::program_dat
     return {};
 }
 
+std::string line_text(const vmap::tree_line& l) {
+    return std::to_string(l.tree) + "/" + std::to_string(l.depth) + " " + l.name + (l.repeated ? " (repeated)" : "") +
+           (l.has_desc ? " \"" + l.desc + "\"" : "");
+}
+
+std::string lines_difference(const char* what, const std::vector<vmap::tree_line>& a,
+                             const std::vector<vmap::tree_line>& b) {
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (!(a[i] == b[i])) return std::string(what) + " line " + std::to_string(i) + ": " + line_text(a[i]) + " / " + line_text(b[i]);
+    if (a.size() != b.size())
+        return std::string(what) + ": " + std::to_string(a.size()) + " lines / " + std::to_string(b.size());
+    return {};
+}
+
+// The trees drawn from the projection by vantrel's rules against the
+// record's: the module tree, the unreached trees, the unperformed sections.
+std::string tree_difference(const cobol::projected_tables& p, const vmap::program_data& r) {
+    vmap::procedure_tree_input in;
+    in.root = p.program_name;
+    for (size_t i = 1; i < p.entries.size(); ++i)
+        in.entries.push_back({p.entries[i].caller, p.entries[i].callee, kind_of(p.entries[i].kind)});
+    for (const auto& s : p.sections) in.described.push_back({s.name, s.desc});
+    const vmap::procedure_tree drawn = vmap::draw_procedure_tree(in);
+    if (!drawn.drawn) return "not drawn: " + drawn.not_drawn;
+    std::string d = lines_difference("tree", drawn.tree, r.tree);
+    if (d.empty()) d = lines_difference("unused tree", drawn.unused_trees, r.unused_trees);
+    if (d.empty() && !(drawn.unperformed == r.unperformed)) return "unperformed sections";
+    return d;
+}
+
 // One source read both ways.
 struct both_readings {
     cobol::disagreement reason = cobol::disagreement::none;
@@ -125,7 +156,10 @@ both_readings read_both(const fs::path& source, const fs::path& folder, const st
     const cobol::source_facts facts = cobol::read_source(run, source.string(), bytes);
     out.reason = cobol::must_agree(bytes, run.format, facts, run);
     if (out.reason != cobol::disagreement::none) return out;
-    out.difference = difference(cobol::project(bytes, run.format, facts, run), core.read(source.string()));
+    const cobol::projected_tables projected = cobol::project(bytes, run.format, facts, run);
+    const vmap::program_data record = core.read(source.string());
+    out.difference = difference(projected, record);
+    if (out.difference.empty()) out.difference = tree_difference(projected, record);
     return out;
 }
 
