@@ -462,9 +462,23 @@ disagreement procedure_checks(const source_view& v, const program& p) {
     const std::vector<int> section = sections_of(p);
     // The section key: the root's own text is outside any section.
     auto key = [&](int k) { return k < 0 || section[static_cast<size_t>(k)] == v.root_section ? -1 : section[static_cast<size_t>(k)]; };
+    // vantrel draws a performed paragraph as a leaf and gives what it
+    // performs to its section: the same only for a paragraph that performs
+    // and calls nothing.
+    std::vector<bool> names_code(p.procedures.size(), false);
+    for (const perform_fact& f : p.performs) {
+        const int k = procedure_at(p, f.where.line);
+        if (k >= 0) names_code[static_cast<size_t>(k)] = true;
+    }
+    for (const call_fact& f : p.calls) {
+        const int k = procedure_at(p, f.where.line);
+        if (k >= 0) names_code[static_cast<size_t>(k)] = true;
+    }
     for (const perform_fact& f : p.performs)
-        for (const procedure& h : p.procedures)
-            if (h.kind == procedure_kind::paragraph && same_word(h.name, f.first)) return disagreement::perform_paragraph;
+        for (size_t k = 0; k < p.procedures.size(); ++k)
+            if (p.procedures[k].kind == procedure_kind::paragraph && same_word(p.procedures[k].name, f.first) &&
+                names_code[k])
+                return disagreement::perform_paragraph;
     for (const go_to_fact& g : p.go_tos) {
         if (g.targets.empty()) return disagreement::go_to_out_of_section;
         const int from = key(procedure_at(p, g.where.line));

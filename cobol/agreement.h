@@ -51,7 +51,7 @@ enum class disagreement {
     inline_perform,         // PERFORM n TIMES, PERFORM TEST ...: vantrel reads a target
     perform_thru,
     qualified_name,         // PERFORM p OF s
-    perform_paragraph,      // vantrel reads sections only
+    perform_paragraph,      // a performed paragraph that performs: vantrel reads sections only
     go_to_out_of_section,   // control passes to another section unseen by vantrel
     call_identifier,        // CALL of a data item: vantrel draws it as a program
     exec_block,             // a keyword inside EXEC ... END-EXEC
