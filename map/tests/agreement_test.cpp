@@ -227,11 +227,13 @@ struct program_maker {
     std::map<std::string, std::string> members;
     std::string source;
 
-    void line(const std::string& text) { source += "000100" + text + "\r\n"; }
+    std::string end_of_line = "\r\n";
+    void line(const std::string& text) { source += "000100" + text + end_of_line; }
 
     void make(int number) {
         members.clear();
         source.clear();
+        end_of_line = chance(80) ? "\r\n" : "\n";
         const std::string name = "PGM" + std::to_string(number);
         const int member_count = below(4);
         for (int m = 0; m < member_count; ++m) {
@@ -251,32 +253,82 @@ struct program_maker {
             line("     COPY MEM" + std::to_string(below(member_count + 1)) + ".");
         }
         line(" 01  W-COUNT PIC 9(4).");
+        line(" 01  W-CALLS PIC 9(4).");
         if (chance(40)) line(" LINKAGE SECTION.");
         if (chance(40)) line(" 01  L-AREA PIC X.");
-        line(" PROCEDURE DIVISION.");
+        line(" PROCEDURE DIVISION" + std::string(chance(30) ? " USING L-AREA" : "") + ".");
         if (chance(40)) line("     DISPLAY 'START'.");
-        const int sections = 1 + below(7);
+        sections = 1 + below(7);
+        has_paragraph.clear();
+        for (int k = 0; k < sections; ++k) has_paragraph.push_back(chance(50));
         for (int k = 0; k < sections; ++k) {
             if (chance(10)) line(long_comment());
             else if (chance(60)) line("*    " + (chance(30) ? section_name(k) + " " : std::string()) + comment());
+            if (chance(10)) line("/");
             line(" " + section_name(k) + " SECTION.");
+            if (chance(10)) line("D    DISPLAY 'DEBUG'.");
             if (odd && chance(20)) line("*    G-" + comment());
-            for (int s = below(5); s > 0; --s) statement(sections);
+            if (chance(5)) {
+                // No statement: the next header follows this one.
+                continue;
+            }
+            for (int n = below(5); n > 0; --n) statement(k);
+            if (has_paragraph[static_cast<size_t>(k)]) {
+                line(" " + paragraph_name(k) + ".");
+                for (int n = 1 + below(2); n > 0; --n) paragraph_statement(k);
+            }
             line("     EXIT.");
         }
     }
 
-    void statement(int sections) {
+    int sections = 0;
+    std::vector<bool> has_paragraph;  // per section: it ends with a paragraph
+    std::string paragraph_name(int k) { return "P" + std::to_string(k) + "-A"; }
+
+    void statement(int k) {
         const std::string target = section_name(below(sections + 1));
-        switch (below(odd ? 9 : 5)) {
+        switch (below(odd ? 16 : 9)) {
         case 0: case 1: line("     PERFORM " + target + "."); break;
         case 2: line("     PERFORM " + target + " UNTIL W-COUNT > 3."); break;
         case 3: line("     CALL 'SUB" + std::to_string(below(3)) + "' USING W-COUNT."); break;
-        case 4: line("     MOVE 1 TO W-COUNT."); break;
-        case 5: line("     PERFORM 3 TIMES DISPLAY 'X' END-PERFORM."); break;
-        case 6: line("     perform " + target + "."); break;
-        case 7: line("     PERFORM " + target + " THRU " + section_name(0) + "."); break;
-        default: line("     PERFORM " + target + ". PERFORM " + target + "."); break;
+        case 4: line("     MOVE 1 TO W-CALLS."); break;
+        case 5: line("     PERFORM " + paragraph_name(below(sections)) + "."); break;
+        case 6:
+            if (has_paragraph[static_cast<size_t>(k)]) line("     IF W-COUNT > 1 GO TO " + paragraph_name(k) + ".");
+            break;
+        case 7:
+            // Up to column 72, and on in the next line.
+            {
+                std::string first = "     DISPLAY 'A LITERAL GOING ON PAST THE MARGIN ";
+                first += std::string(66 - first.size(), 'X');
+                line(first);
+                line("-    'INTO THE NEXT LINE'.");
+            }
+            break;
+        case 8:
+            line("     PERFORM VARYING W-COUNT FROM 1 BY 1 UNTIL W-COUNT > 2");
+            line("         DISPLAY 'V'");
+            line("     END-PERFORM.");
+            break;
+        case 9: line("     PERFORM 3 TIMES DISPLAY 'X' END-PERFORM."); break;
+        case 10: line("     perform " + target + "."); break;
+        case 11: line("     PERFORM " + target + " THRU " + section_name(0) + "."); break;
+        case 12: line("     PERFORM " + target + ". PERFORM " + target + "."); break;
+        case 13: line("     GO TO " + target + "."); break;
+        case 14: line("     CALL W-CALLS."); break;
+        default:
+            line("     PERFORM");
+            line("         " + target + ".");
+            break;
+        }
+    }
+
+    void paragraph_statement(int k) {
+        switch (below(odd ? 4 : 2)) {
+        case 0: line("     MOVE 2 TO W-COUNT."); break;
+        case 1: line("     GO TO " + paragraph_name(k) + "."); break;
+        case 2: line("     DISPLAY ' PERFORM IN A LITERAL' W-COUNT."); break;
+        default: line("     PERFORM " + section_name(below(sections + 1)) + "."); break;
         }
     }
 };
@@ -284,9 +336,10 @@ struct program_maker {
 TEST_F(agreement, generated_programs_agree_where_they_must) {
     program_maker maker;
     maker.random.seed(20261221);
-    std::map<std::string, int> qualified;
+    // Per dialect and kind (plain, odd): programs made, programs that qualify.
+    std::map<std::string, int> made, qualified;
     std::map<std::string, std::map<std::string, int>> reasons;
-    constexpr int programs = 150;
+    constexpr int programs = 300;
     for (int n = 0; n < programs; ++n) {
         maker.odd = n % 3 == 2;
         maker.make(n);
@@ -294,25 +347,30 @@ TEST_F(agreement, generated_programs_agree_where_they_must) {
         for (const auto& m : maker.members) write(folder, m.first, m.second);
         const fs::path source = write(folder, "PGM.CBL", maker.source);
         for (const char* dialect : dialects) {
+            const std::string kind = std::string(dialect) + (maker.odd ? ", odd" : ", plain");
+            ++made[kind];
             vmap::core_options options;
             options.copy_dirs = {folder.string()};
             options.dialect = dialect;
             vmap::core_reader core(options);
             const both_readings got = read_both(source, folder, dialect, core);
             if (got.reason != cobol::disagreement::none) {
-                ++reasons[dialect][cobol::disagreement_name(got.reason)];
+                ++reasons[kind][cobol::disagreement_name(got.reason)];
                 continue;
             }
-            ++qualified[dialect];
+            ++qualified[kind];
             EXPECT_EQ(got.difference, "") << dialect << " program " << n << ":\n" << maker.source;
         }
     }
-    for (const char* dialect : dialects) {
-        std::printf("generated, %s: %d of %d qualify", dialect, qualified[dialect], programs);
-        for (const auto& r : reasons[dialect]) std::printf("; %s %d", r.first.c_str(), r.second);
+    for (const auto& m : made) {
+        std::printf("generated, %s: %d of %d qualify", m.first.c_str(), qualified[m.first], m.second);
+        for (const auto& r : reasons[m.first]) std::printf("; %s %d", r.first.c_str(), r.second);
         std::printf("\n");
-        // The plain programs (two of three) are made to qualify.
-        EXPECT_GE(qualified[dialect], programs * 2 / 3) << dialect;
+        // Most plain programs qualify; the odd ones hold the predicate's
+        // reasons, and few of them qualify.
+        if (m.first.find("plain") != std::string::npos) {
+            EXPECT_GE(qualified[m.first] * 4, m.second * 3) << m.first;
+        }
     }
 }
 
