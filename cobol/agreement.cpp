@@ -192,7 +192,7 @@ disagreement line_checks(const source_view& v, bool hit_columns) {
         if (l.text.size() <= indicator_index) continue;
         const char indicator = l.text[indicator_index];
         switch (indicator) {
-        case ' ': case '*': case 'D': case 'd':
+        case ' ': case '*': case 'D': case 'd': case '$':
             break;
         case '-':
             break;
@@ -236,6 +236,11 @@ disagreement structure_checks(const source_view& v, const source_facts& facts) {
     for (const token& t : v.tokens)
         if (is_word(t, "REPLACE")) return disagreement::replace;
     if (p.procedure_division.line == 0) return disagreement::no_procedure_division;
+    // A directive is code to vantrel (a statement that forgets the last
+    // comment) and none to the reading's descriptions; before the
+    // PROCEDURE DIVISION it changes neither.
+    for (const source_line& l : v.lines.lines)
+        if (l.kind == line_kind::directive && l.number > p.procedure_division.line) return disagreement::directive;
     for (const token& t : v.tokens)
         if (is_word(t, "DECLARATIVES")) return disagreement::declaratives;
     return disagreement::none;
@@ -578,6 +583,7 @@ const char* disagreement_name(disagreement d) {
     case disagreement::past_margin: return "text past the margin";
     case disagreement::continuation: return "continuation line";
     case disagreement::odd_indicator: return "odd indicator";
+    case disagreement::directive: return "compiler directive";
     case disagreement::slash_comment: return "\"/\" line with text";
     case disagreement::verbatim_mark: return "\"@\" comment";
     case disagreement::programs: return "not one program";

@@ -27,7 +27,8 @@ enum class disagreement {
     tab,                    // expanded by the faithful reading only
     past_margin,            // text past column 72 (default, hit), or the IBM cut halving a pair
     continuation,           // a "-" line: vantrel reads it as a line of its own
-    odd_indicator,          // column 7 neither blank, "*", "/", "-" nor D
+    odd_indicator,          // column 7 neither blank, "*", "/", "-", "$" nor D
+    directive,              // a compiler directive in the PROCEDURE DIVISION: code to vantrel only
     slash_comment,          // a "/" line with text: a comment to one, skipped by the other
     verbatim_mark,          // "@" in column 8 of a comment: vantrel copies lines verbatim
     programs,               // not exactly one program

@@ -116,7 +116,10 @@ TEST(agreement, each_difference_is_named) {
         {6, "       01\tW-N PIC 9.", disagreement::tab},
         {11, "      / A-SEC READS THE FILE", disagreement::slash_comment},
         {11, "      *@VERBATIM", disagreement::verbatim_mark},
-        {6, "      $SET SOMETHING", disagreement::odd_indicator},
+        {6, "      $SET SOMETHING", disagreement::none},
+        {13, "      $SET SOMETHING\n           PERFORM B-SEC.", disagreement::directive},
+        {6, "      %01  W-N PIC 9.", disagreement::odd_indicator},
+        {1, "       PROCESS NOSEQ\n       IDENTIFICATION DIVISION.", disagreement::none},
         // The program.
         {18, "           EXIT.\n       END PROGRAM DEMO.\n       IDENTIFICATION DIVISION.\n       PROGRAM-ID. TWO.",
          disagreement::programs},
