@@ -650,21 +650,28 @@ projected_tables project(std::string_view bytes, const format_settings& format, 
         out.parts.push_back({c.member, found_title(c, run, format.hit_columns), c.outcome == copy_outcome::read});
     if (p.procedure_division.line == 0) return out;
 
-    const std::vector<int> section = sections_of(p);
-    auto caller_at = [&](int line) {
-        const int k = procedure_at(p, line);
-        const int s = k < 0 ? -1 : section[static_cast<size_t>(k)];
-        return s < 0 || s == v.root_section ? p.name : p.procedures[static_cast<size_t>(s)].name;
+    // The caller is the section the reading says the statement stands in
+    // (its procedure, a paragraph's section); the root's own text, before
+    // any section or in the root's section, is the program's.
+    const std::string root_name =
+        v.root_section < 0 ? std::string() : p.procedures[static_cast<size_t>(v.root_section)].name;
+    auto caller_of = [&](const std::string& from, int line) {
+        const procedure* in = nullptr;
+        for (const procedure& h : p.procedures)
+            if (h.name == from && h.header.line <= line) in = &h;
+        if (in == nullptr) return p.name;
+        const std::string& name = in->kind == procedure_kind::section ? in->name : in->section;
+        return name.empty() || name == root_name ? p.name : name;
     };
     // PERFORMs and CALLs in line order; a CALL's callee as written, in brackets.
     std::vector<std::pair<int, projected_entry>> statements;
     for (const perform_fact& f : p.performs)
-        statements.push_back({f.where.line, {caller_at(f.where.line), f.first, projected_kind::perform}});
+        statements.push_back({f.where.line, {caller_of(f.from, f.where.line), f.first, projected_kind::perform}});
     for (const call_fact& f : p.calls) {
         std::string written = f.target;
         for (size_t i : v.tokens_on(f.where.line))
             if (is_word(v.tokens[i], "CALL") && i + 1 < v.tokens.size()) written = v.tokens[i + 1].text;
-        statements.push_back({f.where.line, {caller_at(f.where.line), "[" + written + "]", projected_kind::call}});
+        statements.push_back({f.where.line, {caller_of(f.from, f.where.line), "[" + written + "]", projected_kind::call}});
     }
     std::stable_sort(statements.begin(), statements.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
