@@ -351,14 +351,28 @@ struct line_reader {
         return out;
     }
 
+    // Whether the reading has a fact of the word's kind on the line.
+    bool fact_here(int line, const statement_word& w) const {
+        if (std::strcmp(w.word, copy_word.word) == 0) return copy_on(facts, line) != nullptr;
+        if (std::strcmp(w.word, perform_word.word) == 0) return fact_on(p.performs, line) != nullptr;
+        if (std::strcmp(w.word, call_word.word) == 0) return fact_on(p.calls, line) != nullptr;
+        for (const procedure& h : p.procedures)
+            if (h.kind == procedure_kind::section && h.header.line == line) return true;
+        return fact_on(p.data_sections, line) != nullptr;
+    }
+
     disagreement word_on_line(int line, const statement_word& w) {
         const std::string& text = v.line_text(line);
         const size_t pos = text.find(w.pattern);
         std::vector<size_t> written;
         for (size_t i : v.tokens_on(line))
             if (v.tokens[i].kind == token_kind::word && is_word(v.tokens[i], w.word)) written.push_back(i);
-        for (size_t i : written)
-            if (v.tokens[i].text != w.word) return disagreement::lower_case_keyword;
+        // A keyword not in upper case is no keyword to vantrel: a difference
+        // where the reading takes a fact from it.
+        const bool lower = std::any_of(written.begin(), written.end(), [&](size_t i) { return v.tokens[i].text != w.word; });
+        if (lower && fact_here(line, w)) return disagreement::lower_case_keyword;
+        written.erase(std::remove_if(written.begin(), written.end(), [&](size_t i) { return v.tokens[i].text != w.word; }),
+                      written.end());
         if (written.size() > 1) return disagreement::two_on_a_line;
         if (pos == std::string::npos) {
             if (written.empty()) return disagreement::none;

@@ -133,6 +133,9 @@ TEST(agreement, each_difference_is_named) {
          disagreement::declaratives},
         // Keywords and the words after them.
         {9, "           perform A-SEC.", disagreement::lower_case_keyword},
+        {5, "           copy MEMA.", disagreement::lower_case_keyword},
+        {12, "       A-SEC section.", disagreement::lower_case_keyword},
+        {10, "           Perform With Test After Until W-N > 1 END-PERFORM.", disagreement::none},  // no fact
         {10, "           DISPLAY 'GO PERFORM IT'.", disagreement::keyword_in_literal},
         {10, "           MOVE W-N TO W-CALL W-N.", disagreement::none},
         {10, "           CALL'SUB1'.", disagreement::keyword_glued},
