@@ -158,6 +158,8 @@ bool is_last_on_line(const source_view& v, size_t i) {
 
 // ---------------------------------------------------------------- bytes
 
+// The bytes as both read them into lines: the same lines, the same
+// columns kept.
 disagreement byte_checks(std::string_view bytes, const format_settings& format) {
     size_t start = 0;
     for (size_t i = 0; i <= bytes.size(); ++i) {
@@ -187,14 +189,15 @@ disagreement byte_checks(std::string_view bytes, const format_settings& format) 
     return disagreement::none;
 }
 
+// The indicators both read alike, and the comment lines vantrel reads as
+// something else.
 disagreement line_checks(const source_view& v, bool hit_columns) {
     for (const source_line& l : v.lines.lines) {
         if (l.text.size() <= indicator_index) continue;
         const char indicator = l.text[indicator_index];
         switch (indicator) {
         case ' ': case '*': case 'D': case 'd': case '$':
-            break;
-        case '-':
+        case '-':  // continued words and literals: the word checks see what vantrel makes of them
             break;
         case '/':
             if (!comment_text(l.text, hit_columns).empty()) return disagreement::slash_comment;
@@ -595,7 +598,6 @@ const char* disagreement_name(disagreement d) {
     case disagreement::long_line: return "line over 255 bytes";
     case disagreement::tab: return "tab";
     case disagreement::past_margin: return "text past the margin";
-    case disagreement::continuation: return "continuation line";
     case disagreement::odd_indicator: return "odd indicator";
     case disagreement::directive: return "compiler directive";
     case disagreement::slash_comment: return "\"/\" line with text";

@@ -26,7 +26,6 @@ enum class disagreement {
     long_line,              // over 255 bytes: vantrel's reader splits it
     tab,                    // expanded by the faithful reading only
     past_margin,            // text past column 72 (default, hit), or the IBM cut halving a pair
-    continuation,           // a "-" line: vantrel reads it as a line of its own
     odd_indicator,          // column 7 neither blank, "*", "/", "-", "$" nor D
     directive,              // a compiler directive in the PROCEDURE DIVISION: code to vantrel only
     slash_comment,          // a "/" line with text: a comment to one, skipped by the other

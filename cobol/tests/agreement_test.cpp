@@ -8,7 +8,7 @@
 
 #include "cobol/agreement.h"
 #include "cobol/reading.h"
-#include "fixtures.h"
+#include "cobol/tests/fixtures.h"
 
 namespace {
 
