@@ -30,10 +30,10 @@ constexpr size_t section_capacity = 500;
 constexpr size_t part_capacity = 1024;
 constexpr size_t data_section_capacity = 256;
 
-std::string trimmed(const std::string& s) {
+std::string trimmed(std::string_view s) {
     size_t n = s.size();
     while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\n')) --n;
-    return s.substr(0, n);
+    return std::string(s.substr(0, n));
 }
 
 // The word vantrel cuts from the line at position (text/keywords.h).
@@ -123,7 +123,7 @@ struct source_view {
     // A line vantrel reads as code: not a comment or skipped line, text
     // after the indicator.
     bool is_vantrel_code(int line) const {
-        const std::string& t = lines.lines[static_cast<size_t>(line) - 1].text;
+        const std::string_view t = lines.lines[static_cast<size_t>(line) - 1].text;
         if (trimmed(t).size() <= static_cast<size_t>(shortest_useful_length)) return false;
         switch (t[indicator_index]) {
         case '*': case '/': case '#': case '@': case 'D': case 'd': return false;
@@ -133,7 +133,7 @@ struct source_view {
 
     // The comment text vantrel keeps of a "*" line, "" for any other.
     std::string comment_of(int line, bool hit_columns) const {
-        const std::string& t = lines.lines[static_cast<size_t>(line) - 1].text;
+        const std::string_view t = lines.lines[static_cast<size_t>(line) - 1].text;
         if (t.size() <= indicator_index || t[indicator_index] != '*') return {};
         return comment_text(t, hit_columns);
     }
