@@ -19,7 +19,8 @@
 //   - its statements are re-flowed over lines and continuation lines (no
 //     line numbers).
 // A fault is reported on standard error and ends the run with abort().
-// With VANTREL_FUZZ_TRACE set, each written program is shown there.
+// With VANTREL_FUZZ_TRACE set, each written program and its changed forms
+// are shown there.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -188,7 +189,8 @@ void written_program(std::string_view rest, const cobol::format_settings& format
     cobol_fuzz::byte_source in{reinterpret_cast<const uint8_t*>(program_bytes.data()), program_bytes.size(), 0};
     const cobol_fuzz::written_source written = cobol_fuzz::write_programs(in);
     const std::string source = cobol_fuzz::joined(written.lines);
-    if (std::getenv("VANTREL_FUZZ_TRACE") != nullptr) std::fprintf(stderr, "%s", source.c_str());
+    const bool trace = std::getenv("VANTREL_FUZZ_TRACE") != nullptr;
+    if (trace) std::fprintf(stderr, "--- written:\n%s", source.c_str());
 
     cobol::source_facts facts;
     const std::string text = checked_text(source, members, format, {}, &facts);
@@ -197,14 +199,19 @@ void written_program(std::string_view rest, const cobol::format_settings& format
         if (!problem.empty()) fail("the facts are not the ones written: " + problem + "\n--- source:\n" + source + "--- facts:\n" + text);
     }
     cobol_fuzz::choices choose(seed_of(rest));
-    check_same("with sequence numbers and text after column 72", text,
-               checked_text(cobol_fuzz::with_margins(written.lines, format.ibm_columns, choose), members, format, {}));
+    const std::string margins = cobol_fuzz::with_margins(written.lines, format.ibm_columns, choose);
+    const std::string flipped = cobol_fuzz::with_case_flipped(written.lines);
+    const std::string flowed = cobol_fuzz::reflowed(written.lines, choose);
+    if (trace)
+        std::fprintf(stderr, "--- margins:\n%s--- case flipped:\n%s--- re-flowed:\n%s", margins.c_str(), flipped.c_str(),
+                     flowed.c_str());
+    check_same("with sequence numbers and text after column 72", text, checked_text(margins, members, format, {}));
     const text_options folded{true, true};
     check_same("with the words' case flipped", checked_text(source, members, format, folded),
-               checked_text(cobol_fuzz::with_case_flipped(written.lines), members, format, folded));
+               checked_text(flipped, members, format, folded));
     const text_options no_lines{false, false};
     check_same("re-flowed over lines", checked_text(source, members, format, no_lines),
-               checked_text(cobol_fuzz::reflowed(written.lines, choose), members, format, no_lines));
+               checked_text(flowed, members, format, no_lines));
     check_same("with CR LF line ends", text, checked_text(cobol_fuzz::with_cr_lf(source), with_cr_lf(members), format, {}));
 }
 
