@@ -34,6 +34,7 @@ std::string program_problem(const cobol::program& p, const expected_program& e) 
         if (h.name != w.name) problem = differ(of + "procedure", h.name, w.name);
         else if (h.kind != w.kind) problem = of + "procedure " + w.name + ": section or paragraph";
         else if (h.section != w.section) problem = differ(of + "section of " + w.name, h.section, w.section);
+        else if (h.declarative != w.declarative) problem = of + "procedure " + w.name + ": in DECLARATIVES or not";
     }
     if (problem.empty()) problem = count_problem(of + "PERFORMs", p.performs, e.performs);
     for (size_t i = 0; problem.empty() && i < e.performs.size(); ++i) {
@@ -60,7 +61,9 @@ std::string program_problem(const cobol::program& p, const expected_program& e) 
         else if (c.literal != w.literal) problem = of + "CALL " + w.target + ": literal or not";
         else if (c.from != w.from) problem = differ(of + "CALL from", c.from, w.from);
     }
-    if (problem.empty() && !p.entries.empty()) problem = of + "ENTRY read where none was written";
+    if (problem.empty()) problem = count_problem(of + "ENTRYs", p.entries, e.entries);
+    for (size_t i = 0; problem.empty() && i < e.entries.size(); ++i)
+        if (p.entries[i].name != e.entries[i]) problem = differ(of + "ENTRY", p.entries[i].name, e.entries[i]);
     return problem;
 }
 

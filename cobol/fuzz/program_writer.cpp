@@ -148,6 +148,12 @@ struct writer {
         return {text, value};
     }
 
+    // A hexadecimal or national literal: its prefix may change case too.
+    std::string prefixed_literal() {
+        if (in.chance(2)) return "X\"" + std::string(in.chance(2) ? "41" : "8341") + "\"";
+        return "N\"" + dbcs() + dbcs() + "\"";
+    }
+
     expected_program& program_at(int index) { return out.facts.programs[static_cast<size_t>(index)]; }
 
     void data_division(int index) {
@@ -222,7 +228,7 @@ struct writer {
 
     void one_statement(int index, const std::string& from, const std::vector<std::string>& targets) {
         expected_program& p = program_at(index);
-        switch (in.below(9)) {
+        switch (in.below(10)) {
         case 0: case 1: add_perform(index, from, targets); break;
         case 2: {
             cobol::go_to_fact g;
@@ -281,8 +287,24 @@ struct writer {
             }
             break;
         }
+        case 6:
+            if (in.chance(2)) {
+                const auto lit = literal();
+                p.entries.push_back(lit.second);
+                statement({"ENTRY", lit.first});
+            } else {
+                // Embedded SQL: its words are no statements of the program.
+                statement({"EXEC", "SQL", "CALL", name('Q'), "END-EXEC"});
+            }
+            break;
+        case 7:
+            // A debugging line: code or a comment as the settings say; no facts.
+            area_b(pending);
+            pending.clear();
+            line("      D    DISPLAY " + literal().first, true, false);
+            break;
         default:
-            statement({"MOVE", literal().first, "TO", "W-A"});
+            statement({"MOVE", in.chance(3) ? prefixed_literal() : literal().first, "TO", "W-A"});
             if (in.chance(2)) statement({"DISPLAY", literal().first});
             break;
         }
@@ -293,8 +315,8 @@ struct writer {
         copy("PROCM", {"COPY", "PROCM."});
         out.facts.copies.push_back(expected_copy{"INNERM", 2, true});
         expected_program& p = program_at(index);
-        p.procedures.push_back(expected_procedure{procedure_kind::paragraph, "M-PARA", section});
-        p.procedures.push_back(expected_procedure{procedure_kind::paragraph, "M-NEXT", section});
+        p.procedures.push_back(expected_procedure{procedure_kind::paragraph, "M-PARA", section, false});
+        p.procedures.push_back(expected_procedure{procedure_kind::paragraph, "M-NEXT", section, false});
         cobol::perform_fact f;
         f.first = "M-NEXT";
         f.from = "M-PARA";
@@ -316,7 +338,7 @@ struct writer {
     void paragraph(int index, const std::string& section, const std::string& header, const std::vector<std::string>& targets) {
         maybe_comment();
         area_a(header + ".");
-        program_at(index).procedures.push_back(expected_procedure{procedure_kind::paragraph, header, section});
+        program_at(index).procedures.push_back(expected_procedure{procedure_kind::paragraph, header, section, false});
         sentences(index, header, targets);
     }
 
@@ -328,6 +350,19 @@ struct writer {
             if (s == n - 1 && in.chance(4)) statement({"STOP", "RUN"});
             end_sentence();
         }
+    }
+
+    void declaratives(int index, const std::vector<std::string>& targets) {
+        area_a("DECLARATIVES.");
+        const std::string section = name('E');
+        area_a(section + " SECTION.");
+        area_b({"USE", "AFTER", "ERROR", "PROCEDURE", "ON", "INPUT."});
+        program_at(index).procedures.push_back(expected_procedure{procedure_kind::section, section, "", true});
+        const std::string header = name('E');
+        area_a(header + ".");
+        program_at(index).procedures.push_back(expected_procedure{procedure_kind::paragraph, header, section, true});
+        sentences(index, header, targets);
+        area_a("END DECLARATIVES.");
     }
 
     void procedure_division(int index) {
@@ -347,13 +382,14 @@ struct writer {
         }
         maybe_comment();
         area_a("PROCEDURE DIVISION.");
-        if (in.chance(3)) sentences(index, "", targets);
+        if (in.chance(4)) declaratives(index, targets);
+        else if (in.chance(3)) sentences(index, "", targets);
         for (size_t s = 0; s < sections.size(); ++s) {
             std::string current;
             if (!sections[s].empty()) {
                 maybe_comment();
                 area_a(sections[s] + " SECTION.");
-                program_at(index).procedures.push_back(expected_procedure{procedure_kind::section, sections[s], ""});
+                program_at(index).procedures.push_back(expected_procedure{procedure_kind::section, sections[s], "", false});
                 current = sections[s];
                 if (in.chance(3)) sentences(index, current, targets);
             }

@@ -25,6 +25,7 @@ struct expected_procedure {
     cobol::procedure_kind kind = cobol::procedure_kind::paragraph;
     std::string name;
     std::string section;
+    bool declarative = false;
 };
 
 struct expected_program {
@@ -40,6 +41,7 @@ struct expected_program {
     std::vector<cobol::perform_fact> performs;  // locations unused
     std::vector<cobol::go_to_fact> go_tos;
     std::vector<cobol::call_fact> calls;
+    std::vector<std::string> entries;
 };
 
 struct expected_copy {

@@ -40,6 +40,15 @@ char junk_byte(uint32_t r) {
     return (c == '\n' || c == 0x1A) ? '#' : c;
 }
 
+bool ends_in_lone_lead(const std::string& s) {
+    bool lone = false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        lone = is_lead(static_cast<unsigned char>(s[i])) && i + 1 == s.size();
+        if (lead_at(s, i)) ++i;
+    }
+    return lone;
+}
+
 // The blank-separated pieces of area text, a literal (with its blanks)
 // inside one piece.
 std::vector<std::string> pieces_of(const std::string& area) {
@@ -125,11 +134,13 @@ void reflow_line(const std::string& text, choices& c, std::string& out) {
         if (cut != 0) {
             flush();
             out += std::string(margin - cut, ' ') + piece.substr(0, cut) + "\n";
+            if (c.below(4) == 0) out += "      *  between a line and its continuation\n";
             current = continuation_indent + (is_quote(piece[0]) ? std::string(1, piece[0]) : "") + piece.substr(cut);
             continue;
         }
         if (!fresh && c.below(3) == 0) {
             flush();
+            if (c.below(4) == 0) out += "\n";
             current = area_b_indent;
         }
         if (current.size() != area_b_start && current != continuation_indent) current += ' ';
@@ -155,9 +166,13 @@ std::string with_margins(const std::vector<written_line>& lines, bool ibm_column
             in_run = false;
             text += ' ';
         }
-        const int junk = c.below(9);
-        for (int i = 0; i < junk; ++i) text += junk_byte(c.next());
-        out += text + "\n";
+        std::string junk;
+        const int count = c.below(9);
+        for (int i = 0; i < count; ++i) junk += junk_byte(c.next());
+        // A lead byte that ends a line takes one column and no shift after
+        // double-byte text (the core's count): in column 72 it would stay.
+        if (ends_in_lone_lead(junk)) junk += 'A';
+        out += text + junk + "\n";
     }
     return out;
 }

@@ -28,7 +28,9 @@ struct choices {
 // Sequence numbers in columns 1-6, and bytes after column 72: each line
 // padded with blanks to column 72 as the dialect counts columns (with
 // ibm_columns a shift into or out of double-byte text takes a column),
-// then up to 8 bytes that the margin cuts off. Lines are kept.
+// then up to 8 bytes that the margin cuts off (never ending in a lone lead
+// byte: after double-byte text that ends in column 71 the count keeps one
+// in column 72). Lines are kept.
 std::string with_margins(const std::vector<written_line>& lines, bool ibm_columns, choices& c);
 
 // The ASCII letters of every word switched to the other case; literals,
