@@ -103,8 +103,27 @@ void check_size(size_t size, size_t bound, const char* what) {
     if (size > bound) fail(std::string("over the bound: ") + what + " " + std::to_string(size));
 }
 
+// Lines past the bound are not read, so no fact stands on one.
+void check_line(const cobol::location& where, const cobol::reading_limits& l) {
+    if (where.line < 0 || static_cast<size_t>(where.line) > l.max_lines_per_file)
+        fail("a fact on a line past the bound: " + std::to_string(where.line));
+}
+
+void check_lines(const cobol::source_facts& facts, const cobol::reading_limits& l) {
+    for (const cobol::program& p : facts.programs) {
+        for (const auto& where : {p.first, p.program_id, p.last, p.procedure_division}) check_line(where, l);
+        for (const auto& h : p.procedures) { check_line(h.header, l); check_line(h.last, l); }
+        for (const auto& f : p.performs) check_line(f.where, l);
+        for (const auto& g : p.go_tos) check_line(g.where, l);
+        for (const auto& c : p.calls) check_line(c.where, l);
+        for (const auto& e : p.entries) check_line(e.where, l);
+    }
+    for (const auto& c : facts.copies) check_line(c.where, l);
+}
+
 void check_bounds(const cobol::source_facts& facts) {
     const cobol::reading_limits l = small_limits();
+    check_lines(facts, l);
     check_size(facts.programs.size(), l.max_programs, "programs");
     check_size(facts.diagnostics.size(), l.max_diagnostics, "diagnostics");
     for (const cobol::program& p : facts.programs) {
