@@ -90,7 +90,7 @@ struct expander {
         chain.push_back(m->file);
         expand(m->tokens, text);
         chain.pop_back();
-        if (!rules.empty()) text = apply_replacements(text, rules);
+        if (!rules.empty()) text = apply_replacements(text, rules, run.limits.max_token_bytes);
         for (token& k : text) {
             if (!room(out, f.where)) break;
             out.push_back(std::move(k));
@@ -173,14 +173,14 @@ std::vector<token> apply_replace_statements(const std::vector<token>& text, cons
         }
         size_t taken = 0;
         for (auto set = active.rbegin(); set != active.rend() && taken == 0; ++set)
-            taken = replace_at(text, i, *set, out);
+            taken = replace_at(text, i, *set, out, limits.max_token_bytes);
         if (taken > 0) {
             i += taken;
         } else {
             out.push_back(text[i++]);
         }
     }
-    join_glued_words(out);
+    join_glued_words(out, limits.max_token_bytes);
     return out;
 }
 
