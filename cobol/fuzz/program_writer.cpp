@@ -151,7 +151,9 @@ struct writer {
     // A hexadecimal or national literal: its prefix may change case too.
     std::string prefixed_literal() {
         if (in.chance(2)) return "X\"" + std::string(in.chance(2) ? "41" : "8341") + "\"";
-        return "N\"" + dbcs() + dbcs() + "\"";
+        std::string text = "N\"" + dbcs();  // one choice a statement: the same program from every compiler
+        text += dbcs();
+        return text + "\"";
     }
 
     expected_program& program_at(int index) { return out.facts.programs[static_cast<size_t>(index)]; }
@@ -428,7 +430,9 @@ struct writer {
         id.back() += ".";
         area_a_words(id);
         if (in.chance(3)) {
-            line("       AUTHOR. " + literal().first + " " + dbcs() + ".", false, false);
+            std::string entry = "       AUTHOR. " + literal().first;
+            entry += " " + dbcs() + ".";
+            line(entry, false, false);
             if (in.chance(2)) line("           " + dbcs() + " and \"so on", false, false);
         }
         if (in.chance(2)) area_a("ENVIRONMENT DIVISION.");

@@ -93,6 +93,12 @@ private:
     const member_table& members;
 };
 
+// A text on standard error as it is, NUL bytes too.
+void show(const char* title, const std::string& text) {
+    std::fprintf(stderr, "--- %s:\n", title);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 cobol::source_facts read(const std::string& source, const member_table& members, const cobol::format_settings& format) {
     table_lookup lookup(members);
     cobol::reading_run run(lookup, format, small_limits());
@@ -209,7 +215,7 @@ void written_program(std::string_view rest, const cobol::format_settings& format
     const cobol_fuzz::written_source written = cobol_fuzz::write_programs(in);
     const std::string source = cobol_fuzz::joined(written.lines);
     const bool trace = std::getenv("VANTREL_FUZZ_TRACE") != nullptr;
-    if (trace) std::fprintf(stderr, "--- written:\n%s", source.c_str());
+    if (trace) show("written", source);
 
     cobol::source_facts facts;
     const std::string text = checked_text(source, members, format, {}, &facts);
@@ -221,9 +227,11 @@ void written_program(std::string_view rest, const cobol::format_settings& format
     const std::string margins = cobol_fuzz::with_margins(written.lines, format.ibm_columns, choose);
     const std::string flipped = cobol_fuzz::with_case_flipped(written.lines);
     const std::string flowed = cobol_fuzz::reflowed(written.lines, choose);
-    if (trace)
-        std::fprintf(stderr, "--- margins:\n%s--- case flipped:\n%s--- re-flowed:\n%s", margins.c_str(), flipped.c_str(),
-                     flowed.c_str());
+    if (trace) {
+        show("margins", margins);
+        show("case flipped", flipped);
+        show("re-flowed", flowed);
+    }
     check_same("with sequence numbers and text after column 72", text, checked_text(margins, members, format, {}));
     const text_options folded{true, true};
     check_same("with the words' case flipped", checked_text(source, members, format, folded),

@@ -35,9 +35,11 @@ size_t columns_of(const std::string& s, bool ibm_columns, bool& in_run) {
     return columns;
 }
 
+// Any byte but the line's end, a CR (one before the LF is dropped, which
+// could leave a lone lead byte last) and the end-of-file byte.
 char junk_byte(uint32_t r) {
     const char c = static_cast<char>(r & 0xFF);
-    return (c == '\n' || c == 0x1A) ? '#' : c;
+    return (c == '\n' || c == '\r' || c == 0x1A) ? '#' : c;
 }
 
 bool ends_in_lone_lead(const std::string& s) {
