@@ -98,7 +98,7 @@ struct expander {
         chain.push_back(m->file);
         expand(m->tokens, text);
         chain.pop_back();
-        if (!rules.empty()) text = apply_replacements(text, rules);
+        if (!rules.empty()) text = apply_replacements(text, rules, run.limits.max_token_bytes);
         for (token& k : text) {
             if (!room(out, f.where)) break;
             out.push_back(std::move(k));
@@ -167,7 +167,7 @@ std::vector<token> apply_replace_statements(std::vector<token> text, const readi
                                             diagnostic_list& diagnostics) {
     const bool any = std::any_of(text.begin(), text.end(), [](const token& t) { return is_word(t, "REPLACE"); });
     if (any) return apply_replace_statements_in_full(text, limits, diagnostics);
-    join_glued_words(text);
+    join_glued_words(text, limits.max_token_bytes);
     return text;
 }
 
@@ -198,14 +198,14 @@ std::vector<token> apply_replace_statements_in_full(const std::vector<token>& te
         }
         size_t taken = 0;
         for (auto set = active.rbegin(); set != active.rend() && taken == 0; ++set)
-            taken = replace_at(text, i, *set, out);
+            taken = replace_at(text, i, *set, out, limits.max_token_bytes);
         if (taken > 0) {
             i += taken;
         } else {
             out.push_back(text[i++]);
         }
     }
-    join_glued_words(out);
+    join_glued_words(out, limits.max_token_bytes);
     return out;
 }
 

@@ -58,7 +58,7 @@ bool is_tag(const replacement& r) {
 }
 
 // The word t with every occurrence of the tag replaced; false when none.
-bool replace_tag(const token& t, const replacement& r, std::vector<token>& out) {
+bool replace_tag(const token& t, const replacement& r, std::vector<token>& out, size_t max_bytes) {
     if (t.kind != token_kind::word) return false;
     const std::string tag = fold_word(r.from[0].text);
     const std::string folded = fold_word(t.text);
@@ -67,12 +67,13 @@ bool replace_tag(const token& t, const replacement& r, std::vector<token>& out) 
     std::string changed;
     size_t from = 0;
     for (size_t at = folded.find(tag); at != std::string::npos; at = folded.find(tag, from)) {
-        changed += t.text.substr(from, at - from) + by;
+        if (changed.size() < max_bytes) changed += t.text.substr(from, at - from) + by;
         from = at + tag.size();
     }
     if (from == 0) return false;
     token result = t;
     result.text = changed + t.text.substr(from);
+    if (result.text.size() > max_bytes) result.text.resize(max_bytes);
     out.push_back(std::move(result));
     return true;
 }
@@ -86,7 +87,7 @@ bool ends_with_word(const std::string& word, const std::string& part) {
 }
 
 // LEADING/TRAILING: the word t with its start or end replaced.
-bool replace_part(const token& t, const replacement& r, std::vector<token>& out) {
+bool replace_part(const token& t, const replacement& r, std::vector<token>& out, size_t max_bytes) {
     if (t.kind != token_kind::word || r.from.size() != 1 || r.from[0].kind != token_kind::word) return false;
     const std::string& part = r.from[0].text;
     const std::string by = r.by.empty() ? std::string() : r.by[0].text;
@@ -98,6 +99,7 @@ bool replace_part(const token& t, const replacement& r, std::vector<token>& out)
     } else {
         return false;
     }
+    if (changed.text.size() > max_bytes) changed.text.resize(max_bytes);
     out.push_back(std::move(changed));
     return true;
 }
@@ -120,14 +122,14 @@ bool parse_replacements(const std::vector<token>& t, size_t begin, size_t end, s
 }
 
 size_t replace_at(const std::vector<token>& t, size_t at, const std::vector<replacement>& rules,
-                  std::vector<token>& out) {
+                  std::vector<token>& out, size_t max_bytes) {
     for (const replacement& r : rules) {
         if (is_tag(r)) {
-            if (replace_tag(t[at], r, out)) return 1;
+            if (replace_tag(t[at], r, out, max_bytes)) return 1;
             continue;
         }
         if (r.mode != replace_mode::whole) {
-            if (replace_part(t[at], r, out)) return 1;
+            if (replace_part(t[at], r, out, max_bytes)) return 1;
             continue;
         }
         if (at + r.from.size() > t.size()) continue;
@@ -146,26 +148,28 @@ size_t replace_at(const std::vector<token>& t, size_t at, const std::vector<repl
     return 0;
 }
 
-std::vector<token> apply_replacements(const std::vector<token>& text, const std::vector<replacement>& rules) {
+std::vector<token> apply_replacements(const std::vector<token>& text, const std::vector<replacement>& rules,
+                                      size_t max_bytes) {
     std::vector<token> out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        const size_t taken = replace_at(text, i, rules, out);
+        const size_t taken = replace_at(text, i, rules, out, max_bytes);
         if (taken > 0) {
             i += taken;
         } else {
             out.push_back(text[i++]);
         }
     }
-    join_glued_words(out);
+    join_glued_words(out, max_bytes);
     return out;
 }
 
-void join_glued_words(std::vector<token>& t) {
+void join_glued_words(std::vector<token>& t, size_t max_bytes) {
     size_t o = 0;
     for (size_t i = 0; i < t.size(); ++i) {
         if (o > 0 && t[i].glued && t[i].kind == token_kind::word && t[o - 1].kind == token_kind::word) {
-            t[o - 1].text += t[i].text;
+            std::string& joined = t[o - 1].text;
+            if (joined.size() < max_bytes) joined.append(t[i].text, 0, max_bytes - joined.size());
             continue;
         }
         if (o != i) t[o] = std::move(t[i]);

@@ -4,7 +4,8 @@
 // Words match case-blind, literals exactly. LEADING and TRAILING replace
 // the start or end of a word, and a pattern ":TAG:" matches inside words.
 // A replacement that leaves parts of a word side by side (FLG-(TAG)-OK with
-// (TAG) replaced) joins them again.
+// (TAG) replaced) joins them again. A word so made keeps its first
+// max_bytes bytes (max_token_bytes), as the tokenizer keeps a long word.
 #pragma once
 
 #include <cstddef>
@@ -29,12 +30,13 @@ bool parse_replacements(const std::vector<token>& t, size_t begin, size_t end, s
 // Replaces in t[at...] by the first of rules that matches there; returns
 // how many tokens of t it took (0: none matched) and adds its tokens to out.
 size_t replace_at(const std::vector<token>& t, size_t at, const std::vector<replacement>& rules,
-                  std::vector<token>& out);
+                  std::vector<token>& out, size_t max_bytes);
 
 // The text with every rule applied once, left to right.
-std::vector<token> apply_replacements(const std::vector<token>& text, const std::vector<replacement>& rules);
+std::vector<token> apply_replacements(const std::vector<token>& text, const std::vector<replacement>& rules,
+                                      size_t max_bytes);
 
 // Words that stand side by side without a blank become one word.
-void join_glued_words(std::vector<token>& t);
+void join_glued_words(std::vector<token>& t, size_t max_bytes);
 
 }  // namespace cobol

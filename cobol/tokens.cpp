@@ -162,8 +162,9 @@ struct tokenizer {
             i = area.find_first_not_of(' ');
             if (i == std::string_view::npos) return;
             if (reopen && !literal_open && i + 1 < area.size() && area[i] == quote && area[i + 1] == quote) {
-                out.back().value += quote;
-                out.back().text += quote;
+                const std::string doubled(1, quote);
+                add_bytes(out.back().value, doubled, 0, 1);
+                add_bytes(out.back().text, doubled, 0, 1);
                 literal_open = true;
                 i = literal_body(area, i + 2);
             } else if (literal_open) {

@@ -162,4 +162,32 @@ TEST(read_source, copied_text_reads_on_as_if_written_in_place_and_copies_go_to_t
     EXPECT_EQ(f.programs[1].copies, std::vector<int>{2});
 }
 
+TEST(expand_copies, words_made_by_replacing_keep_the_byte_bound) {
+    // As the tokenizer keeps a long word: its first max_token_bytes bytes.
+    struct row {
+        std::string source;
+        std::map<std::string, std::string> members;
+        const char* expected;
+    };
+    const row rows[] = {
+        {"       COPY A REPLACING ==:P:== BY ==LONGPREFIX==.\n", {{"A", "       01 :P:-ABC. 01 :P:-A.\n"}},
+         "#0 01 LONGPREFIX-A . 01 LONGPREFIX-A ."},
+        {"       COPY A REPLACING LEADING ==AB== BY ==XYZXYZXYZ==.\n", {{"A", "       01 AB-1234.\n"}},
+         "#0 01 XYZXYZXYZ-12 ."},
+        {lines({"       REPLACE ==(T)== BY ==DESCRIPTION==.", "       IF FLG-(T)-OK MOVE X TO Y."}), {},
+         "IF FLG-DESCRIPT MOVE X TO Y ."},
+        // Nested members each replacing the tag by three of it: the word stays at the bound.
+        {"       COPY A REPLACING ==:T:== BY ==:T::T::T:==.\n",
+         {{"A", "       COPY B REPLACING ==:T:== BY ==:T::T::T:==.\n"}, {"B", "       01 :T:.\n"}},
+         "#0 #1 01 :T::T::T::T: ."},
+    };
+    cobol::reading_limits limits;
+    limits.max_token_bytes = 12;
+    for (const row& r : rows) {
+        std::string problems;
+        EXPECT_EQ(expanded(r.source, r.members, &problems, limits), r.expected) << r.source;
+        EXPECT_EQ(problems, "") << r.source;
+    }
+}
+
 }  // namespace

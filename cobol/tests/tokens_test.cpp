@@ -145,4 +145,36 @@ TEST(tokenize, the_token_bound_is_reported_once_and_kept_tokens_stay) {
     EXPECT_EQ(diagnostics.entries[0].kind, cobol::problem::limit_reached);
 }
 
+TEST(tokenize, continued_words_and_literals_keep_the_byte_bound) {
+    // Each continuation goes on past the bound: the token keeps its first
+    // max_token_bytes bytes, text and value alike.
+    const std::string closed_at_72 = "       MOVE \"" + std::string(72 - 14, 'A') + "\"";
+    const std::string reopened_to_72 = "      -    \"\"" + std::string(72 - 14, 'B') + "\"";
+    const std::string open_to_72 = "       MOVE \"" + std::string(72 - 13, 'A');
+    const std::string word_to_72 = "       MOVE " + std::string(72 - 11, 'W');
+    struct row {
+        std::string text;
+        const char* first;  // the token after MOVE, as shown
+    };
+    const row rows[] = {
+        // A doubled quote split at column 72, twice over.
+        {cobol_test::lines({closed_at_72.c_str(), reopened_to_72.c_str(), "      -    \"\"C\" TO X."}), "L<AAAAAAAA>"},
+        {cobol_test::lines({open_to_72.c_str(), "      -    \"DEF\" TO X."}), "L<AAAAAAAA>"},
+        {cobol_test::lines({word_to_72.c_str(), "      -    VWXYZ TO X."}), "WWWWWWWW"},
+    };
+    cobol::reading_limits limits;
+    limits.max_token_bytes = 8;
+    for (const row& r : rows) {
+        cobol::diagnostic_list diagnostics(20);
+        const auto lines = cobol::read_source_lines(r.text, {}, limits, 0, diagnostics);
+        const auto tokens = cobol::tokenize(lines, 0, limits, diagnostics);
+        ASSERT_GE(tokens.size(), 2u) << r.text;
+        EXPECT_EQ(shown({tokens[1]}), std::string(r.first) + "@1") << r.text;
+        for (const auto& t : tokens) {
+            EXPECT_LE(t.text.size(), limits.max_token_bytes) << r.text;
+            EXPECT_LE(t.value.size(), limits.max_token_bytes) << r.text;
+        }
+    }
+}
+
 }  // namespace
