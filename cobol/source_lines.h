@@ -23,6 +23,7 @@ struct format_settings {
     bool ibm_columns = false;  // -T ibm
     bool debug_lines = false;  // D/d lines are code, not comments
     bool hit_columns = false;  // -T hit: comment texts begin in column 9 (descriptions)
+    bool free_format = false;  // the format from the first line on (>>SOURCE changes it)
 };
 
 enum class line_kind {

@@ -60,6 +60,8 @@ struct tokenizer {
             full = true;
             return false;
         }
+        t.comma_before = comma_pending;
+        comma_pending = false;
         out.push_back(std::move(t));
         return true;
     }
@@ -148,6 +150,7 @@ struct tokenizer {
     }
 
     bool glue_into_previous = false;
+    bool comma_pending = false;  // a separating comma or semicolon since the last token
 
     void code_line(const std::string& area, bool continuation) {
         if (in_comment_entry) {
@@ -191,7 +194,12 @@ struct tokenizer {
         while (i < area.size() && !full && !literal_open) {
             const char c = area[i];
             if (c == ' ') { ++i; glued = false; glue_into_previous = false; continue; }
-            if ((c == ',' || c == ';') && separates(area, i)) { ++i; glued = false; continue; }
+            if ((c == ',' || c == ';') && separates(area, i)) {
+                ++i;
+                glued = false;
+                comma_pending = true;
+                continue;
+            }
             if (c == '*' && i + 1 < area.size() && area[i + 1] == '>') break;  // floating comment
             const int column = static_cast<int>(i + area_index + 1);
             if (c == '.' && separates(area, i)) {

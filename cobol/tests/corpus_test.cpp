@@ -126,7 +126,11 @@ TEST(corpus, reads_every_source_without_a_crash_and_reports_its_figures) {
             for (const auto& c : p.calls) {
                 ++n[c.literal ? "CALL of a literal" : "CALL of an identifier"];
                 if (!is_plain_name(c.target) || (!c.literal && cobol::is_reserved_word(c.target)))
+                {
                     ++n["CALL targets that are no name (taken from text)"];
+                    std::printf("corpus: call target \"%s\" at %s:%d\n", c.target.c_str(),
+                                run->files[static_cast<size_t>(c.where.file)].c_str(), c.where.line);
+                }
             }
         }
         for (const auto& c : facts.copies) {
