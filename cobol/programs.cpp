@@ -388,7 +388,8 @@ struct reader {
     // A procedure header: a name at a sentence's start (or in area A)
     // followed by SECTION or a period.
     bool try_header(size_t i) {
-        if (!is_name(t, i) || !(sentence_start || t[i].column <= area_a_last_column)) return false;
+        const bool area_a = !t[i].free_form && t[i].column <= area_a_last_column;
+        if (!is_name(t, i) || !(sentence_start || area_a)) return false;
         if (word_at(t, i + 1, "SECTION")) {
             header(i, procedure_kind::section);
             return true;

@@ -1,5 +1,6 @@
 #include "cobol/source_lines.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "cobol/words.h"
@@ -91,7 +92,9 @@ std::string expand_tabs(std::string_view line) {
     return out;
 }
 
-std::string cut_at_margin(std::string_view line, bool ibm_columns) {
+namespace {
+
+std::string cut_at(std::string_view line, bool ibm_columns, size_t right_margin) {
     std::string out;
     size_t column = 0;  // columns used so far
     bool in_run = false;
@@ -115,12 +118,65 @@ std::string cut_at_margin(std::string_view line, bool ibm_columns) {
     return out;
 }
 
+// A free-format line's kind: by its first text, no indicator.
+line_kind free_kind_of(const std::string& text) {
+    const std::string_view rest = trimmed(std::string_view(text).substr(std::min(text.size(), area_index)));
+    if (rest.empty()) return line_kind::blank;
+    if (rest.size() >= 2 && rest[0] == '*' && rest[1] == '>') return line_kind::comment;
+    if ((rest.size() >= 2 && rest[0] == '>' && rest[1] == '>') || rest[0] == '$') return line_kind::directive;
+    return line_kind::code;
+}
+
+// The words of a directive, folded, with quotes and parentheses made blanks.
+std::vector<std::string> directive_words(std::string_view text) {
+    std::string plain = fold_word(text);
+    for (char& c : plain)
+        if (c == '"' || c == '\'' || c == '(' || c == ')' || c == '=') c = ' ';
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < plain.size()) {
+        const size_t start = plain.find_first_not_of(' ', i);
+        if (start == std::string::npos) break;
+        const size_t end = std::min(plain.find(' ', start), plain.size());
+        words.push_back(plain.substr(start, end - start));
+        i = end;
+    }
+    return words;
+}
+
+}  // namespace
+
+std::string cut_at_margin(std::string_view line, bool ibm_columns) { return cut_at(line, ibm_columns, right_margin); }
+
+int source_format_of(std::string_view directive) {
+    const std::vector<std::string> w = directive_words(trimmed(directive));
+    size_t k = 0;
+    if (k < w.size() && (w[k] == ">>SOURCE" || w[k] == ">>")) {
+        if (w[k] == ">>") ++k;
+        if (k >= w.size() || (w[k] != ">>SOURCE" && w[k] != "SOURCE")) return -1;
+        ++k;
+        if (k < w.size() && w[k] == "FORMAT") ++k;
+        if (k < w.size() && w[k] == "IS") ++k;
+    } else if (k < w.size() && w[k] == "$SET") {
+        ++k;
+        while (k < w.size() && w[k] != "SOURCEFORMAT") ++k;
+        if (k < w.size()) ++k;
+    } else {
+        return -1;
+    }
+    if (k >= w.size()) return -1;
+    if (w[k] == "FREE") return 1;
+    if (w[k] == "FIXED") return 0;
+    return -1;
+}
+
 char indicator_of(const std::string& text) { return text.size() > area_index - 1 ? text[area_index - 1] : ' '; }
 
 file_lines read_source_lines(std::string_view bytes, const format_settings& format, const reading_limits& limits,
                              int file, diagnostic_list& diagnostics) {
     file_lines out;
     bool code_seen = false;
+    bool free = format.free_format;
     int number = 0;
     for (std::string_view raw : split_lines(bytes)) {
         ++number;
@@ -130,6 +186,23 @@ file_lines read_source_lines(std::string_view bytes, const format_settings& form
         }
         source_line line;
         line.number = number;
+        if (free) {
+            const std::string whole = expand_tabs(raw);
+            line.text = std::string(area_index, ' ') + cut_at(whole, false, free_right_margin);
+            line.free_form = true;
+            if (!all_blank(std::string_view(whole).substr(line.text.size() - area_index)))
+                diagnostics.add(problem::line_too_long, location{file, number}, "free_right_margin");
+            line.kind = free_kind_of(line.text);
+            if (line.kind == line_kind::directive) {
+                const std::string_view text = trimmed(line.text);
+                out.directives.push_back(directive_note{number, std::string(text)});
+                const int next = source_format_of(text);
+                if (next >= 0) free = next == 1;
+            }
+            if (line.kind == line_kind::code) code_seen = true;
+            out.lines.push_back(std::move(line));
+            continue;
+        }
         line.text = cut_at_margin(expand_tabs(raw), format.ibm_columns);
         bool known = true;
         line.kind = kind_of_indicator(indicator_of(line.text), format, known);
@@ -141,7 +214,11 @@ file_lines read_source_lines(std::string_view bytes, const format_settings& form
         } else if (code && !known) {
             diagnostics.add(problem::unknown_indicator, location{file, number}, std::string(1, indicator_of(line.text)));
         }
-        if (line.kind == line_kind::directive) out.directives.push_back(directive_note{number, std::string(trimmed(line.text))});
+        if (line.kind == line_kind::directive) {
+            out.directives.push_back(directive_note{number, std::string(trimmed(line.text))});
+            const int next = source_format_of(std::string_view(line.text).substr(std::min(line.text.size(), area_index - 1)));
+            if (next >= 0) free = next == 1;
+        }
         if (line.kind == line_kind::code || line.kind == line_kind::continuation) code_seen = true;
         out.lines.push_back(std::move(line));
     }

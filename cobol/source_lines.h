@@ -2,6 +2,11 @@
 // by its indicator (column 7). Columns 1-6 are the sequence area, 8-72 areas
 // A and B; what stands after column 72 is ignored.
 //
+// Free format: no sequence or indicator area, the text from column 1 up to
+// column 255; "*>" begins a comment, a whole line's when it comes first.
+// >>SOURCE [FORMAT] [IS] FREE|FIXED (and $SET SOURCEFORMAT"FREE") sets the
+// format from the next line on; format_settings gives the first line's.
+//
 // The right margin: by default a line keeps its first 72 bytes. With
 // ibm_columns it is counted as the core's IBM column rule counts it
 // (text/line_reader.h: apply_ibm_columns): each shift into and out of a
@@ -39,13 +44,16 @@ struct source_line {
     int number = 0;  // 1-based
     line_kind kind = line_kind::blank;
     // Columns 1-72 once tabs are expanded and the margin is applied; for
-    // code lines the text proper begins at area_index.
+    // code lines the text proper begins at area_index. A free-format line's
+    // text is put after area_index blanks, so that it begins there too.
     std::string text;
+    bool free_form = false;
 };
 
 constexpr size_t area_index = 7;       // column 8
 constexpr size_t area_b_index = 11;    // column 12
 constexpr size_t right_margin = 72;
+constexpr size_t free_right_margin = 255;  // free format: the last column read
 
 // The file's lines: a line ends at LF (a CR just before it is dropped), a
 // byte 0x1A ends the file, as the host's text mode reads it.
@@ -57,6 +65,10 @@ std::string expand_tabs(std::string_view line);
 
 // Columns 1-72 of the line, by the default or the IBM count.
 std::string cut_at_margin(std::string_view line, bool ibm_columns);
+
+// The format a >>SOURCE or $SET SOURCEFORMAT directive sets: 1 free,
+// 0 fixed, -1 when the directive sets none.
+int source_format_of(std::string_view directive);
 
 // Column 7's indicator ("" lines shorter than 7 have a blank one).
 char indicator_of(const std::string& text);
