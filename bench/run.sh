@@ -23,6 +23,7 @@ runs=5
 seed=1
 vantrel=
 vantrel_map=
+read_bench=
 build_dir=$repo_dir/build-bench
 work_dir=${TMPDIR:-/tmp}/vantrel-bench
 corpus_dir=$(cd "$repo_dir/.." && pwd)/shared/corpus
@@ -47,6 +48,8 @@ Usage: bench/run.sh [options]
   --vantrel PATH          time this binary instead of building one
   --vantrel-map PATH      time this vantrel-map (default: the one built beside vantrel, when
                           its libraries are there; "none" leaves the map out)
+  --read-bench PATH       time this cobol-read-bench, the faithful reading on one thread (default:
+                          the one built beside vantrel, when it is there; "none" leaves it out)
   --build-dir DIR         where to build vantrel in Release (default <repo>/build-bench)
   --work DIR              where the code bases and documents go (default $TMPDIR/vantrel-bench)
   --corpus DIR            real corpus to time as well (default <repo>/../shared/corpus)
@@ -87,6 +90,7 @@ while [[ $# -gt 0 ]]; do
         --seed) seed=$2; shift 2 ;;
         --vantrel) vantrel=$2; shift 2 ;;
         --vantrel-map) vantrel_map=$2; shift 2 ;;
+        --read-bench) read_bench=$2; shift 2 ;;
         --build-dir) build_dir=$2; shift 2 ;;
         --work) work_dir=$2; shift 2 ;;
         --corpus) corpus_dir=$2; use_corpus=1; shift 2 ;;
@@ -141,7 +145,17 @@ if [[ -z $vantrel ]]; then
     if [[ -z $vantrel_map ]] && cmake --build "$build_dir" --target vantrel-map -j "$jobs" >>"$work_dir/build.log" 2>&1; then
         vantrel_map=$build_dir/map/vantrel-map
     fi
+    if [[ -z $read_bench ]] && cmake --build "$build_dir" --target cobol-read-bench -j "$jobs" >>"$work_dir/build.log" 2>&1; then
+        read_bench=$build_dir/cobol/cobol-read-bench
+    fi
 fi
+# Without --read-bench: the one built beside vantrel, if there is one.
+if [[ -z $read_bench && -x $(dirname "$vantrel")/cobol/cobol-read-bench ]]; then
+    read_bench=$(dirname "$vantrel")/cobol/cobol-read-bench
+fi
+[[ $read_bench != none ]] || read_bench=
+[[ -z $read_bench || -x $read_bench ]] || die "no cobol-read-bench binary at $read_bench"
+[[ -z $read_bench ]] || read_bench=$(cd "$(dirname "$read_bench")" && pwd)/$(basename "$read_bench")
 [[ $vantrel_map != none ]] || vantrel_map=
 [[ -z $vantrel_map || -x $vantrel_map ]] || die "no vantrel-map binary at $vantrel_map"
 [[ -n $vantrel && -x $vantrel ]] || die "no vantrel binary (give --vantrel PATH)"
@@ -192,6 +206,26 @@ time_cmd() {
     done
     medians[$label]=$(median "${times[@]}")
     all_runs[$label]="${times[*]}"
+}
+
+# time_alternating LABEL1 CMD1 LABEL2 CMD2: both commands $runs times, in
+# turn; medians and runs recorded as time_cmd records them.
+time_alternating() {
+    local i t0 t1 a=() b=()
+    for ((i = 0; i < runs; i++)); do
+        t0=$EPOCHREALTIME
+        run_checked "$2"
+        t1=$EPOCHREALTIME
+        a+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }')")
+        t0=$EPOCHREALTIME
+        run_checked "$4"
+        t1=$EPOCHREALTIME
+        b+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }')")
+    done
+    medians[$1]=$(median "${a[@]}")
+    all_runs[$1]="${a[*]}"
+    medians[$3]=$(median "${b[@]}")
+    all_runs[$3]="${b[*]}"
 }
 
 # peak_rss CMD...: prints the peak resident set size of CMD in KB.
@@ -350,6 +384,14 @@ per_source() {     # one document per source, in the group's output folder
             "${files[@]:job_start[j]:job_count[j]}" || return
     done
 }
+# The faithful reading of every source, one process per invocation as
+# vantrel's, with the group's copy library.
+read_all() {
+    local j
+    for ((j = 0; j < ${#job_group[@]}; j++)); do
+        "$read_bench" "-C${group_copy[${job_group[j]}]}" "${files[@]:job_start[j]:job_count[j]}" || return
+    done
+}
 # The map of the code base (site and map.json): every copy library of the
 # groups as a -C, in group order, the output, and the files themselves.
 declare -a map_argv
@@ -426,7 +468,13 @@ bench_codebase() {
 
     time_cmd cat : over_all_files cat
     time_cmd wc : over_all_files wc -l
-    time_cmd single : single_doc
+    if [[ -n $read_bench ]]; then
+        # vantrel's one -O document and the faithful reading, run by run in
+        # turn, so that both meet the machine in the same mood.
+        time_alternating single single_doc read read_all
+    else
+        time_cmd single : single_doc
+    fi
     time_cmd per clean_per per_source "$scratch/per"
     time_cmd empty clean_empty empty_files
     export V=$vantrel OUT=$scratch/par
@@ -460,6 +508,9 @@ bench_codebase() {
     fmt_row "cat >/dev/null" "${medians[cat]}" "$w" "$bytes" "${all_runs[cat]}"
     fmt_row "wc -l" "${medians[wc]}" "$w" "$bytes" "${all_runs[wc]}"
     fmt_row "vantrel, one -O document" "${medians[single]}" "$w" "$bytes" "${all_runs[single]}"
+    if [[ -n $read_bench ]]; then
+        fmt_row "faithful reading, one thread" "${medians[read]}" "$w" "$bytes" "${all_runs[read]}"
+    fi
     fmt_row "vantrel, one document per source" "${medians[per]}" "$w" "$bytes" "${all_runs[per]}"
     fmt_row "create $nfiles empty files (touch)" "${medians[empty]}" "$w" "$bytes" "${all_runs[empty]}"
     fmt_row "vantrel per source, xargs -P $jobs" "${medians[par]}" "$w" "$bytes" "${all_runs[par]}"
@@ -489,6 +540,20 @@ bench_codebase() {
         printf "  parallel speed-up over the per-source run: %.2fx with %d jobs\n", (q > 0 ? p / q : 0), j
     }'
     echo "  peak resident memory of vantrel ($rss_tool): one document $rss_single KB, per source $rss_per KB"
+    if [[ -n $read_bench ]]; then
+        # What it read (summed over the invocations) and its peak memory.
+        local rss_read=0 figures
+        for ((j = 0; j < ${#job_group[@]}; j++)); do
+            k=$(peak_rss "$read_bench" "-C${group_copy[${job_group[j]}]}" "${files[@]:job_start[j]:job_count[j]}")
+            ((k <= rss_read)) || rss_read=$k
+        done
+        figures=$(read_all 2>>"$err_log" | awk '
+            /^sources / { s += $2 } /^programs / { p += $2 } /^member lookups / { l += $3 } /^member file reads / { r += $4 }
+            END { printf "%d sources, %d programs, %d member lookups, %d member files read", s, p, l, r }')
+        echo "  faithful reading: $figures; peak resident memory ($rss_tool) $rss_read KB"
+        awk -v r="${medians[read]}" -v s="${medians[single]}" 'BEGIN {
+            printf "  faithful reading / vantrel one -O document: %.2f (mark: at most 1.5)\n", (s > 0 ? r / s : 0) }'
+    fi
 
     # The parallel documents must be the single run's documents, byte for byte.
     ndocs=$(find "$scratch/per" -type f | wc -l)

@@ -35,6 +35,14 @@ struct expander {
     diagnostic_list& diagnostics;
     std::vector<int> chain;  // files being expanded, outermost first
     bool full = false;
+    // The source's tokens when the caller gives them up: moved out, not
+    // copied (a member's tokens are kept for its next COPY and copied).
+    std::vector<token>* owned = nullptr;
+
+    void put(const std::vector<token>& t, size_t i, std::vector<token>& out) {
+        if (&t == owned) out.push_back(std::move((*owned)[i]));
+        else out.push_back(t[i]);
+    }
 
     bool room(const std::vector<token>& out, location where) {
         if (out.size() < run.limits.max_expanded_tokens) return true;
@@ -155,11 +163,11 @@ struct expander {
                 size_t k = i + 1;
                 while (k < t.size() && t[k].kind != token_kind::pseudo_delimiter) ++k;
                 const size_t stop = std::min(t.size(), k + 1);
-                for (; i < stop && room(out, t[i].where); ++i) out.push_back(t[i]);
+                for (; i < stop && room(out, t[i].where); ++i) put(t, i, out);
                 continue;
             }
             if (!is_word(t[i], "COPY")) {
-                if (room(out, t[i].where)) out.push_back(t[i]);
+                if (room(out, t[i].where)) put(t, i, out);
                 ++i;
                 continue;
             }
@@ -179,6 +187,15 @@ struct expander {
 
 }  // namespace
 
+void expand_copies_into(reading_run& run, std::vector<token>& source, int source_file, std::vector<copy_fact>& copies,
+                        diagnostic_list& diagnostics, std::vector<token>& out) {
+    expander e(run, copies, diagnostics, source_file);
+    e.owned = &source;
+    out.clear();
+    out.reserve(source.size());
+    e.expand(source, out);
+}
+
 std::vector<token> expand_copies(reading_run& run, const std::vector<token>& source, int source_file,
                                  std::vector<copy_fact>& copies, diagnostic_list& diagnostics) {
     expander e(run, copies, diagnostics, source_file);
@@ -188,8 +205,16 @@ std::vector<token> expand_copies(reading_run& run, const std::vector<token>& sou
     return out;
 }
 
-std::vector<token> apply_replace_statements(const std::vector<token>& text, const reading_limits& limits,
+std::vector<token> apply_replace_statements(std::vector<token> text, const reading_limits& limits,
                                             diagnostic_list& diagnostics) {
+    const bool any = std::any_of(text.begin(), text.end(), [](const token& t) { return is_word(t, "REPLACE"); });
+    if (any) return apply_replace_statements_in_full(text, limits, diagnostics);
+    join_glued_words(text);
+    return text;
+}
+
+std::vector<token> apply_replace_statements_in_full(const std::vector<token>& text, const reading_limits& limits,
+                                                    diagnostic_list& diagnostics) {
     std::vector<std::vector<replacement>> active;  // ALSO stacks a set on the last
     std::vector<token> out;
     out.reserve(text.size());

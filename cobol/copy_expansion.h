@@ -20,8 +20,19 @@ namespace cobol {
 std::vector<token> expand_copies(reading_run& run, const std::vector<token>& source, int source_file,
                                  std::vector<copy_fact>& copies, diagnostic_list& diagnostics);
 
-// Applies and removes the REPLACE statements of the text.
-std::vector<token> apply_replace_statements(const std::vector<token>& text, const reading_limits& limits,
+// The same into out (emptied first, its room kept); the source's tokens
+// are moved into out, and what is left of them is unspecified.
+void expand_copies_into(reading_run& run, std::vector<token>& source, int source_file, std::vector<copy_fact>& copies,
+                        diagnostic_list& diagnostics, std::vector<token>& out);
+
+// Applies and removes the REPLACE statements of the text. A text without
+// the word REPLACE is only joined (join_glued_words), in place.
+std::vector<token> apply_replace_statements(std::vector<token> text, const reading_limits& limits,
                                             diagnostic_list& diagnostics);
+
+// The same through the general loop whatever the text holds: the plain
+// form the test holds the shortcut above to.
+std::vector<token> apply_replace_statements_in_full(const std::vector<token>& text, const reading_limits& limits,
+                                                    diagnostic_list& diagnostics);
 
 }  // namespace cobol

@@ -14,7 +14,7 @@ bool is_code(line_kind kind) { return kind == line_kind::code || kind == line_ki
 
 }  // namespace
 
-std::string comment_text(const std::string& line_text, bool hit_columns) {
+std::string comment_text(std::string_view line_text, bool hit_columns) {
     unsigned char line[line_buffer_size] = {};
     const size_t length = std::min(line_text.size(), static_cast<size_t>(line_text_max));
     std::memcpy(line, line_text.data(), length);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "cobol/source_lines.h"
 
@@ -14,7 +15,7 @@ namespace cobol {
 // The comment line's text as the normaliser leaves it: framing cut off, a
 // leading parenthesised tag dropped; "" when nothing is left or the line is
 // a listing directive (SKIP1, EJECT, ...).
-std::string comment_text(const std::string& line_text, bool hit_columns);
+std::string comment_text(std::string_view line_text, bool hit_columns);
 
 // The description of the header on line header_line (1-based) of lines.
 std::string description_of(const file_lines& lines, int header_line, bool hit_columns);

@@ -42,6 +42,14 @@ struct kept_member {
     file_lines lines;
 };
 
+// The buffers one source's reading fills and the next one's reuses, so
+// that a run of many sources does not allocate them anew for each.
+struct reading_buffers {
+    file_lines lines;
+    std::vector<token> tokens;
+    std::vector<token> text;
+};
+
 // The files of a run (sources and members), named by index in locations,
 // and the members read so far.
 struct reading_run {
@@ -65,6 +73,7 @@ struct reading_run {
     std::vector<std::string> files;
     size_t lookups = 0;  // requests handed to the lookup
     size_t reads = 0;    // member files tokenized
+    reading_buffers buffers;  // read_source's, between sources
 
 private:
     std::map<std::pair<std::string, std::string>, int> by_request;  // -> index into members, -1: none

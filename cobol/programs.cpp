@@ -1,6 +1,8 @@
 #include "cobol/programs.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "cobol/cics_facts.h"
 #include "cobol/dynamic_calls.h"
@@ -20,7 +22,7 @@ constexpr int area_a_last_column = 11;
 
 bool is_kind(const std::vector<token>& t, size_t i, token_kind kind) { return i < t.size() && t[i].kind == kind; }
 
-bool word_at(const std::vector<token>& t, size_t i, const char* upper) { return i < t.size() && is_word(t[i], upper); }
+bool word_at(const std::vector<token>& t, size_t i, std::string_view upper) { return i < t.size() && is_word(t[i], upper); }
 
 // A word that may name a procedure (or a program, a data item).
 bool is_name(const std::vector<token>& t, size_t i) {
@@ -388,8 +390,9 @@ struct reader {
     // A procedure header: a name at a sentence's start (or in area A)
     // followed by SECTION or a period.
     bool try_header(size_t i) {
-        const bool area_a = !t[i].free_form && t[i].column <= area_a_last_column;
-        if (!is_name(t, i) || !(sentence_start || area_a)) return false;
+        // Where it stands first: the name test looks the word up.
+        const bool area_a = i < t.size() && !t[i].free_form && t[i].column <= area_a_last_column;
+        if (!(sentence_start || area_a) || !is_name(t, i)) return false;
         if (word_at(t, i + 1, "SECTION")) {
             header(i, procedure_kind::section);
             return true;
@@ -498,7 +501,7 @@ struct reader {
                 continue;
             }
             if (part != division::procedure) note_last(i);
-            if (part == division::data && is_data_section_name(t[i].text) && word_at(t, i + 1, "SECTION")) {
+            if (part == division::data && word_at(t, i + 1, "SECTION") && is_data_section_name(t[i].text)) {
                 add(top()->data_sections, data_section{t[i].text, t[i].where}, limits.max_facts, t[i].where);
                 top_notes().fd = -1;
                 i = past_period(i);
@@ -531,17 +534,18 @@ struct reader {
 
 }  // namespace
 
-std::vector<token> take_copy_marks(const std::vector<token>& text, std::vector<copy_place>& places) {
-    std::vector<token> out;
-    out.reserve(text.size());
-    for (const token& k : text) {
-        if (k.kind == token_kind::copy_mark) {
-            places.push_back(copy_place{out.size(), k.mark});
+std::vector<token> take_copy_marks(std::vector<token> text, std::vector<copy_place>& places) {
+    size_t kept = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i].kind == token_kind::copy_mark) {
+            places.push_back(copy_place{kept, text[i].mark});
         } else {
-            out.push_back(k);
+            if (kept != i) text[kept] = std::move(text[i]);
+            ++kept;
         }
     }
-    return out;
+    text.resize(kept);
+    return text;
 }
 
 std::vector<program> read_programs(const std::vector<token>& text, const std::vector<copy_place>& places,

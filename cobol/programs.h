@@ -24,7 +24,7 @@ struct copy_place {
 
 // The copy marks of text taken out into places, so that a COPY between a
 // PERFORM and its target, say, stands between no two tokens.
-std::vector<token> take_copy_marks(const std::vector<token>& text, std::vector<copy_place>& places);
+std::vector<token> take_copy_marks(std::vector<token> text, std::vector<copy_place>& places);
 
 // The programs of text (without marks); places give each program its
 // COPYs. Descriptions are left empty.

@@ -1,5 +1,7 @@
 #include "cobol/reading.h"
 
+#include <utility>
+
 #include "cobol/copy_expansion.h"
 #include "cobol/descriptions.h"
 #include "cobol/programs.h"
@@ -23,15 +25,16 @@ source_facts read_source(reading_run& run, const std::string& path, std::string_
     source_facts facts;
     facts.file = run.file_index(path);
     diagnostic_list diagnostics(run.limits.max_diagnostics);
-    const file_lines lines = read_source_lines(bytes, run.format, run.limits, facts.file, diagnostics);
-    facts.directives = lines.directives;
-    const std::vector<token> tokens = tokenize(lines, facts.file, run.limits, diagnostics);
-    const std::vector<token> copied = expand_copies(run, tokens, facts.file, facts.copies, diagnostics);
-    const std::vector<token> text = apply_replace_statements(copied, run.limits, diagnostics);
+    reading_buffers& b = run.buffers;
+    read_source_lines_into(bytes, run.format, run.limits, facts.file, diagnostics, b.lines);
+    facts.directives = b.lines.directives;
+    tokenize_into(b.lines, facts.file, run.limits, diagnostics, b.tokens);
+    expand_copies_into(run, b.tokens, facts.file, facts.copies, diagnostics, b.text);
+    b.text = apply_replace_statements(std::move(b.text), run.limits, diagnostics);
     std::vector<copy_place> places;
-    const std::vector<token> statements = take_copy_marks(text, places);
-    facts.programs = read_programs(statements, places, run.limits, diagnostics);
-    for (program& p : facts.programs) describe(p, lines, facts.file, run);
+    b.text = take_copy_marks(std::move(b.text), places);
+    facts.programs = read_programs(b.text, places, run.limits, diagnostics);
+    for (program& p : facts.programs) describe(p, b.lines, facts.file, run);
     facts.diagnostics = std::move(diagnostics.entries);
     return facts;
 }

@@ -30,18 +30,18 @@ std::string first_word(std::string_view s) {
 }
 
 // PROCESS and CBL come before the first program's text.
-bool is_option_line(const std::string& text) {
+bool is_option_line(std::string_view text) {
     const std::string whole = first_word(text);
     if (whole == "CBL" || whole == "PROCESS") return true;
     if (text.size() <= area_index) return false;
-    const std::string area = first_word(std::string_view(text).substr(area_index));
+    const std::string area = first_word(text.substr(area_index));
     return area == "CBL" || area == "PROCESS";
 }
 
 // ">>" as the first text from column 7 on.
-bool is_directive_line(const std::string& text) {
+bool is_directive_line(std::string_view text) {
     if (text.size() < area_index) return false;
-    const std::string_view from7 = trimmed(std::string_view(text).substr(area_index - 1));
+    const std::string_view from7 = trimmed(text.substr(area_index - 1));
     return from7.size() >= 2 && from7[0] == '>' && from7[1] == '>';
 }
 
@@ -94,33 +94,32 @@ std::string expand_tabs(std::string_view line) {
 
 namespace {
 
-std::string cut_at(std::string_view line, bool ibm_columns, size_t right_margin) {
-    std::string out;
+size_t margin_length_to(std::string_view line, bool ibm_columns, size_t right_margin) {
     size_t column = 0;  // columns used so far
+    size_t kept = 0;    // bytes kept so far
     bool in_run = false;
-    for (size_t i = 0; i < line.size();) {
-        if (is_lead(line[i])) {
+    while (kept < line.size()) {
+        if (is_lead(line[kept])) {
             const size_t shift = (ibm_columns && !in_run) ? 1 : 0;
-            const size_t width = i + 1 < line.size() ? 2 : 1;
+            const size_t width = kept + 1 < line.size() ? 2 : 1;
             if (column + shift + width > right_margin) break;
             column += shift + width;
-            out.append(line.substr(i, width));
-            i += width;
+            kept += width;
             in_run = true;
             continue;
         }
         const size_t shift = (ibm_columns && in_run) ? 1 : 0;
         if (column + shift + 1 > right_margin) break;
         column += shift + 1;
-        out += line[i++];
+        ++kept;
         in_run = false;
     }
-    return out;
+    return kept;
 }
 
 // A free-format line's kind: by its first text, no indicator.
-line_kind free_kind_of(const std::string& text) {
-    const std::string_view rest = trimmed(std::string_view(text).substr(std::min(text.size(), area_index)));
+line_kind free_kind_of(std::string_view text) {
+    const std::string_view rest = trimmed(text.substr(std::min(text.size(), area_index)));
     if (rest.empty()) return line_kind::blank;
     if (rest.size() >= 2 && rest[0] == '*' && rest[1] == '>') return line_kind::comment;
     if ((rest.size() >= 2 && rest[0] == '>' && rest[1] == '>') || rest[0] == '$') return line_kind::directive;
@@ -146,7 +145,7 @@ std::vector<std::string> directive_words(std::string_view text) {
 
 }  // namespace
 
-std::string cut_at_margin(std::string_view line, bool ibm_columns) { return cut_at(line, ibm_columns, right_margin); }
+size_t margin_length(std::string_view line, bool ibm_columns) { return margin_length_to(line, ibm_columns, right_margin); }
 
 int source_format_of(std::string_view directive) {
     const std::vector<std::string> w = directive_words(trimmed(directive));
@@ -170,44 +169,83 @@ int source_format_of(std::string_view directive) {
     return -1;
 }
 
-char indicator_of(const std::string& text) { return text.size() > area_index - 1 ? text[area_index - 1] : ' '; }
+std::string cut_at_margin(std::string_view line, bool ibm_columns) {
+    return std::string(line.substr(0, margin_length(line, ibm_columns)));
+}
 
-file_lines read_source_lines(std::string_view bytes, const format_settings& format, const reading_limits& limits,
-                             int file, diagnostic_list& diagnostics) {
-    file_lines out;
+char indicator_of(std::string_view text) { return text.size() > area_index - 1 ? text[area_index - 1] : ' '; }
+
+namespace {
+
+// Reads a free-format line into out (its text after area_index blanks);
+// false when a directive on it sets fixed format.
+bool free_line(std::string_view raw, int number, int file, diagnostic_list& diagnostics, file_lines& out) {
+    const size_t start = out.text_bytes.size();
+    const std::string whole = expand_tabs(raw);
+    const size_t kept = margin_length_to(whole, false, free_right_margin);
+    if (!all_blank(std::string_view(whole).substr(kept)))
+        diagnostics.add(problem::line_too_long, location{file, number}, "free_right_margin");
+    out.text_bytes.insert(out.text_bytes.end(), area_index, ' ');
+    out.text_bytes.insert(out.text_bytes.end(), whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept));
+    source_line line;
+    line.number = number;
+    line.free_form = true;
+    line.text = std::string_view(out.text_bytes.data() + start, out.text_bytes.size() - start);
+    line.kind = free_kind_of(line.text);
+    bool free = true;
+    if (line.kind == line_kind::directive) {
+        const std::string_view text = trimmed(line.text);
+        out.directives.push_back(directive_note{number, std::string(text)});
+        const int next = source_format_of(text);
+        if (next >= 0) free = next == 1;
+    }
+    out.lines.push_back(line);
+    return free;
+}
+
+}  // namespace
+
+void read_source_lines_into(std::string_view bytes, const format_settings& format, const reading_limits& limits,
+                           int file, diagnostic_list& diagnostics, file_lines& out) {
+    out.lines.clear();
+    out.directives.clear();
+    out.text_bytes.clear();
+    const std::vector<std::string_view> raw_lines = split_lines(bytes);
+    // A text keeps at most 72 bytes: with this room the buffer never moves
+    // (the views are set again at the end all the same).
+    out.text_bytes.reserve(std::min(raw_lines.size(), limits.max_lines_per_file) * right_margin);
+    std::vector<size_t> starts;
+    starts.reserve(std::min(raw_lines.size(), limits.max_lines_per_file));
     bool code_seen = false;
     bool free = format.free_format;
     int number = 0;
-    for (std::string_view raw : split_lines(bytes)) {
+    for (std::string_view raw : raw_lines) {
         ++number;
         if (out.lines.size() >= limits.max_lines_per_file) {
             diagnostics.add(problem::limit_reached, location{file, number}, "max_lines_per_file");
             break;
         }
-        source_line line;
-        line.number = number;
+        const size_t start = out.text_bytes.size();
         if (free) {
-            const std::string whole = expand_tabs(raw);
-            line.text = std::string(area_index, ' ') + cut_at(whole, false, free_right_margin);
-            line.free_form = true;
-            if (!all_blank(std::string_view(whole).substr(line.text.size() - area_index)))
-                diagnostics.add(problem::line_too_long, location{file, number}, "free_right_margin");
-            line.kind = free_kind_of(line.text);
-            if (line.kind == line_kind::directive) {
-                const std::string_view text = trimmed(line.text);
-                out.directives.push_back(directive_note{number, std::string(text)});
-                const int next = source_format_of(text);
-                if (next >= 0) free = next == 1;
-            }
-            if (line.kind == line_kind::code) code_seen = true;
-            out.lines.push_back(std::move(line));
+            free = free_line(raw, number, file, diagnostics, out);
+            starts.push_back(start);
             continue;
         }
-        line.text = cut_at_margin(expand_tabs(raw), format.ibm_columns);
+        // Without a tab the expansion would copy the line as it is.
+        if (raw.find('\t') == std::string_view::npos) {
+            out.text_bytes.insert(out.text_bytes.end(), raw.begin(), raw.begin() + margin_length(raw, format.ibm_columns));
+        } else {
+            const std::string cut = cut_at_margin(expand_tabs(raw), format.ibm_columns);
+            out.text_bytes.insert(out.text_bytes.end(), cut.begin(), cut.end());
+        }
+        starts.push_back(start);
+        source_line line;
+        line.number = number;
+        line.text = std::string_view(out.text_bytes.data() + start, out.text_bytes.size() - start);
         bool known = true;
         line.kind = kind_of_indicator(indicator_of(line.text), format, known);
         const bool code = line.kind == line_kind::code || line.kind == line_kind::continuation;
-        if (code && (line.text.size() <= area_index - 1 || all_blank(std::string_view(line.text).substr(area_index - 1)))) {
+        if (code && (line.text.size() <= area_index - 1 || all_blank(line.text.substr(area_index - 1)))) {
             line.kind = line_kind::blank;
         } else if (code && (is_directive_line(line.text) || (!code_seen && is_option_line(line.text)))) {
             line.kind = line_kind::directive;
@@ -216,12 +254,20 @@ file_lines read_source_lines(std::string_view bytes, const format_settings& form
         }
         if (line.kind == line_kind::directive) {
             out.directives.push_back(directive_note{number, std::string(trimmed(line.text))});
-            const int next = source_format_of(std::string_view(line.text).substr(std::min(line.text.size(), area_index - 1)));
+            const int next = source_format_of(line.text.substr(std::min(line.text.size(), area_index - 1)));
             if (next >= 0) free = next == 1;
         }
         if (line.kind == line_kind::code || line.kind == line_kind::continuation) code_seen = true;
-        out.lines.push_back(std::move(line));
+        out.lines.push_back(line);
     }
+    for (size_t i = 0; i < out.lines.size(); ++i)
+        out.lines[i].text = std::string_view(out.text_bytes.data() + starts[i], out.lines[i].text.size());
+}
+
+file_lines read_source_lines(std::string_view bytes, const format_settings& format, const reading_limits& limits,
+                             int file, diagnostic_list& diagnostics) {
+    file_lines out;
+    read_source_lines_into(bytes, format, limits, file, diagnostics, out);
     return out;
 }
 

@@ -44,9 +44,10 @@ struct source_line {
     int number = 0;  // 1-based
     line_kind kind = line_kind::blank;
     // Columns 1-72 once tabs are expanded and the margin is applied; for
-    // code lines the text proper begins at area_index. A free-format line's
-    // text is put after area_index blanks, so that it begins there too.
-    std::string text;
+    // code lines the text proper begins at area_index. It points into its
+    // file_lines' text_bytes. A free-format line's text is put after
+    // area_index blanks, so that it begins there too.
+    std::string_view text;
     bool free_form = false;
 };
 
@@ -63,29 +64,46 @@ std::vector<std::string_view> split_lines(std::string_view bytes);
 // a unit, its second byte unexamined.
 std::string expand_tabs(std::string_view line);
 
-// Columns 1-72 of the line, by the default or the IBM count.
+// Columns 1-72 of the line, by the default or the IBM count: always the
+// line's start, margin_length bytes of it.
 std::string cut_at_margin(std::string_view line, bool ibm_columns);
+size_t margin_length(std::string_view line, bool ibm_columns);
 
 // The format a >>SOURCE or $SET SOURCEFORMAT directive sets: 1 free,
 // 0 fixed, -1 when the directive sets none.
 int source_format_of(std::string_view directive);
 
 // Column 7's indicator ("" lines shorter than 7 have a blank one).
-char indicator_of(const std::string& text);
+char indicator_of(std::string_view text);
 
 struct directive_note {
     int line = 0;
     std::string text;  // the directive as written, blanks trimmed
 };
 
+// A file's lines hold their texts back to back in one buffer, so that
+// reading them walks memory in order. The lines point into the buffer:
+// file_lines moves (the buffer with it) but is never copied.
 struct file_lines {
+    file_lines() = default;
+    file_lines(file_lines&&) = default;
+    file_lines& operator=(file_lines&&) = default;
+    file_lines(const file_lines&) = delete;
+    file_lines& operator=(const file_lines&) = delete;
+
     std::vector<source_line> lines;
     std::vector<directive_note> directives;
+    std::vector<char> text_bytes;
 };
 
 // Reads a file's bytes into classified lines; diagnostics (unknown
 // indicators, the line bound) are located in file.
 file_lines read_source_lines(std::string_view bytes, const format_settings& format, const reading_limits& limits,
                              int file, diagnostic_list& diagnostics);
+
+// The same into out, whose vectors are reused: reading many sources one
+// after another allocates little.
+void read_source_lines_into(std::string_view bytes, const format_settings& format, const reading_limits& limits,
+                           int file, diagnostic_list& diagnostics, file_lines& out);
 
 }  // namespace cobol

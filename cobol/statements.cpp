@@ -1,6 +1,8 @@
 #include "cobol/statements.h"
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "cobol/words.h"
 
@@ -44,11 +46,40 @@ bool listed(std::string_view word, const std::string_view* begin, const std::str
     return false;
 }
 
+constexpr size_t longest_reserved = 16;  // no listed word is longer
+
+// The lists in one sorted table, made once: a word is looked up by its
+// folded spelling instead of compared with every entry.
+const std::vector<std::string_view>& reserved_table() {
+    static const std::vector<std::string_view> table = [] {
+        std::vector<std::string_view> all(std::begin(verbs), std::end(verbs));
+        all.insert(all.end(), std::begin(terminators), std::end(terminators));
+        all.insert(all.end(), std::begin(other_reserved), std::end(other_reserved));
+        std::sort(all.begin(), all.end());
+        return all;
+    }();
+    return table;
+}
+
 }  // namespace
 
 bool is_statement_verb(std::string_view word) { return listed(word, std::begin(verbs), std::end(verbs)); }
 
 bool is_reserved_word(std::string_view word) {
+    if (word.size() > longest_reserved) return false;
+    char folded[longest_reserved];
+    for (size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        // A double-byte pair never spells a listed word; a folded copy of
+        // its second byte could.
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+        folded[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    const auto& table = reserved_table();
+    return std::binary_search(table.begin(), table.end(), std::string_view(folded, word.size()));
+}
+
+bool is_reserved_word_by_lists(std::string_view word) {
     return is_statement_verb(word) || listed(word, std::begin(terminators), std::end(terminators)) ||
            listed(word, std::begin(other_reserved), std::end(other_reserved));
 }

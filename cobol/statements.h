@@ -15,6 +15,10 @@ bool is_statement_verb(std::string_view word);
 // UNTIL, THRU, DEPENDING, ...).
 bool is_reserved_word(std::string_view word);
 
+// The same answer by comparing the word with every listed word in turn:
+// the plain form the test holds the lookup above to.
+bool is_reserved_word_by_lists(std::string_view word);
+
 // FILE, WORKING-STORAGE, LOCAL-STORAGE, LINKAGE, COMMUNICATION, REPORT,
 // SCREEN: the sections of the DATA DIVISION.
 bool is_data_section_name(std::string_view word);

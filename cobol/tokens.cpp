@@ -16,7 +16,7 @@ bool is_quote(char c) { return c == '"' || c == '\''; }
 
 // A period, comma or semicolon separates when a blank or the line's end
 // follows it.
-bool separates(const std::string& s, size_t i) { return i + 1 >= s.size() || s[i + 1] == ' '; }
+bool separates(std::string_view s, size_t i) { return i + 1 >= s.size() || s[i + 1] == ' '; }
 
 // The paragraphs of the IDENTIFICATION DIVISION whose text is a comment
 // entry: free text up to the next line with something in area A.
@@ -33,13 +33,13 @@ bool is_literal_prefix(const std::string& word) {
 }
 
 struct tokenizer {
-    tokenizer(const reading_limits& limits, diagnostic_list& diagnostics, int file)
-        : limits(limits), diagnostics(diagnostics), file(file) {}
+    tokenizer(const reading_limits& limits, diagnostic_list& diagnostics, int file, std::vector<token>& out)
+        : limits(limits), diagnostics(diagnostics), file(file), out(out) {}
 
     const reading_limits& limits;
     diagnostic_list& diagnostics;
     int file;
-    std::vector<token> out;
+    std::vector<token>& out;
     bool literal_open = false;  // out.back() is a literal still open at its line's end
     char quote = '"';
     bool full = false;
@@ -49,9 +49,9 @@ struct tokenizer {
     bool closed_at_margin = false;
     int line = 0;
 
-    void add_bytes(std::string& to, const std::string& from, size_t start, size_t count) {
+    void add_bytes(std::string& to, std::string_view from, size_t start, size_t count) {
         if (to.size() >= limits.max_token_bytes) return;
-        to.append(from, start, std::min(count, limits.max_token_bytes - to.size()));
+        to.append(from.substr(start, std::min(count, limits.max_token_bytes - to.size())));
     }
 
     bool push(token t) {
@@ -69,7 +69,7 @@ struct tokenizer {
 
     // Reads a literal's characters from s[i] until its closing quote or the
     // line's end; returns the index after it.
-    size_t literal_body(const std::string& s, size_t i) {
+    size_t literal_body(std::string_view s, size_t i) {
         token& t = out.back();
         while (i < s.size()) {
             if (s[i] == quote) {
@@ -99,7 +99,7 @@ struct tokenizer {
     }
 
     // Starts the literal whose opening quote is s[i]; returns the index after it.
-    size_t start_literal(const std::string& s, size_t i, std::string prefix, int column, bool glued) {
+    size_t start_literal(std::string_view s, size_t i, std::string prefix, int column, bool glued) {
         token t;
         t.kind = token_kind::literal;
         t.text = std::move(prefix);
@@ -120,7 +120,7 @@ struct tokenizer {
 
     // A word (or number, or operator) from s[i]: up to a blank, a quote, a
     // parenthesis or a separating period, comma or semicolon.
-    size_t word_run(const std::string& s, size_t i, bool glued) {
+    size_t word_run(std::string_view s, size_t i, bool glued) {
         const size_t start = i;
         while (i < s.size()) {
             const char c = s[i];
@@ -158,7 +158,7 @@ struct tokenizer {
     // The column of area[i]: from column 8 in fixed format, 1 in free.
     int column_of(size_t i) const { return static_cast<int>(i + (free_form ? 1 : area_index + 1)); }
 
-    void code_line(const std::string& area, bool continuation) {
+    void code_line(std::string_view area, bool continuation) {
         if (in_comment_entry) {
             if (area.find_first_not_of(' ') >= area_b_index - area_index) return;
             in_comment_entry = false;
@@ -169,7 +169,7 @@ struct tokenizer {
         closed_at_margin = false;
         if (continuation) {
             i = area.find_first_not_of(' ');
-            if (i == std::string::npos) return;
+            if (i == std::string_view::npos) return;
             if (reopen && !literal_open && i + 1 < area.size() && area[i] == quote && area[i + 1] == quote) {
                 out.back().value += quote;
                 out.back().text += quote;
@@ -246,21 +246,26 @@ struct tokenizer {
 
 }  // namespace
 
-bool is_word(const token& t, const char* upper) { return t.kind == token_kind::word && same_word(t.text, upper); }
-
-std::vector<token> tokenize(const file_lines& lines, int file, const reading_limits& limits,
-                            diagnostic_list& diagnostics) {
-    tokenizer z(limits, diagnostics, file);
+void tokenize_into(const file_lines& lines, int file, const reading_limits& limits, diagnostic_list& diagnostics,
+                   std::vector<token>& out) {
+    out.clear();
+    tokenizer z(limits, diagnostics, file, out);
     for (const source_line& l : lines.lines) {
         if (z.full) break;
         if (l.kind != line_kind::code && l.kind != line_kind::continuation) continue;
         z.line = l.number;
         z.free_form = l.free_form;
-        const std::string area = l.text.size() > area_index ? l.text.substr(area_index) : std::string();
+        const std::string_view area = l.text.size() > area_index ? l.text.substr(area_index) : std::string_view();
         z.code_line(area, l.kind == line_kind::continuation);
     }
     z.close_open_literal();
-    return std::move(z.out);
+}
+
+std::vector<token> tokenize(const file_lines& lines, int file, const reading_limits& limits,
+                            diagnostic_list& diagnostics) {
+    std::vector<token> out;
+    tokenize_into(lines, file, limits, diagnostics, out);
+    return out;
 }
 
 }  // namespace cobol

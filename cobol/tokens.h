@@ -6,11 +6,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cobol/diagnostics.h"
 #include "cobol/limits.h"
 #include "cobol/source_lines.h"
+#include "cobol/words.h"
 
 namespace cobol {
 
@@ -34,10 +36,18 @@ struct token {
     int mark = -1;         // copy_mark: the COPY's index among the source's copies
 };
 
-bool is_word(const token& t, const char* upper);  // a word of that spelling, case-blind
+// A word of that spelling, case-blind. Inline, with the length compared
+// first: most tokens are asked for several words and are none of them.
+inline bool is_word(const token& t, std::string_view upper) {
+    return t.kind == token_kind::word && t.text.size() == upper.size() && same_word(t.text, upper);
+}
 
 // The tokens of the file's code lines, in order.
 std::vector<token> tokenize(const file_lines& lines, int file, const reading_limits& limits,
                             diagnostic_list& diagnostics);
+
+// The same into out (emptied first, its room kept).
+void tokenize_into(const file_lines& lines, int file, const reading_limits& limits, diagnostic_list& diagnostics,
+                   std::vector<token>& out);
 
 }  // namespace cobol

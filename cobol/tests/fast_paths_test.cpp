@@ -1,0 +1,212 @@
+// The reading's speed paths held to their plain forms, on tables of
+// buffers and on random ones.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cobol/copy_expansion.h"
+#include "cobol/reading.h"
+#include "cobol/source_lines.h"
+#include "cobol/statements.h"
+#include "cobol/tests/fixtures.h"
+
+namespace {
+
+// Random words over an alphabet that mixes cases, digits, hyphens, a
+// half-width katakana byte and CP932 pairs whose second byte is a letter.
+std::vector<std::string> random_words(unsigned seed, size_t count) {
+    const std::vector<std::string> pieces = {"A", "e", "N", "d", "-", "E", "n", "D", "1", "R", "r", "\xB1",
+                                             "\x82\x61", "\x83\x41", "S", "T", "O", "P", "C", "Y"};
+    std::mt19937 random(seed);
+    std::vector<std::string> words;
+    for (size_t i = 0; i < count; ++i) {
+        std::string w;
+        const size_t length = random() % 20;
+        for (size_t k = 0; k < length; ++k) w += pieces[random() % pieces.size()];
+        words.push_back(w);
+    }
+    return words;
+}
+
+// The listed words and the data sections' names (not reserved), as written
+// in the lists: each is tried as written, in lower case and with one letter
+// more or less.
+const char* const listed_words[] = {
+    "ACCEPT", "ADD", "AFTER", "ALL", "ALLOCATE", "ALSO", "ALTER", "AND", "AT", "BEFORE", "BY", "CALL",
+    "CANCEL", "CHARACTERS", "CLOSE", "COMMIT", "COMMUNICATION", "COMPUTE", "CONTINUE", "CONVERTING", "COPY",
+    "CORR", "CORRESPONDING", "DECLARATIVES", "DELETE", "DELIMITED", "DEPENDING", "DISABLE", "DISPLAY",
+    "DIVIDE", "DIVISION", "EJECT", "ELSE", "ENABLE", "END", "ENTRY", "EQUAL", "ERROR", "EVALUATE",
+    "EXCEPTION", "EXEC", "EXHIBIT", "EXIT", "FALSE", "FILE", "FIRST", "FOR", "FOREVER", "FREE", "FROM",
+    "GENERATE", "GIVING", "GO", "GOBACK", "GREATER", "IF", "IN", "INITIAL", "INITIALIZE", "INITIATE",
+    "INSPECT", "INTO", "INVALID", "INVOKE", "IS", "JSON", "KEY", "LEADING", "LESS", "LINKAGE",
+    "LOCAL-STORAGE", "MERGE", "MOVE", "MULTIPLY", "NEXT", "NOT", "OF", "ON", "OPEN", "OR", "OTHER",
+    "OVERFLOW", "PERFORM", "POINTER", "PROCEDURE", "PROGRAM", "PURGE", "RAISE", "READ", "READY", "RECEIVE",
+    "RELEASE", "REMAINDER", "REPLACE", "REPLACING", "REPORT", "RESET", "RESUME", "RETURN", "RETURNING",
+    "REWRITE", "ROLLBACK", "ROUNDED", "RUN", "SCREEN", "SEARCH", "SECTION", "SEND", "SENTENCE", "SET", "SIZE",
+    "SKIP1", "SKIP2", "SKIP3", "SORT", "SPACE", "SPACES", "START", "STOP", "STRING", "SUBTRACT", "SUPPRESS",
+    "TALLYING", "TERMINATE", "TEST", "THAN", "THEN", "THROUGH", "THRU", "TIMES", "TITLE", "TO", "TRACE",
+    "TRANSFORM", "TRUE", "UNLOCK", "UNSTRING", "UNTIL", "UPON", "USE", "USING", "VALIDATE", "VALUE",
+    "VARYING", "WHEN", "WITH", "WORKING-STORAGE", "WRITE", "XML", "ZERO", "ZEROES", "ZEROS",
+};
+
+std::string lower(std::string w) {
+    for (char& c : w)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return w;
+}
+
+TEST(fast_paths, reserved_word_lookup_answers_as_the_lists_do) {
+    std::vector<std::string> words = {
+        "PERFORM", "perform", "Perform", "PERFORMS", "PERFOR", "END-PERFORM", "end-if", "END-", "END",
+        "end", "CORRESPONDING", "corresponding", "CORRESPONDINGX", "SKIP1", "skip1", "THRU", "through",
+        "GO", "go", "G", "", "-", "WORKING-STORAGE", "MAIN-PROC", "SECTION", "section", "X",
+        "\x82\x61", "END-\x82\x61", "P\x82\x61", "COPY", "Copy", "REPLACE", "JSON", "json",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "PERFORM\xB1", "\xB1PERFORM",
+    };
+    for (const std::string w : listed_words) {
+        for (const std::string& v : {w, lower(w), w + "S", w.substr(1), w.substr(0, w.size() - 1), "END-" + w})
+            words.push_back(v);
+        std::string mixed = lower(w);
+        mixed[0] = w[0];
+        words.push_back(mixed);
+    }
+    for (const std::string& w : random_words(7, 20000)) words.push_back(w);
+    size_t reserved = 0;
+    for (const std::string& w : words) {
+        EXPECT_EQ(cobol::is_reserved_word(w), cobol::is_reserved_word_by_lists(w)) << w;
+        reserved += cobol::is_reserved_word_by_lists(w) ? 1 : 0;
+    }
+    EXPECT_GT(reserved, 20u);  // the table is not all answers of one kind
+}
+
+// Lines without a tab skip the tab expansion: it must leave them as they
+// are, whatever the bytes (a lead byte last, pairs, control bytes).
+TEST(fast_paths, tab_expansion_leaves_a_line_without_tabs_as_it_is) {
+    std::vector<std::string> lines = {"", "A", "\x82", "AB\x82", "\x82\x09", "       MOVE A TO B.", std::string(90, 'X')};
+    std::mt19937 random(11);
+    for (int i = 0; i < 5000; ++i) {
+        std::string line;
+        const size_t length = random() % 100;
+        for (size_t k = 0; k < length; ++k) line += static_cast<char>(random() % 256);
+        lines.push_back(line);
+    }
+    for (const std::string& line : lines) {
+        if (line.find('\t') != std::string::npos) continue;
+        EXPECT_EQ(cobol::expand_tabs(line), line);
+        EXPECT_EQ(cobol::cut_at_margin(cobol::expand_tabs(line), true), cobol::cut_at_margin(line, true));
+    }
+}
+
+// Every field of the tokens, one line each.
+std::string shown(const std::vector<cobol::token>& tokens) {
+    std::string out;
+    for (const cobol::token& t : tokens)
+        out += std::to_string(static_cast<int>(t.kind)) + " [" + t.text + "] [" + t.value + "] " +
+               std::to_string(t.where.file) + ":" + std::to_string(t.where.line) + ":" + std::to_string(t.column) +
+               (t.glued ? " glued" : "") + " #" + std::to_string(t.mark) + "\n";
+    return out;
+}
+
+// Random token texts: words (REPLACE among them, glued or not), literals,
+// periods, pseudo-text delimiters and marks.
+std::vector<cobol::token> random_tokens(std::mt19937& random) {
+    const char* const words[] = {"A", "b", "REPLACE", "replace", "BY", "OFF", "ALSO", "LAST", "X-1", "MOVE"};
+    std::vector<cobol::token> out;
+    const size_t count = random() % 40;
+    for (size_t i = 0; i < count; ++i) {
+        cobol::token t;
+        switch (random() % 8) {
+        case 0: t.kind = cobol::token_kind::period; t.text = "."; break;
+        case 1: t.kind = cobol::token_kind::pseudo_delimiter; t.text = "=="; break;
+        case 2: t.kind = cobol::token_kind::literal; t.text = "'V'"; t.value = "V"; break;
+        case 3: t.kind = cobol::token_kind::copy_mark; t.text = "COPY"; t.mark = static_cast<int>(i); break;
+        default: t.text = words[random() % (sizeof words / sizeof words[0])]; break;
+        }
+        t.where = cobol::location{static_cast<int>(random() % 3), static_cast<int>(i + 1)};
+        t.column = static_cast<int>(random() % 72 + 1);
+        t.glued = random() % 3 == 0;
+        out.push_back(t);
+    }
+    return out;
+}
+
+// A text without REPLACE is only joined in place; with one it goes through
+// the general loop. Both must give what the general loop gives.
+TEST(fast_paths, replace_shortcut_gives_what_the_general_loop_gives) {
+    std::mt19937 random(5);
+    size_t with_replace = 0, joined = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::vector<cobol::token> text = random_tokens(random);
+        cobol::diagnostic_list fast_notes(100), full_notes(100);
+        const auto fast = cobol::apply_replace_statements(text, {}, fast_notes);
+        const auto full = cobol::apply_replace_statements_in_full(text, {}, full_notes);
+        ASSERT_EQ(shown(fast), shown(full)) << shown(text);
+        ASSERT_EQ(fast_notes.entries.size(), full_notes.entries.size());
+        for (const auto& t : text) with_replace += cobol::is_word(t, "REPLACE") ? 1 : 0;
+        joined += text.size() - full.size();
+    }
+    EXPECT_GT(with_replace, 100u);
+    EXPECT_GT(joined, 100u);
+}
+
+// The facts of a source with files by name, so that two runs compare.
+std::string shown(const cobol::source_facts& f, const cobol::reading_run& run) {
+    const auto at = [&](const cobol::location& l) {
+        return " " + run.files[static_cast<size_t>(l.file)] + ":" + std::to_string(l.line);
+    };
+    std::string out = "source" + at({f.file, 0}) + "\n";
+    for (const auto& p : f.programs) {
+        out += "program " + p.name + at(p.first) + at(p.last) + at(p.procedure_division) + "\n";
+        for (const auto& h : p.procedures) out += " procedure " + h.name + "/" + h.section + at(h.header) + at(h.last) + " [" + h.description + "]\n";
+        for (const auto& x : p.performs) out += " perform " + x.first + ".." + x.last + " from " + x.from + at(x.where) + "\n";
+        for (const auto& x : p.calls) out += " call " + x.target + at(x.where) + "\n";
+        for (const auto& d : p.data_sections) out += " data " + d.name + at(d.where) + "\n";
+        for (int c : p.copies) out += " copy #" + std::to_string(c) + "\n";
+    }
+    for (const auto& c : f.copies)
+        out += "copy " + c.member + at(c.where) + " outcome " + std::to_string(static_cast<int>(c.outcome)) +
+               (c.member_file >= 0 ? at({c.member_file, 0}) : "") + "\n";
+    for (const auto& d : f.directives) out += "directive " + std::to_string(d.line) + " " + d.text + "\n";
+    for (const auto& d : f.diagnostics) out += std::string("diagnostic ") + cobol::problem_name(d.kind) + at(d.where) + " " + d.text + "\n";
+    return out;
+}
+
+// A run reuses one source's buffers for the next: what a source reads must
+// not depend on what was read before it (a long source before a short one
+// leaves lines, comments and tokens behind in the buffers).
+TEST(fast_paths, reused_buffers_read_each_source_as_a_fresh_run_does) {
+    using cobol_test::lines;
+    const std::string long_source = lines({
+        "       IDENTIFICATION DIVISION.", "       PROGRAM-ID. LONG1.", "       DATA DIVISION.",
+        "       WORKING-STORAGE SECTION.", "      * A COMMENT OF THE LONG SOURCE", "       01  W-A PIC X(10) VALUE \"AB",
+        "      -    \"CD\".", "\t\tCOPY MEM1.", "      >>SOURCE FORMAT FIXED", "       PROCEDURE DIVISION.",
+        "      * MAIN OF THE LONG SOURCE", "       MAIN-PARA.", "           PERFORM SUB-PARA THRU SUB-EXIT.",
+        "           CALL 'SUBPROG'.", "      * SUB OF THE LONG SOURCE", "       SUB-PARA.", "           EXIT.",
+        "       SUB-EXIT.", "           EXIT.", "      * TRAILING COMMENT", "      * ANOTHER"});
+    const std::string short_source = lines({
+        "       IDENTIFICATION DIVISION.", "       PROGRAM-ID. SHORT1.", "       PROCEDURE DIVISION.",
+        "       LAST-PARA."});
+    const std::string copying_source = lines({
+        "       IDENTIFICATION DIVISION.", "       PROGRAM-ID. COPIER.", "       DATA DIVISION.",
+        "       WORKING-STORAGE SECTION.", "           COPY MEM1.", "       PROCEDURE DIVISION.", "       P-1.",
+        "           PERFORM P-1."});
+    const std::map<std::string, std::string> members = {
+        {"MEM1", lines({"      * MEMBER ONE", "       01  M-1 PIC X.", "       01  M-2 PIC X."})}};
+    const std::pair<std::string, std::string> sources[] = {
+        {"LONG.CBL", long_source}, {"SHORT.CBL", short_source}, {"COPIER.CBL", copying_source}};
+    for (const auto& first : sources) {
+        for (const auto& second : sources) {
+            if (first.first == second.first) continue;
+            cobol_test::table_lookup shared_members(members), fresh_members(members);
+            cobol::reading_run shared(shared_members, {}, {}), fresh(fresh_members, {}, {});
+            cobol::read_source(shared, first.first, first.second);
+            const auto after = cobol::read_source(shared, second.first, second.second);
+            const auto alone = cobol::read_source(fresh, second.first, second.second);
+            EXPECT_EQ(shown(after, shared), shown(alone, fresh)) << first.first << " then " << second.first;
+        }
+    }
+}
+
+}  // namespace
