@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "cobol/exec_blocks.h"
 #include "cobol/replacing.h"
+#include "cobol/words.h"
 
 namespace cobol {
 
@@ -77,6 +79,10 @@ struct expander {
 
     void copy_member(copy_fact& f, const std::vector<replacement>& rules, std::vector<token>& out) {
         const kept_member* m = run.member(member_request{f.member, f.library}, diagnostics);
+        if (m == nullptr && f.system_member) {
+            f.outcome = copy_outcome::system;
+            return;
+        }
         if (m == nullptr) {
             f.outcome = copy_outcome::missing;
             diagnostics.add(problem::missing_member, f.where, f.member);
@@ -105,8 +111,53 @@ struct expander {
         }
     }
 
+    // Places the COPY or INCLUDE fact f (its mark at the statement's first
+    // token) and copies its member in.
+    void copy_in(copy_fact f, const token& first, const std::vector<replacement>& rules, std::vector<token>& out) {
+        // The fact's place is taken first, so that marks count in source
+        // order, nested COPYs after their container.
+        const size_t index = copies.size();
+        copies.push_back(f);
+        token mark = first;
+        mark.kind = token_kind::copy_mark;
+        mark.mark = static_cast<int>(index);
+        if (room(out, mark.where)) out.push_back(mark);
+        copy_member(f, rules, out);
+        copies[index] = std::move(f);
+    }
+
+    // EXEC SQL INCLUDE name END-EXEC copies its member in as COPY does; other
+    // blocks go through whole, so that no COPY is seen in them. The index
+    // after the block.
+    size_t exec_block_at(const std::vector<token>& t, size_t i, std::vector<token>& out) {
+        const exec_block b = find_exec_block(t, i, run.limits.max_exec_tokens);
+        const bool include = b.language == exec_language::sql && i + 2 < b.end && is_word(t[i + 2], "INCLUDE");
+        if (!include) {
+            for (size_t k = i; k < b.next && room(out, t[k].where); ++k) out.push_back(t[k]);
+            return b.next;
+        }
+        if (!b.terminated) diagnostics.add(problem::unterminated_exec, t[i].where, "INCLUDE");
+        if (i + 3 >= b.end || (t[i + 3].kind != token_kind::word && t[i + 3].kind != token_kind::literal)) {
+            diagnostics.add(problem::copy_without_name, t[i].where, "INCLUDE");
+            return b.next;
+        }
+        copy_fact f;
+        f.where = t[i].where;
+        f.depth = static_cast<int>(chain.size());
+        f.sql_include = true;
+        f.member = name_of(t[i + 3]);
+        f.from_literal = t[i + 3].kind == token_kind::literal;
+        f.system_member = same_word(f.member, "SQLCA") || same_word(f.member, "SQLDA");
+        copy_in(std::move(f), t[i], {}, out);
+        return b.next;
+    }
+
     void expand(const std::vector<token>& t, std::vector<token>& out) {
         for (size_t i = 0; i < t.size() && !full;) {
+            if (is_exec(t, i)) {
+                i = exec_block_at(t, i, out);
+                continue;
+            }
             if (t[i].kind == token_kind::pseudo_delimiter) {
                 // Pseudo-text (of a REPLACE) goes through as it is.
                 size_t k = i + 1;
@@ -127,16 +178,7 @@ struct expander {
             if (f.member.empty()) {
                 diagnostics.add(problem::copy_without_name, t[i].where, "");
             } else {
-                // The fact's place is taken first, so that marks count in
-                // source order, nested COPYs after their container.
-                const size_t index = copies.size();
-                copies.push_back(f);
-                token mark = t[i];
-                mark.kind = token_kind::copy_mark;
-                mark.mark = static_cast<int>(index);
-                if (room(out, mark.where)) out.push_back(mark);
-                copy_member(f, rules, out);
-                copies[index] = std::move(f);
+                copy_in(std::move(f), t[i], rules, out);
             }
             i = end == t.size() ? end : end + 1;
         }

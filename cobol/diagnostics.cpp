@@ -18,6 +18,11 @@ const char* problem_name(problem kind) {
     case problem::unmatched_end_program: return "unmatched-end-program";
     case problem::missing_program_id: return "missing-program-id";
     case problem::limit_reached: return "limit-reached";
+    case problem::unterminated_exec: return "unterminated-exec";
+    case problem::unreadable_exec: return "unreadable-exec";
+    case problem::unknown_cursor: return "unknown-cursor";
+    case problem::unknown_record: return "unknown-record";
+    case problem::line_too_long: return "line-too-long";
     }
     return "unknown";
 }

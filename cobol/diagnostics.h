@@ -27,6 +27,11 @@ enum class problem {
     unmatched_end_program,    // END PROGRAM of a name no open program has
     missing_program_id,       // a program without a PROGRAM-ID paragraph
     limit_reached,            // a named bound of reading_limits
+    unterminated_exec,        // EXEC without END-EXEC (it ends before the next period)
+    unreadable_exec,          // a CICS command or SQL statement whose operand cannot be read
+    unknown_cursor,           // FETCH through a cursor the program does not declare
+    unknown_record,           // WRITE or REWRITE of a record no FD of the program has
+    line_too_long,            // a free-format line past the free margin (the rest is not read)
 };
 
 // The problem's name as the map shows it ("unterminated-literal", ...).

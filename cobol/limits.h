@@ -27,6 +27,12 @@ struct reading_limits {
     // kind (PERFORM, GO TO, CALL, ENTRY, COPY).
     size_t max_procedures = 50000;
     size_t max_facts = 200000;
+    // Tokens of one EXEC ... END-EXEC block; a longer one is read as
+    // unterminated.
+    size_t max_exec_tokens = 20000;
+    // Candidates of one dynamic CALL, and 01 records of one FD.
+    size_t max_call_candidates = 256;
+    size_t max_fd_records = 10000;
     // Diagnostics of one source (the last one says the bound was reached).
     size_t max_diagnostics = 1000;
 };

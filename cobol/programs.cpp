@@ -4,6 +4,11 @@
 #include <string_view>
 #include <utility>
 
+#include "cobol/cics_facts.h"
+#include "cobol/dynamic_calls.h"
+#include "cobol/exec_blocks.h"
+#include "cobol/file_facts.h"
+#include "cobol/sql_facts.h"
 #include "cobol/statements.h"
 #include "cobol/words.h"
 
@@ -24,6 +29,24 @@ bool is_name(const std::vector<token>& t, size_t i) {
     return i < t.size() && t[i].kind == token_kind::word && !is_reserved_word(t[i].text);
 }
 
+// What a program's facts are resolved from once it is read: the names
+// its identifiers are given, its cursors and FETCHes, the FD being read.
+struct program_notes {
+    std::vector<value_note> values;
+    std::vector<std::string> cursors;
+    std::vector<sql_table_fact> fetches;  // table and schema filled once resolved
+    int fd = -1;                          // index into the program's files
+};
+
+const char* exec_language_name(exec_language language) {
+    switch (language) {
+    case exec_language::cics: return "CICS";
+    case exec_language::sql: return "SQL";
+    case exec_language::other: break;
+    }
+    return "EXEC";
+}
+
 struct reader {
     reader(const std::vector<token>& text, const std::vector<copy_place>& places, const reading_limits& limits,
            diagnostic_list& diagnostics)
@@ -35,6 +58,7 @@ struct reader {
     const reading_limits& limits;
     diagnostic_list& diagnostics;
     std::vector<program> programs;
+    std::vector<program_notes> notes;  // one per program
     std::vector<int> open;  // open programs, outermost first
     division part = division::none;
     bool sentence_start = true;
@@ -76,6 +100,7 @@ struct reader {
             p.depth = static_cast<int>(open.size());
         }
         programs.push_back(std::move(p));
+        notes.emplace_back();
         open.push_back(static_cast<int>(programs.size() - 1));
         part = division::identification;
         current_procedure = -1;
@@ -105,6 +130,8 @@ struct reader {
             ++k;
         }
         for (; k < t.size() && t[k].kind != token_kind::period; ++k) {
+            // A PROGRAM-ID without its period ends before the next division.
+            if (word_at(t, k + 1, "DIVISION")) return k;
             if (p == nullptr) continue;
             if (is_word(t[k], "COMMON")) p->common = true;
             else if (is_word(t[k], "INITIAL")) p->initial = true;
@@ -224,6 +251,136 @@ struct reader {
         add(programs[static_cast<size_t>(open.back())].calls, std::move(f), limits.max_facts, t[i].where);
     }
 
+    void cancel(size_t i) {
+        for (size_t k = i + 1; is_kind(t, k, token_kind::literal) || is_name(t, k); ++k) {
+            cancel_fact f;
+            f.literal = t[k].kind == token_kind::literal;
+            f.target = f.literal ? t[k].value : t[k].text;
+            f.from = from();
+            f.where = t[i].where;
+            add(top()->cancels, std::move(f), limits.max_facts, t[i].where);
+        }
+    }
+
+    program_notes& top_notes() { return notes[static_cast<size_t>(open.back())]; }
+
+    void note_bound(bool within, location where, const char* bound) {
+        if (within || facts_full) return;
+        facts_full = true;
+        diagnostics.add(problem::limit_reached, where, bound);
+    }
+
+    void file_statement(size_t i) {
+        program& p = *top();
+        if (word_at(t, i, "OPEN")) {
+            const size_t before = p.file_ios.size();
+            note_bound(read_open(t, i, p.file_ios, limits.max_facts), t[i].where, "max_facts");
+            for (size_t k = before; k < p.file_ios.size(); ++k) p.file_ios[k].from = from();
+            return;
+        }
+        file_io_fact f;
+        if (!read_file_verb(t, i, f)) return;
+        f.from = from();
+        f.where = t[i].where;
+        add(p.file_ios, std::move(f), limits.max_facts, t[i].where);
+    }
+
+    // An EXEC block: its CICS or SQL facts; the index after it.
+    size_t exec_step(size_t i) {
+        const exec_block b = find_exec_block(t, i, limits.max_exec_tokens);
+        if (!b.terminated) diagnostics.add(problem::unterminated_exec, t[i].where, exec_language_name(b.language));
+        if (open.empty()) return b.next;
+        program& p = *top();
+        const std::string command = b.begin + 2 < b.end ? t[b.begin + 2].text : std::string();
+        if (b.language == exec_language::cics) {
+            cics_reading r = read_cics_block(t, b);
+            if (r.unreadable) diagnostics.add(problem::unreadable_exec, t[i].where, "CICS " + command);
+            if (r.has_call) {
+                r.call.from = from();
+                r.call.where = t[i].where;
+                add(p.calls, std::move(r.call), limits.max_facts, t[i].where);
+            }
+            if (r.has_fact) {
+                r.fact.from = from();
+                r.fact.where = t[i].where;
+                add(p.cics, std::move(r.fact), limits.max_facts, t[i].where);
+            }
+        } else if (b.language == exec_language::sql) {
+            sql_reading r = read_sql_block(t, b);
+            if (r.unreadable) diagnostics.add(problem::unreadable_exec, t[i].where, "SQL " + command);
+            for (sql_table_fact& f : r.tables) {
+                f.from = from();
+                add(p.sql_tables, std::move(f), limits.max_facts, t[i].where);
+            }
+            program_notes& n = top_notes();
+            if (!r.declared_cursor.empty()) add(n.cursors, std::move(r.declared_cursor), limits.max_facts, t[i].where);
+            if (!r.fetched_cursor.empty()) {
+                sql_table_fact f;
+                f.kind = sql_kind::fetch;
+                f.cursor = std::move(r.fetched_cursor);
+                f.from = from();
+                f.where = t[i].where;
+                add(n.fetches, std::move(f), limits.max_facts, t[i].where);
+            }
+        }
+        return b.next;
+    }
+
+    // A token of the ENVIRONMENT DIVISION: FILE-CONTROL's SELECTs.
+    void environment_step(size_t i) {
+        if (!word_at(t, i, "SELECT")) return;
+        file_fact f;
+        if (read_select(t, i, f)) add(top()->files, std::move(f), limits.max_facts, t[i].where);
+    }
+
+    // A token of the DATA DIVISION: FD and SD, the 01 records of a file's
+    // FD, and the VALUE of each item.
+    void data_step(size_t i) {
+        if (i > 0 && t[i - 1].kind != token_kind::period) return;
+        program& p = *top();
+        program_notes& n = top_notes();
+        if (word_at(t, i, "FD") || word_at(t, i, "SD")) {
+            n.fd = described_file(t, i, p.files);
+            if (n.fd >= 0 && p.files[static_cast<size_t>(n.fd)].fd.line == 0)
+                p.files[static_cast<size_t>(n.fd)].fd = t[i].where;
+            return;
+        }
+        if (!is_item_level(t[i])) return;
+        value_note v;
+        if (data_value_at(t, i, v)) add(n.values, v, limits.max_facts, t[i].where);
+        if (n.fd >= 0 && (t[i].text == "01" || t[i].text == "1") && is_kind(t, i + 1, token_kind::word))
+            add(p.files[static_cast<size_t>(n.fd)].records, t[i + 1].text, limits.max_fd_records, t[i].where);
+    }
+
+    // What a program's facts need from the whole program: dynamic calls'
+    // candidates, FETCHes' tables, WRITEs' files.
+    void resolve(size_t k) {
+        program& p = programs[k];
+        program_notes& n = notes[k];
+        const location where = p.last;
+        if (!resolve_dynamic_calls(p.calls, t, n.values, limits.max_call_candidates))
+            diagnostics.add(problem::limit_reached, where, "max_call_candidates");
+        std::vector<sql_table_fact> fetched;
+        for (const sql_table_fact& f : n.fetches) {
+            bool declared = false;
+            for (const std::string& c : n.cursors) declared = declared || same_word(c, f.cursor);
+            if (!declared) diagnostics.add(problem::unknown_cursor, f.where, f.cursor);
+            for (const sql_table_fact& c : p.sql_tables) {
+                if (c.kind != sql_kind::cursor || !same_word(c.cursor, f.cursor)) continue;
+                sql_table_fact read = f;
+                read.schema = c.schema;
+                read.table = c.table;
+                fetched.push_back(std::move(read));
+            }
+        }
+        facts_full = false;
+        for (sql_table_fact& f : fetched) {
+            const location at = f.where;
+            add(p.sql_tables, std::move(f), limits.max_facts, at);
+        }
+        resolve_records(p.file_ios, p.files, diagnostics);
+    }
+
     void entry(size_t i) {
         if (!is_kind(t, i + 1, token_kind::literal)) return;
         add(programs[static_cast<size_t>(open.back())].entries, entry_fact{t[i + 1].value, t[i].where},
@@ -234,7 +391,8 @@ struct reader {
     // followed by SECTION or a period.
     bool try_header(size_t i) {
         // Where it stands first: the name test looks the word up.
-        if (!(sentence_start || (i < t.size() && t[i].column <= area_a_last_column)) || !is_name(t, i)) return false;
+        const bool area_a = i < t.size() && !t[i].free_form && t[i].column <= area_a_last_column;
+        if (!(sentence_start || area_a) || !is_name(t, i)) return false;
         if (word_at(t, i + 1, "SECTION")) {
             header(i, procedure_kind::section);
             return true;
@@ -264,16 +422,16 @@ struct reader {
             header_read = true;
             return past_period(i);
         }
-        if (word_at(t, i, "EXEC")) {
-            // Embedded SQL or CICS: not read here.
-            size_t k = i + 1;
-            while (k < t.size() && !is_word(t[k], "END-EXEC")) ++k;
-            return k < t.size() ? k + 1 : k;
-        }
         if (word_at(t, i, "PERFORM")) perform(i);
         else if (word_at(t, i, "GO")) go_to(i);
         else if (word_at(t, i, "CALL")) call(i);
+        else if (word_at(t, i, "CANCEL")) cancel(i);
         else if (word_at(t, i, "ENTRY")) entry(i);
+        else if (word_at(t, i, "MOVE"))
+            note_bound(note_move_literal(t, i, top_notes().values, limits.max_facts), t[i].where, "max_facts");
+        else if (word_at(t, i, "OPEN") || word_at(t, i, "READ") || word_at(t, i, "WRITE") ||
+                 word_at(t, i, "REWRITE") || word_at(t, i, "DELETE"))
+            file_statement(i);
         return i + 1;
     }
 
@@ -324,6 +482,13 @@ struct reader {
     void run() {
         for (size_t i = 0; i < t.size();) {
             take_places(i);
+            if (is_exec(t, i)) {
+                const size_t after = exec_step(i);
+                note_last(after - 1);
+                sentence_start = false;
+                i = after;
+                continue;
+            }
             const size_t next = structure_step(i);
             if (next != i) {
                 note_last(next - 1);
@@ -338,11 +503,14 @@ struct reader {
             if (part != division::procedure) note_last(i);
             if (part == division::data && word_at(t, i + 1, "SECTION") && is_data_section_name(t[i].text)) {
                 add(top()->data_sections, data_section{t[i].text, t[i].where}, limits.max_facts, t[i].where);
+                top_notes().fd = -1;
                 i = past_period(i);
                 sentence_start = true;
                 continue;
             }
             if (part != division::procedure) {
+                if (part == division::environment) environment_step(i);
+                else if (part == division::data) data_step(i);
                 ++i;
                 continue;
             }
@@ -354,6 +522,7 @@ struct reader {
             i = next_step;
         }
         take_places(t.size());
+        for (size_t k = 0; k < programs.size(); ++k) resolve(k);
         for (size_t k = open.size(); k > 1; --k) {
             program& inner = programs[static_cast<size_t>(open[k - 1])];
             diagnostics.add(problem::missing_end_program, inner.last, inner.name);

@@ -92,7 +92,9 @@ std::string expand_tabs(std::string_view line) {
     return out;
 }
 
-size_t margin_length(std::string_view line, bool ibm_columns) {
+namespace {
+
+size_t margin_length_to(std::string_view line, bool ibm_columns, size_t right_margin) {
     size_t column = 0;  // columns used so far
     size_t kept = 0;    // bytes kept so far
     bool in_run = false;
@@ -115,11 +117,93 @@ size_t margin_length(std::string_view line, bool ibm_columns) {
     return kept;
 }
 
+// A free-format line's kind: by its first text, no indicator.
+line_kind free_kind_of(std::string_view text) {
+    const std::string_view rest = trimmed(text.substr(std::min(text.size(), area_index)));
+    if (rest.empty()) return line_kind::blank;
+    if (rest.size() >= 2 && rest[0] == '*' && rest[1] == '>') return line_kind::comment;
+    if ((rest.size() >= 2 && rest[0] == '>' && rest[1] == '>') || rest[0] == '$') return line_kind::directive;
+    return line_kind::code;
+}
+
+// The words of a directive, folded, with quotes and parentheses made blanks.
+std::vector<std::string> directive_words(std::string_view text) {
+    std::string plain = fold_word(text);
+    for (char& c : plain)
+        if (c == '"' || c == '\'' || c == '(' || c == ')' || c == '=') c = ' ';
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < plain.size()) {
+        const size_t start = plain.find_first_not_of(' ', i);
+        if (start == std::string::npos) break;
+        const size_t end = std::min(plain.find(' ', start), plain.size());
+        words.push_back(plain.substr(start, end - start));
+        i = end;
+    }
+    return words;
+}
+
+}  // namespace
+
+size_t margin_length(std::string_view line, bool ibm_columns) { return margin_length_to(line, ibm_columns, right_margin); }
+
+int source_format_of(std::string_view directive) {
+    const std::vector<std::string> w = directive_words(trimmed(directive));
+    size_t k = 0;
+    if (k < w.size() && (w[k] == ">>SOURCE" || w[k] == ">>")) {
+        if (w[k] == ">>") ++k;
+        if (k >= w.size() || (w[k] != ">>SOURCE" && w[k] != "SOURCE")) return -1;
+        ++k;
+        if (k < w.size() && w[k] == "FORMAT") ++k;
+        if (k < w.size() && w[k] == "IS") ++k;
+    } else if (k < w.size() && w[k] == "$SET") {
+        ++k;
+        while (k < w.size() && w[k] != "SOURCEFORMAT") ++k;
+        if (k < w.size()) ++k;
+    } else {
+        return -1;
+    }
+    if (k >= w.size()) return -1;
+    if (w[k] == "FREE") return 1;
+    if (w[k] == "FIXED") return 0;
+    return -1;
+}
+
 std::string cut_at_margin(std::string_view line, bool ibm_columns) {
     return std::string(line.substr(0, margin_length(line, ibm_columns)));
 }
 
 char indicator_of(std::string_view text) { return text.size() > area_index - 1 ? text[area_index - 1] : ' '; }
+
+namespace {
+
+// Reads a free-format line into out (its text after area_index blanks);
+// false when a directive on it sets fixed format.
+bool free_line(std::string_view raw, int number, int file, diagnostic_list& diagnostics, file_lines& out) {
+    const size_t start = out.text_bytes.size();
+    const std::string whole = expand_tabs(raw);
+    const size_t kept = margin_length_to(whole, false, free_right_margin);
+    if (!all_blank(std::string_view(whole).substr(kept)))
+        diagnostics.add(problem::line_too_long, location{file, number}, "free_right_margin");
+    out.text_bytes.insert(out.text_bytes.end(), area_index, ' ');
+    out.text_bytes.insert(out.text_bytes.end(), whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept));
+    source_line line;
+    line.number = number;
+    line.free_form = true;
+    line.text = std::string_view(out.text_bytes.data() + start, out.text_bytes.size() - start);
+    line.kind = free_kind_of(line.text);
+    bool free = true;
+    if (line.kind == line_kind::directive) {
+        const std::string_view text = trimmed(line.text);
+        out.directives.push_back(directive_note{number, std::string(text)});
+        const int next = source_format_of(text);
+        if (next >= 0) free = next == 1;
+    }
+    out.lines.push_back(line);
+    return free;
+}
+
+}  // namespace
 
 void read_source_lines_into(std::string_view bytes, const format_settings& format, const reading_limits& limits,
                            int file, diagnostic_list& diagnostics, file_lines& out) {
@@ -133,6 +217,7 @@ void read_source_lines_into(std::string_view bytes, const format_settings& forma
     std::vector<size_t> starts;
     starts.reserve(std::min(raw_lines.size(), limits.max_lines_per_file));
     bool code_seen = false;
+    bool free = format.free_format;
     int number = 0;
     for (std::string_view raw : raw_lines) {
         ++number;
@@ -141,6 +226,11 @@ void read_source_lines_into(std::string_view bytes, const format_settings& forma
             break;
         }
         const size_t start = out.text_bytes.size();
+        if (free) {
+            free = free_line(raw, number, file, diagnostics, out);
+            starts.push_back(start);
+            continue;
+        }
         // Without a tab the expansion would copy the line as it is.
         if (raw.find('\t') == std::string_view::npos) {
             out.text_bytes.insert(out.text_bytes.end(), raw.begin(), raw.begin() + margin_length(raw, format.ibm_columns));
@@ -162,7 +252,11 @@ void read_source_lines_into(std::string_view bytes, const format_settings& forma
         } else if (code && !known) {
             diagnostics.add(problem::unknown_indicator, location{file, number}, std::string(1, indicator_of(line.text)));
         }
-        if (line.kind == line_kind::directive) out.directives.push_back(directive_note{number, std::string(trimmed(line.text))});
+        if (line.kind == line_kind::directive) {
+            out.directives.push_back(directive_note{number, std::string(trimmed(line.text))});
+            const int next = source_format_of(line.text.substr(std::min(line.text.size(), area_index - 1)));
+            if (next >= 0) free = next == 1;
+        }
         if (line.kind == line_kind::code || line.kind == line_kind::continuation) code_seen = true;
         out.lines.push_back(line);
     }

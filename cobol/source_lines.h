@@ -2,6 +2,11 @@
 // by its indicator (column 7). Columns 1-6 are the sequence area, 8-72 areas
 // A and B; what stands after column 72 is ignored.
 //
+// Free format: no sequence or indicator area, the text from column 1 up to
+// column 255; "*>" begins a comment, a whole line's when it comes first.
+// >>SOURCE [FORMAT] [IS] FREE|FIXED (and $SET SOURCEFORMAT"FREE") sets the
+// format from the next line on; format_settings gives the first line's.
+//
 // The right margin: by default a line keeps its first 72 bytes. With
 // ibm_columns it is counted as the core's IBM column rule counts it
 // (text/line_reader.h: apply_ibm_columns): each shift into and out of a
@@ -23,6 +28,7 @@ struct format_settings {
     bool ibm_columns = false;  // -T ibm
     bool debug_lines = false;  // D/d lines are code, not comments
     bool hit_columns = false;  // -T hit: comment texts begin in column 9 (descriptions)
+    bool free_format = false;  // the format from the first line on (>>SOURCE changes it)
 };
 
 enum class line_kind {
@@ -39,13 +45,16 @@ struct source_line {
     line_kind kind = line_kind::blank;
     // Columns 1-72 once tabs are expanded and the margin is applied; for
     // code lines the text proper begins at area_index. It points into its
-    // file_lines' text_bytes.
+    // file_lines' text_bytes. A free-format line's text is put after
+    // area_index blanks, so that it begins there too.
     std::string_view text;
+    bool free_form = false;
 };
 
 constexpr size_t area_index = 7;       // column 8
 constexpr size_t area_b_index = 11;    // column 12
 constexpr size_t right_margin = 72;
+constexpr size_t free_right_margin = 255;  // free format: the last column read
 
 // The file's lines: a line ends at LF (a CR just before it is dropped), a
 // byte 0x1A ends the file, as the host's text mode reads it.
@@ -59,6 +68,10 @@ std::string expand_tabs(std::string_view line);
 // line's start, margin_length bytes of it.
 std::string cut_at_margin(std::string_view line, bool ibm_columns);
 size_t margin_length(std::string_view line, bool ibm_columns);
+
+// The format a >>SOURCE or $SET SOURCEFORMAT directive sets: 1 free,
+// 0 fixed, -1 when the directive sets none.
+int source_format_of(std::string_view directive);
 
 // Column 7's indicator ("" lines shorter than 7 have a blank one).
 char indicator_of(std::string_view text);

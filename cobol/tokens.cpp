@@ -60,6 +60,9 @@ struct tokenizer {
             full = true;
             return false;
         }
+        t.comma_before = comma_pending;
+        t.free_form = free_form;
+        comma_pending = false;
         out.push_back(std::move(t));
         return true;
     }
@@ -78,7 +81,7 @@ struct tokenizer {
                 }
                 add_bytes(t.text, s, i, 1);
                 literal_open = false;
-                closed_at_margin = i + 1 == area_width;
+                closed_at_margin = !free_form && i + 1 == area_width;
                 return i + 1;
             }
             const size_t width = (is_lead(s[i]) && i + 1 < s.size()) ? 2 : 1;
@@ -86,8 +89,9 @@ struct tokenizer {
             add_bytes(t.text, s, i, width);
             i += width;
         }
-        // Open at the margin: the literal runs through column 72.
-        const size_t pad = area_width > s.size() ? area_width - s.size() : 0;
+        // Open at the margin: the literal runs through column 72. A free
+        // line has no margin to pad to.
+        const size_t pad = !free_form && area_width > s.size() ? area_width - s.size() : 0;
         t.value.append(std::min(pad, limits.max_token_bytes - std::min(limits.max_token_bytes, t.value.size())), ' ');
         t.text.append(std::min(pad, limits.max_token_bytes - std::min(limits.max_token_bytes, t.text.size())), ' ');
         literal_open = true;
@@ -134,7 +138,7 @@ struct tokenizer {
         t.kind = token_kind::word;
         add_bytes(t.text, s, start, i - start);
         t.where = location{file, line};
-        t.column = static_cast<int>(start + area_index + 1);
+        t.column = column_of(start);
         t.glued = glued;
         if (i < s.size() && is_quote(s[i]) && is_literal_prefix(t.text)) {
             return start_literal(s, i, t.text, t.column, glued);
@@ -148,6 +152,11 @@ struct tokenizer {
     }
 
     bool glue_into_previous = false;
+    bool comma_pending = false;  // a separating comma or semicolon since the last token
+    bool free_form = false;      // the line being read is in free format
+
+    // The column of area[i]: from column 8 in fixed format, 1 in free.
+    int column_of(size_t i) const { return static_cast<int>(i + (free_form ? 1 : area_index + 1)); }
 
     void code_line(std::string_view area, bool continuation) {
         if (in_comment_entry) {
@@ -192,9 +201,14 @@ struct tokenizer {
         while (i < area.size() && !full && !literal_open) {
             const char c = area[i];
             if (c == ' ') { ++i; glued = false; glue_into_previous = false; continue; }
-            if ((c == ',' || c == ';') && separates(area, i)) { ++i; glued = false; continue; }
+            if ((c == ',' || c == ';') && separates(area, i)) {
+                ++i;
+                glued = false;
+                comma_pending = true;
+                continue;
+            }
             if (c == '*' && i + 1 < area.size() && area[i + 1] == '>') break;  // floating comment
-            const int column = static_cast<int>(i + area_index + 1);
+            const int column = column_of(i);
             if (c == '.' && separates(area, i)) {
                 simple(token_kind::period, ".", column, glued);
                 ++i;
@@ -208,9 +222,9 @@ struct tokenizer {
                 i = start_literal(area, i, "", column, glued);
             } else {
                 i = word_run(area, i, glued);
-                if (i < area.size() && area[i] == '.' && out.back().column <= area_a_last_column &&
+                if (!free_form && i < area.size() && area[i] == '.' && out.back().column <= area_a_last_column &&
                     is_comment_entry_paragraph(out.back())) {
-                    simple(token_kind::period, ".", static_cast<int>(i + area_index + 1), true);
+                    simple(token_kind::period, ".", column_of(i), true);
                     in_comment_entry = true;
                     return;
                 }
@@ -241,6 +255,7 @@ void tokenize_into(const file_lines& lines, int file, const reading_limits& limi
         if (z.full) break;
         if (l.kind != line_kind::code && l.kind != line_kind::continuation) continue;
         z.line = l.number;
+        z.free_form = l.free_form;
         const std::string_view area = l.text.size() > area_index ? l.text.substr(area_index) : std::string_view();
         z.code_line(area, l.kind == line_kind::continuation);
     }

@@ -31,6 +31,8 @@ struct token {
     location where;
     int column = 0;        // 1-based column of the first byte
     bool glued = false;    // no blank between this token and the one before
+    bool comma_before = false;  // a separating comma or semicolon stood just before it
+    bool free_form = false;     // read from a free-format line: no area A, columns from 1
     int mark = -1;         // copy_mark: the COPY's index among the source's copies
 };
 

@@ -124,12 +124,46 @@ TEST(corpus, reads_every_source_without_a_crash_and_reports_its_figures) {
             n["GO TO statements"] += static_cast<long>(p.go_tos.size());
             n["ENTRY names"] += static_cast<long>(p.entries.size());
             for (const auto& c : p.calls) {
-                ++n[c.literal ? "CALL of a literal" : "CALL of an identifier"];
-                if (!is_plain_name(c.target) || (!c.literal && cobol::is_reserved_word(c.target)))
+                const char* via = c.via == cobol::call_via::call        ? "CALL"
+                                  : c.via == cobol::call_via::cics_link ? "CICS LINK"
+                                                                        : "CICS XCTL";
+                const char* how = c.literal ? " static" : c.candidates.empty() ? " dynamic unresolved" : " dynamic resolved";
+                ++n[std::string("calls: ") + via + how];
+                // CICS names are read as CALL targets are: no text taken for a name.
+                if (c.via != cobol::call_via::call && !is_plain_name(c.target))
                     ++n["CALL targets that are no name (taken from text)"];
+                n["calls: candidates of dynamic calls"] += static_cast<long>(c.candidates.size());
+                if (c.via != cobol::call_via::call) continue;
+                ++n[c.literal ? "CALL of a literal" : "CALL of an identifier"];
+                if (!is_plain_name(c.target) || (!c.literal && cobol::is_reserved_word(c.target))) {
+                    ++n["CALL targets that are no name (taken from text)"];
+                    std::printf("corpus: call target \"%s\" at %s:%d\n", c.target.c_str(),
+                                run->files[static_cast<size_t>(c.where.file)].c_str(), c.where.line);
+                }
+            }
+            n["CANCEL targets"] += static_cast<long>(p.cancels.size());
+            for (const auto& c : p.cics) {
+                const char* kinds[] = {"RETURN TRANSID", "START TRANSID", "SEND MAP", "RECEIVE MAP"};
+                ++n[std::string("cics: ") + kinds[static_cast<int>(c.kind)]];
+                if (!c.mapset.empty()) ++n["cics: maps with a MAPSET"];
+            }
+            for (const auto& t : p.sql_tables) {
+                const char* kinds[] = {"SELECT", "DECLARE CURSOR", "FETCH", "INSERT", "UPDATE", "DELETE"};
+                ++n[std::string("sql tables: ") + kinds[static_cast<int>(t.kind)]];
+                if (!t.schema.empty()) ++n["sql tables: qualified"];
+            }
+            n["files: SELECTs"] += static_cast<long>(p.files.size());
+            for (const auto& f : p.files)
+                if (f.fd.line != 0) ++n["files: with an FD"];
+            for (const auto& u : p.file_ios) {
+                const char* verbs[] = {"OPEN", "READ", "WRITE", "REWRITE", "DELETE"};
+                const char* modes[] = {" INPUT", " OUTPUT", " I-O", " EXTEND"};
+                ++n[std::string("files: ") + verbs[static_cast<int>(u.verb)] +
+                    (u.verb == cobol::file_verb::open ? modes[static_cast<int>(u.mode)] : "")];
             }
         }
         for (const auto& c : facts.copies) {
+            if (c.sql_include) ++n[c.system_member ? "sql INCLUDE of a system member" : "sql INCLUDE of a member"];
             ++n["COPY statements"];
             if (c.depth > 1) ++n["nested COPY statements"];
             if (c.outcome == cobol::copy_outcome::missing) {

@@ -40,3 +40,18 @@ public:
 };
 
 }  // namespace cobol_test
+
+namespace cobol_test {
+
+// A program P: lines 1-4 its headers up to WORKING-STORAGE SECTION, the
+// data lines from line 5, then PROCEDURE DIVISION and the code lines.
+inline std::string program_with(std::initializer_list<const char*> data, std::initializer_list<const char*> code) {
+    std::string out = lines({"       IDENTIFICATION DIVISION.", "       PROGRAM-ID. P.", "       DATA DIVISION.",
+                             "       WORKING-STORAGE SECTION."});
+    for (const char* l : data) out += std::string(l) + "\n";
+    out += "       PROCEDURE DIVISION.\n";
+    for (const char* l : code) out += std::string(l) + "\n";
+    return out;
+}
+
+}  // namespace cobol_test
