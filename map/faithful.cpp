@@ -25,6 +25,7 @@ const char* outcome_name(cobol::copy_outcome outcome) {
     case cobol::copy_outcome::read: return "read";
     case cobol::copy_outcome::cycle: return "cycle";
     case cobol::copy_outcome::too_deep: return "too-deep";
+    case cobol::copy_outcome::system: return "system";
     case cobol::copy_outcome::missing: break;
     }
     return "missing";
@@ -148,6 +149,7 @@ void fill_record(program_data& r, const std::map<std::string, std::string>& titl
     for (const procedure_fact& h : f.procedures)
         if (h.is_section == any_section) r.sections.push_back({h.name, h.desc});
     for (const copy_record& c : f.copies) {
+        if (c.outcome == "system") continue;  // SQLCA, SQLDA: the precompiler's, never missing
         part_entry part;
         part.member = c.member;
         part.found = c.outcome == "read" || c.outcome == "cycle" || c.outcome == "too-deep";
