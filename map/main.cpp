@@ -16,6 +16,7 @@
 #include "map/console.h"
 #include "map/cp932.h"
 #include "map/from_core.h"
+#include "map/map_commands.h"
 #include "map/graph_svg.h"
 #include "map/options_check.h"
 #include "map/outputs.h"
@@ -221,6 +222,9 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A closed pipe on standard output is a write error like any other.
+    signal(SIGPIPE, SIG_IGN);
+    if (vmap::is_map_command(argc, argv)) return vmap::run_map_command(argc, argv);
     CLI::App app{"vantrel-map: a browsable map (static site and map.json) of a COBOL code base, "
                  "read with vantrel's scan", "vantrel-map"};
     map_options o;
@@ -246,8 +250,10 @@ int main(int argc, char** argv) {
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.set_version_flag("--version", "vantrel-map " VANTREL_MAP_VERSION);
-    // A closed pipe on standard output is a write error like any other.
-    signal(SIGPIPE, SIG_IGN);
+    app.footer("Commands on a map.json (see each one's --help):\n"
+               "  vantrel-map impact NAME...         what a change to a member, program, file or table reaches\n"
+               "  vantrel-map diff OLD.json NEW.json what changed between two maps\n"
+               "A folder named impact or diff is mapped when written as a path (./impact).\n");
     // The threads' heaps grow 16 MB at a time: each growth takes the
     // process's memory map lock for writing, on which 15 threads spun for a
     // third of the run (the 200 MB code base on 15 threads, alternating

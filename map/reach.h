@@ -1,0 +1,39 @@
+// What a change reaches: from seed programs along edges (a callee to its
+// caller), each program reached once, at its least distance, with one
+// shortest path: its parent is the predecessor one step nearer that comes
+// first in name order (then the edge's kind in byte order), so that the
+// path is the same on every run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vmap {
+
+struct reach_edge {
+    int from = -1;  // the program changed or reached
+    int to = -1;    // the program that it reaches (a caller)
+    std::string how;
+};
+
+struct reach_seed {
+    int program = -1;
+    std::string how;  // how the thing changed reaches it (copy, a mode, ...)
+};
+
+struct reached {
+    int program = -1;
+    int distance = 0;  // 0: a seed
+    int parent = -1;   // -1: a seed
+    std::string how;
+};
+
+// rank[p]: p's position in name order. Seeds: the first for a program
+// counts. The result: by distance, then rank.
+std::vector<reached> shortest_reach(const std::vector<int>& rank, const std::vector<reach_seed>& seeds,
+                                    const std::vector<reach_edge>& edges);
+
+// The programs from the seed to r.program, in that order.
+std::vector<const reached*> path_to(const std::vector<reached>& all, const reached& r);
+
+}  // namespace vmap
