@@ -406,7 +406,9 @@ struct reader {
     }
 
     // One token (or statement) of the PROCEDURE DIVISION; the next index.
+    // Only a word begins a header or a statement read here.
     size_t procedure_step(size_t i) {
+        if (t[i].kind != token_kind::word) return i + 1;
         if (word_at(t, i, "DECLARATIVES")) {
             declaratives = true;
             header_read = true;
@@ -465,6 +467,7 @@ struct reader {
             sentence_start = true;
             return past_period(i);
         }
+        if (t[i].kind != token_kind::word) return i;
         if (word_at(t, i, "PROGRAM-ID")) return program_id(i);
         if (word_at(t, i, "END") && word_at(t, i + 1, "PROGRAM")) return end_program(i);
         return i;
