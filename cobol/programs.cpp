@@ -425,16 +425,22 @@ struct reader {
             header_read = true;
             return past_period(i);
         }
-        if (word_at(t, i, "PERFORM")) perform(i);
-        else if (word_at(t, i, "GO")) go_to(i);
-        else if (word_at(t, i, "CALL")) call(i);
-        else if (word_at(t, i, "CANCEL")) cancel(i);
-        else if (word_at(t, i, "ENTRY")) entry(i);
-        else if (word_at(t, i, "MOVE"))
+        switch (fact_verb_of(t[i].text)) {
+        case fact_verb::perform: perform(i); break;
+        case fact_verb::go: go_to(i); break;
+        case fact_verb::call: call(i); break;
+        case fact_verb::cancel: cancel(i); break;
+        case fact_verb::entry: entry(i); break;
+        case fact_verb::move:
             note_bound(note_move_literal(t, i, top_notes().values, limits.max_facts), t[i].where, "max_facts");
-        else if (word_at(t, i, "OPEN") || word_at(t, i, "READ") || word_at(t, i, "WRITE") ||
-                 word_at(t, i, "REWRITE") || word_at(t, i, "DELETE"))
-            file_statement(i);
+            break;
+        case fact_verb::open:
+        case fact_verb::read:
+        case fact_verb::write:
+        case fact_verb::rewrite:
+        case fact_verb::delete_record: file_statement(i); break;
+        case fact_verb::none: break;
+        }
         return i + 1;
     }
 

@@ -83,6 +83,25 @@ TEST(fast_paths, reserved_word_lookup_answers_as_the_lists_do) {
     EXPECT_GT(reserved, 20u);  // the table is not all answers of one kind
 }
 
+// The program reader's verbs looked up by length and first letter must be
+// the verbs the list compares one by one gives, case-blind, and nothing
+// for words of the same length and letter (CASE, RETURN, DISPLAY, ...).
+TEST(fast_paths, fact_verb_lookup_answers_as_the_list_does) {
+    std::vector<std::string> words = {"PERFORM", "perform", "Perform", "PERFORMS", "PERFOR", "GO", "go", "Go",
+                                      "GOBACK", "G", "", "CALL", "call", "CASE", "MOVE", "MOVED", "OPEN", "ONLY",
+                                      "READ", "REAd", "RUN", "WRITE", "WHERE", "ENTRY", "EXITS", "CANCEL", "CLOSE",
+                                      "DELETE", "DELETED", "REWRITE", "RETURNS", "M\x82\x61VE", "\x82\x61"};
+    for (const std::string w : listed_words)
+        for (const std::string& v : {w, lower(w), w + "S", w.substr(1)}) words.push_back(v);
+    for (const std::string& w : random_words(9, 20000)) words.push_back(w);
+    size_t verbs = 0;
+    for (const std::string& w : words) {
+        EXPECT_EQ(cobol::fact_verb_of(w), cobol::fact_verb_by_list(w)) << w;
+        verbs += cobol::fact_verb_by_list(w) != cobol::fact_verb::none ? 1 : 0;
+    }
+    EXPECT_GT(verbs, 30u);
+}
+
 // Lines without a tab skip the tab expansion: it must leave them as they
 // are, whatever the bytes (a lead byte last, pairs, control bytes).
 TEST(fast_paths, tab_expansion_leaves_a_line_without_tabs_as_it_is) {
