@@ -21,6 +21,7 @@ struct core_options {
     std::vector<std::string> copy_dirs;  // searched in order; empty: the current directory
     std::string dialect = "default";     // "default", "ibm" or "hit"
     size_t document_limit = document_kept_max;  // the most bytes of a document a record keeps
+    bool keep_record = false;  // the record rides on the source's first program (the test build)
 };
 
 // Reads sources one after the other with the core, on one run state: the

@@ -156,6 +156,10 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
 
     vmap::cp932_converter converter;
     vmap::core_options core{o.copy_dirs, o.dialect};
+#ifdef VANTREL_MAP_TEST_PAUSES
+    // map.json carries the core's records, for the corpus agreement.
+    core.keep_record = std::getenv("VANTREL_MAP_CORE_RECORDS") != nullptr;
+#endif
     vmap::progress_display progress(stdout, walk.sources.size(), isatty(STDOUT_FILENO) != 0);
     // The one pool of the run: jobs threads read, then write with this one.
     vmap::task_pool pool(jobs);

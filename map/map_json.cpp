@@ -108,13 +108,25 @@ void put_entries(json_writer& w, const std::vector<call_entry>& entries, const c
     w.EndArray();
 }
 
-void put_line(json_writer& w, const char* key, const faithful_program& f, const fact_line& at,
-              const cp932_converter& c) {
+void put_line(json_writer& w, const char* key, const fact_line& at) {
     w.Key(key);
     w.StartObject();
-    put_text(w, "file", f.file_of(at), c);
+    put_member(w, "file", at.file);  // an index into the program's files
     put_member(w, "line", at.line);
     w.EndObject();
+}
+
+// The files a program's line objects name by index, each as an object
+// with its name (and name_hex when the name did not convert exactly).
+void put_files(json_writer& w, const std::vector<std::string>& files, const cp932_converter& c) {
+    w.Key("files");
+    w.StartArray();
+    for (const std::string& name : files) {
+        w.StartObject();
+        put_text(w, "name", name, c);
+        w.EndObject();
+    }
+    w.EndArray();
 }
 
 void put_texts(json_writer& w, const char* key, const std::vector<std::string>& texts, const cp932_converter& c) {
@@ -124,7 +136,7 @@ void put_texts(json_writer& w, const char* key, const std::vector<std::string>& 
     w.EndArray();
 }
 
-void put_procedures(json_writer& w, const faithful_program& f, const std::vector<procedure_fact>& list,
+void put_procedures(json_writer& w, const std::vector<procedure_fact>& list,
                      const cp932_converter& c) {
     w.Key("procedures");
     w.StartArray();
@@ -133,8 +145,8 @@ void put_procedures(json_writer& w, const faithful_program& f, const std::vector
         put_member(w, "declarative", h.declarative);
         put_text(w, "desc", h.desc, c);
         put_member(w, "kind", h.is_section ? "section" : "paragraph");
-        put_line(w, "last", f, h.last, c);
-        put_line(w, "line", f, h.at, c);
+        put_line(w, "last", h.last);
+        put_line(w, "line", h.at);
         put_text(w, "name", h.name, c);
         if (!h.is_section) put_text(w, "section", h.section, c);
         w.EndObject();
@@ -142,7 +154,7 @@ void put_procedures(json_writer& w, const faithful_program& f, const std::vector
     w.EndArray();
 }
 
-void put_performs(json_writer& w, const faithful_program& f, const std::vector<perform_record>& list,
+void put_performs(json_writer& w, const std::vector<perform_record>& list,
                    const cp932_converter& c) {
     w.Key("performs");
     w.StartArray();
@@ -150,7 +162,7 @@ void put_performs(json_writer& w, const faithful_program& f, const std::vector<p
         w.StartObject();
         put_member(w, "form", s.form);
         put_text(w, "from", s.from, c);
-        put_line(w, "line", f, s.at, c);
+        put_line(w, "line", s.at);
         put_text(w, "target", s.first, c);
         if (!s.last.empty()) put_text(w, "thru", s.last, c);
         w.EndObject();
@@ -158,7 +170,7 @@ void put_performs(json_writer& w, const faithful_program& f, const std::vector<p
     w.EndArray();
 }
 
-void put_go_tos(json_writer& w, const faithful_program& f, const std::vector<go_to_record>& list,
+void put_go_tos(json_writer& w, const std::vector<go_to_record>& list,
                  const cp932_converter& c) {
     w.Key("go_tos");
     w.StartArray();
@@ -166,14 +178,14 @@ void put_go_tos(json_writer& w, const faithful_program& f, const std::vector<go_
         w.StartObject();
         put_member(w, "depending", s.depending);
         put_text(w, "from", s.from, c);
-        put_line(w, "line", f, s.at, c);
+        put_line(w, "line", s.at);
         put_texts(w, "targets", s.targets, c);
         w.EndObject();
     }
     w.EndArray();
 }
 
-void put_call_facts(json_writer& w, const faithful_program& f, const std::vector<call_record>& list,
+void put_call_facts(json_writer& w, const std::vector<call_record>& list,
                      const cp932_converter& c) {
     w.Key("calls");
     w.StartArray();
@@ -181,27 +193,27 @@ void put_call_facts(json_writer& w, const faithful_program& f, const std::vector
         w.StartObject();
         put_text(w, "from", s.from, c);
         put_member(w, "kind", s.literal ? "literal" : "identifier");
-        put_line(w, "line", f, s.at, c);
+        put_line(w, "line", s.at);
         put_text(w, "target", s.target, c);
         w.EndObject();
     }
     w.EndArray();
 }
 
-void put_entry_names(json_writer& w, const faithful_program& f, const std::vector<entry_record>& list,
+void put_entry_names(json_writer& w, const std::vector<entry_record>& list,
                       const cp932_converter& c) {
     w.Key("entries");
     w.StartArray();
     for (const entry_record& s : list) {
         w.StartObject();
-        put_line(w, "line", f, s.at, c);
+        put_line(w, "line", s.at);
         put_text(w, "name", s.name, c);
         w.EndObject();
     }
     w.EndArray();
 }
 
-void put_copies(json_writer& w, const faithful_program& f, const std::vector<copy_record>& list,
+void put_copies(json_writer& w, const std::vector<copy_record>& list,
                  const cp932_converter& c) {
     w.Key("copies");
     w.StartArray();
@@ -210,7 +222,7 @@ void put_copies(json_writer& w, const faithful_program& f, const std::vector<cop
         put_member(w, "depth", s.depth);
         if (!s.file.empty()) put_text(w, "file", s.file, c);
         put_text(w, "library", s.library, c);
-        put_line(w, "line", f, s.at, c);
+        put_line(w, "line", s.at);
         put_text(w, "member", s.member, c);
         put_member(w, "outcome", s.outcome);
         w.EndObject();
@@ -218,21 +230,21 @@ void put_copies(json_writer& w, const faithful_program& f, const std::vector<cop
     w.EndArray();
 }
 
-void put_diagnostics(json_writer& w, const faithful_program& f, const std::vector<diagnostic_record>& list,
+void put_diagnostics(json_writer& w, const std::vector<diagnostic_record>& list,
                       const cp932_converter& c) {
     w.Key("diagnostics");
     w.StartArray();
     for (const diagnostic_record& s : list) {
         w.StartObject();
         put_member(w, "kind", s.kind);
-        put_line(w, "line", f, s.at, c);
+        put_line(w, "line", s.at);
         put_text(w, "text", s.text, c);
         w.EndObject();
     }
     w.EndArray();
 }
 
-void put_reached(json_writer& w, const faithful_program& f, const std::vector<performed_from>& list,
+void put_reached(json_writer& w, const std::vector<performed_from>& list,
                   const cp932_converter& c) {
     w.Key("performed_from");
     w.StartArray();
@@ -240,7 +252,7 @@ void put_reached(json_writer& w, const faithful_program& f, const std::vector<pe
         w.StartObject();
         put_text(w, "from", s.from, c);
         put_member(w, "how", s.how);
-        put_line(w, "line", f, s.at, c);
+        put_line(w, "line", s.at);
         put_text(w, "procedure", s.procedure, c);
         if (!s.first.empty()) {
             w.Key("range");
@@ -257,7 +269,7 @@ void put_reached(json_writer& w, const faithful_program& f, const std::vector<pe
 void put_program(json_text& t, const program_data& p, const std::vector<int>* callers, const std::string* page,
                  size_t* page_at, const cp932_converter& c);
 
-// The core's record of the source: the members vantrel's document gives.
+// The core's record of the source, when the run kept it.
 void put_core(json_text& t, const program_data& core, const cp932_converter& c) {
     t.writer().Key("core");
     put_program(t, core, nullptr, nullptr, nullptr, c);
@@ -274,9 +286,9 @@ void put_program(json_text& t, const program_data& p, const std::vector<int>* ca
     w.StartObject();
     if (callers != nullptr) put_member(w, "callers", *callers);
     if (faithful) {
-        put_call_facts(w, f, f.calls, c);
+        put_call_facts(w, f.calls, c);
         put_member(w, "common", f.common);
-        put_copies(w, f, f.copies, c);
+        put_copies(w, f.copies, c);
     }
     if (p.core) put_core(t, *p.core, c);
     if (read) {
@@ -291,11 +303,11 @@ void put_program(json_text& t, const program_data& p, const std::vector<int>* ca
         if (p.data_sections_not_kept > 0) put_member(w, "data_sections_not_kept", p.data_sections_not_kept);
         if (faithful) {
             put_member(w, "depth", f.depth);
-            put_diagnostics(w, f, f.diagnostics, c);
+            put_diagnostics(w, f.diagnostics, c);
         }
         put_member(w, "dialect", p.dialect);
         if (faithful) {
-            put_entry_names(w, f, f.entries, c);
+            put_entry_names(w, f.entries, c);
         } else {
             w.Key("entries");
             put_entries(w, p.entries, c);
@@ -303,10 +315,11 @@ void put_program(json_text& t, const program_data& p, const std::vector<int>* ca
     }
     if (!p.error.empty()) put_text(w, "error", p.error, c);
     if (faithful) {
-        put_line(w, "first", f, f.first, c);
-        put_go_tos(w, f, f.go_tos, c);
+        put_files(w, f.files, c);
+        put_line(w, "first", f.first);
+        put_go_tos(w, f.go_tos, c);
         put_member(w, "initial", f.initial);
-        put_line(w, "last", f, f.last, c);
+        put_line(w, "last", f.last);
     }
     if (read) {
         w.Key("module_tree");
@@ -324,9 +337,9 @@ void put_program(json_text& t, const program_data& p, const std::vector<int>* ca
         put_parts(w, p.parts, c);
         if (p.parts_not_kept > 0) put_member(w, "parts_not_kept", p.parts_not_kept);
         if (faithful) {
-            put_reached(w, f, f.reached_from, c);
-            put_performs(w, f, f.performs, c);
-            put_procedures(w, f, f.procedures, c);
+            put_reached(w, f.reached_from, c);
+            put_performs(w, f.performs, c);
+            put_procedures(w, f.procedures, c);
         }
         put_text(w, "program_name", p.program_name, c);
         if (faithful) put_member(w, "recursive", f.recursive);

@@ -189,8 +189,10 @@ struct program_data {
     std::string document;
     size_t document_size = 0;
     faithful_program faithful;
-    // The core's record of the whole source, on its first program only:
-    // what vantrel's document shows of it.
+    // The core's record of the whole source, on its first program only,
+    // when the run keeps it (the test build with VANTREL_MAP_CORE_RECORDS
+    // set: map.json's "core", which the corpus agreement holds to
+    // vantrel's documents).
     std::shared_ptr<const program_data> core;
 };
 

@@ -183,7 +183,7 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
                 for (program_data& p : programs[i])
                     for (part_entry& part : p.parts)
                         if (part.found && part.title.empty()) part.title = members.title(part.file);
-                programs[i].front().core = std::make_shared<const program_data>(record);
+                if (options.keep_record) programs[i].front().core = std::make_shared<const program_data>(record);
             } else {
                 programs[i].push_back(record);
                 if (record.status != read_status::unreadable) {
@@ -195,6 +195,12 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
                 views[i].push_back(make_program_view(p, c));
                 counts[i].push_back(count_record(p));
             }
+            // Of the core's record only what the progress line shows is kept.
+            program_data shown;
+            shown.source = std::move(record.source);
+            shown.status = record.status;
+            shown.error = std::move(record.error);
+            record = std::move(shown);
         } catch (...) {
             finished.failed();
             throw;

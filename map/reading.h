@@ -43,7 +43,8 @@ struct read_sources_result {
     // source, made on the reading thread, the core's bytes released; held
     // by the source's first program only, empty when the source was not read.
     std::vector<std::string> document_pages;
-    std::vector<program_data> core_records;  // the core's, one per source in order
+    // Per source in order: its name, status and error, for the progress lines.
+    std::vector<program_data> core_records;
     size_t member_lookups = 0;  // members asked for, once each per run
     size_t member_reads = 0;    // member files read
     int signal = 0;  // a stop signal met between two sources: the rest was not read

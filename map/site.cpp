@@ -117,7 +117,7 @@ std::string tree_html(const site_input& in, const std::vector<line_view>& lines,
             append_escaped(out, l.name);
             out += "</span>";
         }
-        if (l.has_desc) {
+        if (l.has_desc && !l.desc.empty()) {  // a description that was only its name is tidied away
             out += " <span class=\"desc\">(";
             append_escaped(out, l.desc);
             out += ")</span>";

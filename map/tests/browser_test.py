@@ -3,7 +3,9 @@
 python3-selenium and chromium-driver): opens the index from the file
 system, filters and sorts the table, opens a program page, collapses and
 expands its tree, follows a member link and a CALL link, uses the search,
-and checks that hostile names show as text and run nothing. Fails on any
+checks that hostile names show as text and run nothing, and on the map of
+the faithful fixture (beside the site) follows a contained program, the
+lines a procedure is performed from, and vantrel's document of a source. Fails on any
 error in a page's console. Saves screenshots of the index, a program page
 and the CALL graph into ARTEFACTS, and times the index's first render and
 one filter step.
@@ -204,6 +206,38 @@ try:
             check(browser.find_element(By.TAG_NAME, "h1").text == want, "the result for %s opens %s" % (name, want))
             browser.back()
         console_errors("the search of 300 programs")
+
+    # The faithful fixture: three programs of one source, one contained.
+    faithful = os.path.join(os.path.dirname(site), "faithful")
+    if os.path.isdir(faithful):
+        browser.get("file://" + os.path.join(faithful, "index.html"))
+        browser.find_element(By.LINK_TEXT, "OUTER").click()
+        console_errors("OUTER's page")
+        check(browser.find_element(By.TAG_NAME, "h1").text == "OUTER", "OUTER's page opens")
+        reached = browser.execute_script(
+            "return Array.prototype.map.call(document.querySelectorAll('table.procedures tr'), function (r) {"
+            " var items = r.querySelectorAll('ul.reached li'); return [r.cells[0].textContent,"
+            " Array.prototype.map.call(items, function (li) { return li.dataset.how + '@' + li.dataset.line; })]; });")
+        reached = {name: lines for name, lines in reached}
+        check(reached.get("END-PROC") == ["perform@12", "go-to@18"],
+              "END-PROC is performed from line 12 (the THRU range) and gone to from line 18: %r" % reached.get("END-PROC"))
+        check(reached.get("INIT-PROC") == ["perform@12"], "INIT-PROC is performed from line 12: %r" % reached.get("INIT-PROC"))
+        browser.save_screenshot(os.path.join(artefacts, "faithful-program.png"))
+        browser.find_element(By.XPATH, "//dt[text()='Contains']/following-sibling::dd[1]//a[text()='INNER']").click()
+        console_errors("INNER's page")
+        check(browser.find_element(By.TAG_NAME, "h1").text == "INNER", "the contained program's link opens INNER")
+        container = browser.find_elements(By.XPATH, "//dt[text()='Contained in']/following-sibling::dd[1]//a")
+        check([a.text for a in container] == ["OUTER"], "INNER's page names its container")
+        check("COMMON" in browser.find_element(By.TAG_NAME, "main").text, "INNER's page shows COMMON")
+        browser.save_screenshot(os.path.join(artefacts, "contained-program.png"))
+        browser.find_element(By.LINK_TEXT, "vantrel's document").click()
+        console_errors("the document's page")
+        document = browser.find_element(By.CSS_SELECTOR, "pre.document").text
+        check(document.startswith("@TITLE=SRC/BATCH.CBL"), "the document page shows vantrel's document of BATCH.CBL")
+        # vantrel's own narrow reading: the last PROGRAM-ID's name is on its
+        # next line, so its tree has no root name, and INIT-PROC is unused.
+        check("INIT-PROC      (初期処理)" in document, "the document's unused chapter, in Japanese")
+        browser.save_screenshot(os.path.join(artefacts, "document.png"))
 
     # The CALL graph.
     browser.get(url("call-graph.html"))

@@ -28,10 +28,12 @@ grep -qF "copy members used: 3, missing: 1" "$work/out1" || fail "summary: $(cat
 "$python" - "$work/site1/map.json" >"$work/facts.json" <<'PY' || fail "the facts could not be taken from map.json"
 import json, sys
 m = json.load(open(sys.argv[1], encoding="utf-8"))
+files = []
 def line(l):
-    return "%s:%d" % (l["file"], l["line"])
+    return "%s:%d" % (files[l["file"]]["name"], l["line"])
 out = {"version": m["version"], "programs": [], "calls": [], "copy_members": [], "missing_members": []}
 for p in m["programs"]:
+    files = p.get("files", [])
     out["programs"].append({
         "name": p["program_name"], "source": p["source"], "parent": p["parent"], "depth": p["depth"],
         "lines": [line(p["first"]), line(p["last"])],
@@ -49,7 +51,7 @@ for p in m["programs"]:
                                              " " + "..".join(r["range"]) if "range" in r else "")
                            for r in p["performed_from"]],
         "module_tree": ["%s%s" % (" " * t["depth"], t["name"]) for t in p["module_tree"]],
-        "core": "core" in p,
+        "core": "core" in p,  # the test build's only
     })
 for c in m["calls"]:
     out["calls"].append("%d>%s %s %s" % (c["from"], c["target"], c["resolved_by"], c["to"]))

@@ -45,7 +45,8 @@ read = next(p for p in data["programs"] if p["status"] == "read" and p["copies"]
 copy = dict(read["copies"][0], outcome="gone")
 line = {"line": 3}
 for wrong_program in (dict(read, copies=[copy]), dict(read, first=line), dict(read, parent=-1),
-                      dict(read, calls=[{"target": "X", "kind": "dynamic", "from": "", "line": {"file": "a", "line": 1}}])):
+                      dict(read, calls=[{"target": "X", "kind": "dynamic", "from": "", "line": {"file": 0, "line": 1}}]),
+                      dict(read, first={"file": "a", "line": 1})):
     if validator.is_valid(dict(data, programs=[wrong_program])):
         print("FAIL: the schema takes a program with %r" % {k: v for k, v in wrong_program.items() if v != read.get(k)})
         sys.exit(1)
