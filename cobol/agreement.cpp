@@ -86,6 +86,7 @@ constexpr statement_word call_word{" CALL ", "CALL"};
 // One source as both readings see it, line by line.
 struct source_view {
     file_lines lines;
+    text_store texts;  // the texts tokens make besides the lines
     std::vector<token> tokens;
     std::map<int, std::vector<size_t>> by_line;  // line -> its tokens' indexes
     std::vector<bool> in_exec;                   // per token: between EXEC and END-EXEC
@@ -97,7 +98,7 @@ struct source_view {
     source_view(std::string_view bytes, const format_settings& format, int file, const reading_limits& limits) {
         diagnostic_list ignored(1);
         lines = read_source_lines(bytes, format, limits, file, ignored);
-        tokens = tokenize(lines, file, limits, ignored);
+        tokens = tokenize(lines, file, limits, ignored, texts);
         in_exec.assign(tokens.size(), false);
         bool exec = false;
         for (size_t i = 0; i < tokens.size(); ++i) {

@@ -24,15 +24,17 @@ size_t statement_end(const std::vector<token>& t, size_t begin, size_t bound) {
     return t.size();
 }
 
-std::string name_of(const token& t) { return t.kind == token_kind::literal ? t.value : t.text; }
+std::string name_of(const token& t) { return std::string(t.kind == token_kind::literal ? t.value : t.text); }
 
 struct expander {
-    expander(reading_run& run, std::vector<copy_fact>& copies, diagnostic_list& diagnostics, int source_file)
-        : run(run), copies(copies), diagnostics(diagnostics), chain{source_file} {}
+    expander(reading_run& run, std::vector<copy_fact>& copies, diagnostic_list& diagnostics, int source_file,
+             text_store& texts)
+        : run(run), copies(copies), diagnostics(diagnostics), texts(texts), chain{source_file} {}
 
     reading_run& run;
     std::vector<copy_fact>& copies;
     diagnostic_list& diagnostics;
+    text_store& texts;
     std::vector<int> chain;  // files being expanded, outermost first
     bool full = false;
     // The source's tokens when the caller gives them up: moved out, not
@@ -104,7 +106,7 @@ struct expander {
         chain.push_back(m->file);
         expand(m->tokens, text);
         chain.pop_back();
-        if (!rules.empty()) text = apply_replacements(text, rules, run.limits.max_token_bytes);
+        if (!rules.empty()) text = apply_replacements(text, rules, run.limits.max_token_bytes, texts);
         for (token& k : text) {
             if (!room(out, f.where)) break;
             out.push_back(std::move(k));
@@ -188,8 +190,8 @@ struct expander {
 }  // namespace
 
 void expand_copies_into(reading_run& run, std::vector<token>& source, int source_file, std::vector<copy_fact>& copies,
-                        diagnostic_list& diagnostics, std::vector<token>& out) {
-    expander e(run, copies, diagnostics, source_file);
+                        diagnostic_list& diagnostics, text_store& texts, std::vector<token>& out) {
+    expander e(run, copies, diagnostics, source_file, texts);
     e.owned = &source;
     out.clear();
     out.reserve(source.size());
@@ -197,8 +199,8 @@ void expand_copies_into(reading_run& run, std::vector<token>& source, int source
 }
 
 std::vector<token> expand_copies(reading_run& run, const std::vector<token>& source, int source_file,
-                                 std::vector<copy_fact>& copies, diagnostic_list& diagnostics) {
-    expander e(run, copies, diagnostics, source_file);
+                                 std::vector<copy_fact>& copies, diagnostic_list& diagnostics, text_store& texts) {
+    expander e(run, copies, diagnostics, source_file, texts);
     std::vector<token> out;
     out.reserve(source.size());
     e.expand(source, out);
@@ -206,15 +208,15 @@ std::vector<token> expand_copies(reading_run& run, const std::vector<token>& sou
 }
 
 std::vector<token> apply_replace_statements(std::vector<token> text, const reading_limits& limits,
-                                            diagnostic_list& diagnostics) {
+                                            diagnostic_list& diagnostics, text_store& texts) {
     const bool any = std::any_of(text.begin(), text.end(), [](const token& t) { return is_word(t, "REPLACE"); });
-    if (any) return apply_replace_statements_in_full(text, limits, diagnostics);
-    join_glued_words(text, limits.max_token_bytes);
+    if (any) return apply_replace_statements_in_full(text, limits, diagnostics, texts);
+    join_glued_words(text, limits.max_token_bytes, texts);
     return text;
 }
 
 std::vector<token> apply_replace_statements_in_full(const std::vector<token>& text, const reading_limits& limits,
-                                                    diagnostic_list& diagnostics) {
+                                                    diagnostic_list& diagnostics, text_store& texts) {
     std::vector<std::vector<replacement>> active;  // ALSO stacks a set on the last
     std::vector<token> out;
     out.reserve(text.size());
@@ -240,14 +242,14 @@ std::vector<token> apply_replace_statements_in_full(const std::vector<token>& te
         }
         size_t taken = 0;
         for (auto set = active.rbegin(); set != active.rend() && taken == 0; ++set)
-            taken = replace_at(text, i, *set, out, limits.max_token_bytes);
+            taken = replace_at(text, i, *set, out, limits.max_token_bytes, texts);
         if (taken > 0) {
             i += taken;
         } else {
             out.push_back(text[i++]);
         }
     }
-    join_glued_words(out, limits.max_token_bytes);
+    join_glued_words(out, limits.max_token_bytes, texts);
     return out;
 }
 

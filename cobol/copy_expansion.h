@@ -16,23 +16,25 @@
 namespace cobol {
 
 // The source's tokens with its members copied in; adds a copy_fact for
-// every COPY read (marks hold their indexes).
+// every COPY read (marks hold their indexes). Texts that REPLACING makes
+// are kept in texts.
 std::vector<token> expand_copies(reading_run& run, const std::vector<token>& source, int source_file,
-                                 std::vector<copy_fact>& copies, diagnostic_list& diagnostics);
+                                 std::vector<copy_fact>& copies, diagnostic_list& diagnostics, text_store& texts);
 
 // The same into out (emptied first, its room kept); the source's tokens
 // are moved into out, and what is left of them is unspecified.
 void expand_copies_into(reading_run& run, std::vector<token>& source, int source_file, std::vector<copy_fact>& copies,
-                        diagnostic_list& diagnostics, std::vector<token>& out);
+                        diagnostic_list& diagnostics, text_store& texts, std::vector<token>& out);
 
 // Applies and removes the REPLACE statements of the text. A text without
-// the word REPLACE is only joined (join_glued_words), in place.
+// the word REPLACE is only joined (join_glued_words), in place. Texts
+// made are kept in texts.
 std::vector<token> apply_replace_statements(std::vector<token> text, const reading_limits& limits,
-                                            diagnostic_list& diagnostics);
+                                            diagnostic_list& diagnostics, text_store& texts);
 
 // The same through the general loop whatever the text holds: the plain
 // form the test holds the shortcut above to.
 std::vector<token> apply_replace_statements_in_full(const std::vector<token>& text, const reading_limits& limits,
-                                                    diagnostic_list& diagnostics);
+                                                    diagnostic_list& diagnostics, text_store& texts);
 
 }  // namespace cobol

@@ -9,7 +9,7 @@ namespace cobol {
 
 namespace {
 
-bool is_digits(const std::string& s) {
+bool is_digits(std::string_view s) {
     if (s.empty() || s.size() > 2) return false;
     for (char c : s)
         if (c < '0' || c > '9') return false;
@@ -19,7 +19,7 @@ bool is_digits(const std::string& s) {
 // A literal's value as a program's name: trailing blanks dropped.
 std::string name_value(const token& literal) {
     const size_t last = literal.value.find_last_not_of(' ');
-    return last == std::string::npos ? std::string() : literal.value.substr(0, last + 1);
+    return last == std::string_view::npos ? std::string() : std::string(literal.value.substr(0, last + 1));
 }
 
 // A literal that may hold a program's name (no numeric literal).
@@ -33,7 +33,8 @@ bool is_name_literal(const token& k) {
 
 bool is_item_level(const token& k) {
     if (k.kind != token_kind::word || !is_digits(k.text)) return false;
-    const int level = std::stoi(k.text);
+    int level = 0;
+    for (char c : k.text) level = level * 10 + (c - '0');
     return (level >= 1 && level <= 49) || level == 77;
 }
 

@@ -10,12 +10,14 @@ namespace cobol {
 std::vector<token> expanded_tokens(reading_run& run, const std::string& path, std::string_view bytes,
                                    diagnostic_list& diagnostics) {
     const int file = run.file_index(path);
-    const file_lines lines = read_source_lines(bytes, run.format, run.limits, file, diagnostics);
-    const std::vector<token> tokens = tokenize(lines, file, run.limits, diagnostics);
+    reading_buffers& b = run.buffers;
+    read_source_lines_into(bytes, run.format, run.limits, file, diagnostics, b.lines);
+    b.texts.clear();
+    const std::vector<token> tokens = tokenize(b.lines, file, run.limits, diagnostics, b.texts);
     std::vector<copy_fact> copies;
-    const std::vector<token> copied = expand_copies(run, tokens, file, copies, diagnostics);
+    const std::vector<token> copied = expand_copies(run, tokens, file, copies, diagnostics, b.texts);
     std::vector<copy_place> places;
-    return take_copy_marks(apply_replace_statements(copied, run.limits, diagnostics), places);
+    return take_copy_marks(apply_replace_statements(copied, run.limits, diagnostics, b.texts), places);
 }
 
 }  // namespace cobol

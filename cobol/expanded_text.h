@@ -15,7 +15,9 @@
 namespace cobol {
 
 // The expanded tokens of the source named path; each keeps the file and
-// line it was read from (a member's tokens name the member's file).
+// line it was read from (a member's tokens name the member's file). Their
+// texts view the run's buffers: they last until the run reads the next
+// source.
 std::vector<token> expanded_tokens(reading_run& run, const std::string& path, std::string_view bytes,
                                    diagnostic_list& diagnostics);
 

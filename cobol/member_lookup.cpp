@@ -30,7 +30,7 @@ const kept_member* reading_run::member(const member_request& request, diagnostic
                 kept_member m;
                 m.file = file_index(text.path);
                 m.lines = read_source_lines(text.bytes, format, limits, m.file, diagnostics);
-                m.tokens = tokenize(m.lines, m.file, limits, diagnostics);
+                m.tokens = tokenize(m.lines, m.file, limits, diagnostics, m.texts);
                 members.push_back(std::move(m));
                 index = static_cast<int>(members.size() - 1);
                 by_path.emplace(text.path, index);

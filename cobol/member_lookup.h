@@ -35,17 +35,21 @@ public:
     virtual member_text find(const member_request& request) = 0;
 };
 
-// A member once read: its file index, tokens and comment lines.
+// A member once read: its file index, tokens and comment lines, and the
+// texts its tokens view besides the lines.
 struct kept_member {
     int file = -1;
     std::vector<token> tokens;
     file_lines lines;
+    text_store texts;
 };
 
 // The buffers one source's reading fills and the next one's reuses, so
 // that a run of many sources does not allocate them anew for each.
+// The tokens view lines and texts, so they last until the next source.
 struct reading_buffers {
     file_lines lines;
+    text_store texts;
     std::vector<token> tokens;
     std::vector<token> text;
 };

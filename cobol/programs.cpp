@@ -156,14 +156,14 @@ struct reader {
 
     size_t end_program(size_t i) {
         size_t k = i + 2;
-        const std::string name = k < t.size() ? (t[k].kind == token_kind::literal ? t[k].value : t[k].text) : "";
+        const std::string_view name = k < t.size() ? (t[k].kind == token_kind::literal ? t[k].value : t[k].text) : "";
         for (size_t pos = open.size(); pos > 0; --pos) {
             if (same_word(programs[static_cast<size_t>(open[pos - 1])].name, name)) {
                 close_program(pos - 1, t[i].where, true);
                 return past_period(i);
             }
         }
-        diagnostics.add(problem::unmatched_end_program, t[i].where, name);
+        diagnostics.add(problem::unmatched_end_program, t[i].where, std::string(name));
         if (!open.empty()) close_program(open.size() - 1, t[i].where, true);
         return past_period(i);
     }
@@ -291,7 +291,7 @@ struct reader {
         if (!b.terminated) diagnostics.add(problem::unterminated_exec, t[i].where, exec_language_name(b.language));
         if (open.empty()) return b.next;
         program& p = *top();
-        const std::string command = b.begin + 2 < b.end ? t[b.begin + 2].text : std::string();
+        const std::string command(b.begin + 2 < b.end ? t[b.begin + 2].text : std::string_view());
         if (b.language == exec_language::cics) {
             cics_reading r = read_cics_block(t, b);
             if (r.unreadable) diagnostics.add(problem::unreadable_exec, t[i].where, "CICS " + command);
@@ -349,7 +349,8 @@ struct reader {
         value_note v;
         if (data_value_at(t, i, v)) add(n.values, v, limits.max_facts, t[i].where);
         if (n.fd >= 0 && (t[i].text == "01" || t[i].text == "1") && is_kind(t, i + 1, token_kind::word))
-            add(p.files[static_cast<size_t>(n.fd)].records, t[i + 1].text, limits.max_fd_records, t[i].where);
+            add(p.files[static_cast<size_t>(n.fd)].records, std::string(t[i + 1].text), limits.max_fd_records,
+                t[i].where);
     }
 
     // What a program's facts need from the whole program: dynamic calls'
@@ -383,7 +384,7 @@ struct reader {
 
     void entry(size_t i) {
         if (!is_kind(t, i + 1, token_kind::literal)) return;
-        add(programs[static_cast<size_t>(open.back())].entries, entry_fact{t[i + 1].value, t[i].where},
+        add(programs[static_cast<size_t>(open.back())].entries, entry_fact{std::string(t[i + 1].value), t[i].where},
             limits.max_facts, t[i].where);
     }
 
@@ -405,7 +406,9 @@ struct reader {
     }
 
     // One token (or statement) of the PROCEDURE DIVISION; the next index.
+    // Only a word begins a header or a statement read here.
     size_t procedure_step(size_t i) {
+        if (t[i].kind != token_kind::word) return i + 1;
         if (word_at(t, i, "DECLARATIVES")) {
             declaratives = true;
             header_read = true;
@@ -422,16 +425,22 @@ struct reader {
             header_read = true;
             return past_period(i);
         }
-        if (word_at(t, i, "PERFORM")) perform(i);
-        else if (word_at(t, i, "GO")) go_to(i);
-        else if (word_at(t, i, "CALL")) call(i);
-        else if (word_at(t, i, "CANCEL")) cancel(i);
-        else if (word_at(t, i, "ENTRY")) entry(i);
-        else if (word_at(t, i, "MOVE"))
+        switch (fact_verb_of(t[i].text)) {
+        case fact_verb::perform: perform(i); break;
+        case fact_verb::go: go_to(i); break;
+        case fact_verb::call: call(i); break;
+        case fact_verb::cancel: cancel(i); break;
+        case fact_verb::entry: entry(i); break;
+        case fact_verb::move:
             note_bound(note_move_literal(t, i, top_notes().values, limits.max_facts), t[i].where, "max_facts");
-        else if (word_at(t, i, "OPEN") || word_at(t, i, "READ") || word_at(t, i, "WRITE") ||
-                 word_at(t, i, "REWRITE") || word_at(t, i, "DELETE"))
-            file_statement(i);
+            break;
+        case fact_verb::open:
+        case fact_verb::read:
+        case fact_verb::write:
+        case fact_verb::rewrite:
+        case fact_verb::delete_record: file_statement(i); break;
+        case fact_verb::none: break;
+        }
         return i + 1;
     }
 
@@ -464,6 +473,7 @@ struct reader {
             sentence_start = true;
             return past_period(i);
         }
+        if (t[i].kind != token_kind::word) return i;
         if (word_at(t, i, "PROGRAM-ID")) return program_id(i);
         if (word_at(t, i, "END") && word_at(t, i + 1, "PROGRAM")) return end_program(i);
         return i;
@@ -502,7 +512,7 @@ struct reader {
             }
             if (part != division::procedure) note_last(i);
             if (part == division::data && word_at(t, i + 1, "SECTION") && is_data_section_name(t[i].text)) {
-                add(top()->data_sections, data_section{t[i].text, t[i].where}, limits.max_facts, t[i].where);
+                add(top()->data_sections, data_section{std::string(t[i].text), t[i].where}, limits.max_facts, t[i].where);
                 top_notes().fd = -1;
                 i = past_period(i);
                 sentence_start = true;

@@ -27,10 +27,11 @@ source_facts read_source(reading_run& run, const std::string& path, std::string_
     diagnostic_list diagnostics(run.limits.max_diagnostics);
     reading_buffers& b = run.buffers;
     read_source_lines_into(bytes, run.format, run.limits, facts.file, diagnostics, b.lines);
+    b.texts.clear();
     facts.directives = b.lines.directives;
-    tokenize_into(b.lines, facts.file, run.limits, diagnostics, b.tokens);
-    expand_copies_into(run, b.tokens, facts.file, facts.copies, diagnostics, b.text);
-    b.text = apply_replace_statements(std::move(b.text), run.limits, diagnostics);
+    tokenize_into(b.lines, facts.file, run.limits, diagnostics, b.texts, b.tokens);
+    expand_copies_into(run, b.tokens, facts.file, facts.copies, diagnostics, b.texts, b.text);
+    b.text = apply_replace_statements(std::move(b.text), run.limits, diagnostics, b.texts);
     std::vector<copy_place> places;
     b.text = take_copy_marks(std::move(b.text), places);
     facts.programs = read_programs(b.text, places, run.limits, diagnostics);

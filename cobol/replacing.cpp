@@ -53,54 +53,63 @@ size_t read_operand(const std::vector<token>& t, size_t i, size_t end, std::vect
 // the colons acting as separators there.
 bool is_tag(const replacement& r) {
     if (r.mode != replace_mode::whole || r.from.size() != 1 || r.from[0].kind != token_kind::word) return false;
-    const std::string& w = r.from[0].text;
+    const std::string_view w = r.from[0].text;
     return w.size() > 2 && w.front() == ':' && w.back() == ':';
 }
 
 // The word t with every occurrence of the tag replaced; false when none.
-bool replace_tag(const token& t, const replacement& r, std::vector<token>& out, size_t max_bytes) {
+bool replace_tag(const token& t, const replacement& r, std::vector<token>& out, size_t max_bytes, text_store& texts) {
     if (t.kind != token_kind::word) return false;
     const std::string tag = fold_word(r.from[0].text);
     const std::string folded = fold_word(t.text);
     std::string by;
-    for (const token& b : r.by) by += b.text;
+    for (const token& b : r.by) by.append(b.text);
     std::string changed;
     size_t from = 0;
     for (size_t at = folded.find(tag); at != std::string::npos; at = folded.find(tag, from)) {
-        if (changed.size() < max_bytes) changed += t.text.substr(from, at - from) + by;
+        if (changed.size() < max_bytes) {
+            changed.append(t.text.substr(from, at - from));
+            changed.append(by);
+        }
         from = at + tag.size();
     }
     if (from == 0) return false;
+    changed.append(t.text.substr(from));
+    if (changed.size() > max_bytes) changed.resize(max_bytes);
     token result = t;
-    result.text = changed + t.text.substr(from);
-    if (result.text.size() > max_bytes) result.text.resize(max_bytes);
-    out.push_back(std::move(result));
+    result.text = texts.keep(std::move(changed));
+    out.push_back(result);
     return true;
 }
 
-bool starts_with_word(const std::string& word, const std::string& part) {
+bool starts_with_word(std::string_view word, std::string_view part) {
     return part.size() <= word.size() && same_word(word.substr(0, part.size()), part);
 }
 
-bool ends_with_word(const std::string& word, const std::string& part) {
+bool ends_with_word(std::string_view word, std::string_view part) {
     return part.size() <= word.size() && same_word(word.substr(word.size() - part.size()), part);
 }
 
 // LEADING/TRAILING: the word t with its start or end replaced.
-bool replace_part(const token& t, const replacement& r, std::vector<token>& out, size_t max_bytes) {
+bool replace_part(const token& t, const replacement& r, std::vector<token>& out, size_t max_bytes,
+                  text_store& texts) {
     if (t.kind != token_kind::word || r.from.size() != 1 || r.from[0].kind != token_kind::word) return false;
-    const std::string& part = r.from[0].text;
-    const std::string by = r.by.empty() ? std::string() : r.by[0].text;
-    token changed = t;
+    const std::string_view part = r.from[0].text;
+    const std::string_view by = r.by.empty() ? std::string_view() : r.by[0].text;
+    std::string text;
     if (r.mode == replace_mode::leading && starts_with_word(t.text, part) && part.size() < t.text.size()) {
-        changed.text = by + t.text.substr(part.size());
+        text.append(by);
+        text.append(t.text.substr(part.size()));
     } else if (r.mode == replace_mode::trailing && ends_with_word(t.text, part) && part.size() < t.text.size()) {
-        changed.text = t.text.substr(0, t.text.size() - part.size()) + by;
+        text.append(t.text.substr(0, t.text.size() - part.size()));
+        text.append(by);
     } else {
         return false;
     }
-    if (changed.text.size() > max_bytes) changed.text.resize(max_bytes);
-    out.push_back(std::move(changed));
+    if (text.size() > max_bytes) text.resize(max_bytes);
+    token changed = t;
+    changed.text = texts.keep(std::move(text));
+    out.push_back(changed);
     return true;
 }
 
@@ -122,14 +131,14 @@ bool parse_replacements(const std::vector<token>& t, size_t begin, size_t end, s
 }
 
 size_t replace_at(const std::vector<token>& t, size_t at, const std::vector<replacement>& rules,
-                  std::vector<token>& out, size_t max_bytes) {
+                  std::vector<token>& out, size_t max_bytes, text_store& texts) {
     for (const replacement& r : rules) {
         if (is_tag(r)) {
-            if (replace_tag(t[at], r, out, max_bytes)) return 1;
+            if (replace_tag(t[at], r, out, max_bytes, texts)) return 1;
             continue;
         }
         if (r.mode != replace_mode::whole) {
-            if (replace_part(t[at], r, out, max_bytes)) return 1;
+            if (replace_part(t[at], r, out, max_bytes, texts)) return 1;
             continue;
         }
         if (at + r.from.size() > t.size()) continue;
@@ -149,30 +158,30 @@ size_t replace_at(const std::vector<token>& t, size_t at, const std::vector<repl
 }
 
 std::vector<token> apply_replacements(const std::vector<token>& text, const std::vector<replacement>& rules,
-                                      size_t max_bytes) {
+                                      size_t max_bytes, text_store& texts) {
     std::vector<token> out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        const size_t taken = replace_at(text, i, rules, out, max_bytes);
+        const size_t taken = replace_at(text, i, rules, out, max_bytes, texts);
         if (taken > 0) {
             i += taken;
         } else {
             out.push_back(text[i++]);
         }
     }
-    join_glued_words(out, max_bytes);
+    join_glued_words(out, max_bytes, texts);
     return out;
 }
 
-void join_glued_words(std::vector<token>& t, size_t max_bytes) {
+void join_glued_words(std::vector<token>& t, size_t max_bytes, text_store& texts) {
     size_t o = 0;
     for (size_t i = 0; i < t.size(); ++i) {
         if (o > 0 && t[i].glued && t[i].kind == token_kind::word && t[o - 1].kind == token_kind::word) {
-            std::string& joined = t[o - 1].text;
-            if (joined.size() < max_bytes) joined.append(t[i].text, 0, max_bytes - joined.size());
+            std::string_view& joined = t[o - 1].text;
+            if (joined.size() < max_bytes) joined = texts.joined(joined, t[i].text.substr(0, max_bytes - joined.size()));
             continue;
         }
-        if (o != i) t[o] = std::move(t[i]);
+        if (o != i) t[o] = t[i];
         ++o;
     }
     t.resize(o);

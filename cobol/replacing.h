@@ -6,6 +6,7 @@
 // A replacement that leaves parts of a word side by side (FLG-(TAG)-OK with
 // (TAG) replaced) joins them again. A word so made keeps its first
 // max_bytes bytes (max_token_bytes), as the tokenizer keeps a long word.
+// The texts a replacement makes are kept in the texts given.
 #pragma once
 
 #include <cstddef>
@@ -30,13 +31,13 @@ bool parse_replacements(const std::vector<token>& t, size_t begin, size_t end, s
 // Replaces in t[at...] by the first of rules that matches there; returns
 // how many tokens of t it took (0: none matched) and adds its tokens to out.
 size_t replace_at(const std::vector<token>& t, size_t at, const std::vector<replacement>& rules,
-                  std::vector<token>& out, size_t max_bytes);
+                  std::vector<token>& out, size_t max_bytes, text_store& texts);
 
 // The text with every rule applied once, left to right.
 std::vector<token> apply_replacements(const std::vector<token>& text, const std::vector<replacement>& rules,
-                                      size_t max_bytes);
+                                      size_t max_bytes, text_store& texts);
 
 // Words that stand side by side without a blank become one word.
-void join_glued_words(std::vector<token>& t, size_t max_bytes);
+void join_glued_words(std::vector<token>& t, size_t max_bytes, text_store& texts);
 
 }  // namespace cobol

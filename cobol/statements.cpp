@@ -90,4 +90,56 @@ bool is_data_section_name(std::string_view word) {
     return listed(word, std::begin(names), std::end(names));
 }
 
+namespace {
+
+struct verb_word {
+    std::string_view word;
+    fact_verb verb;
+};
+
+constexpr verb_word fact_verbs[] = {
+    {"PERFORM", fact_verb::perform}, {"GO", fact_verb::go},       {"CALL", fact_verb::call},
+    {"CANCEL", fact_verb::cancel},   {"ENTRY", fact_verb::entry}, {"MOVE", fact_verb::move},
+    {"OPEN", fact_verb::open},       {"READ", fact_verb::read},   {"WRITE", fact_verb::write},
+    {"REWRITE", fact_verb::rewrite}, {"DELETE", fact_verb::delete_record},
+};
+
+fact_verb if_same(std::string_view word, std::string_view upper, fact_verb verb) {
+    return same_word(word, upper) ? verb : fact_verb::none;
+}
+
+}  // namespace
+
+fact_verb fact_verb_of(std::string_view word) {
+    if (word.empty()) return fact_verb::none;
+    const char first = word[0] >= 'a' && word[0] <= 'z' ? static_cast<char>(word[0] - 'a' + 'A') : word[0];
+    switch (word.size()) {
+    case 2: return if_same(word, "GO", fact_verb::go);
+    case 4:
+        switch (first) {
+        case 'C': return if_same(word, "CALL", fact_verb::call);
+        case 'M': return if_same(word, "MOVE", fact_verb::move);
+        case 'O': return if_same(word, "OPEN", fact_verb::open);
+        case 'R': return if_same(word, "READ", fact_verb::read);
+        default: return fact_verb::none;
+        }
+    case 5:
+        if (first == 'E') return if_same(word, "ENTRY", fact_verb::entry);
+        return first == 'W' ? if_same(word, "WRITE", fact_verb::write) : fact_verb::none;
+    case 6:
+        if (first == 'C') return if_same(word, "CANCEL", fact_verb::cancel);
+        return first == 'D' ? if_same(word, "DELETE", fact_verb::delete_record) : fact_verb::none;
+    case 7:
+        if (first == 'P') return if_same(word, "PERFORM", fact_verb::perform);
+        return first == 'R' ? if_same(word, "REWRITE", fact_verb::rewrite) : fact_verb::none;
+    default: return fact_verb::none;
+    }
+}
+
+fact_verb fact_verb_by_list(std::string_view word) {
+    for (const verb_word& v : fact_verbs)
+        if (same_word(word, v.word)) return v.verb;
+    return fact_verb::none;
+}
+
 }  // namespace cobol

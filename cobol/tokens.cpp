@@ -1,5 +1,7 @@
 #include "cobol/tokens.h"
 
+#include <functional>
+
 #include "cobol/words.h"
 #include "text/shift_jis.h"
 
@@ -27,19 +29,22 @@ bool is_comment_entry_paragraph(const token& t) {
 }
 
 // Letters that may stand before a literal's opening quote.
-bool is_literal_prefix(const std::string& word) {
+bool is_literal_prefix(std::string_view word) {
     const std::string p = fold_word(word);
     return p == "X" || p == "N" || p == "G" || p == "Z" || p == "NX" || p == "B" || p == "BX";
 }
 
 struct tokenizer {
-    tokenizer(const reading_limits& limits, diagnostic_list& diagnostics, int file, std::vector<token>& out)
-        : limits(limits), diagnostics(diagnostics), file(file), out(out) {}
+    tokenizer(const reading_limits& limits, diagnostic_list& diagnostics, int file, text_store& texts,
+              std::vector<token>& out)
+        : limits(limits), diagnostics(diagnostics), file(file), texts(texts), out(out) {}
 
     const reading_limits& limits;
     diagnostic_list& diagnostics;
     int file;
+    text_store& texts;
     std::vector<token>& out;
+    bool views = true;  // false: every text a copy in texts (the plain form)
     bool literal_open = false;  // out.back() is a literal still open at its line's end
     char quote = '"';
     bool full = false;
@@ -49,9 +54,32 @@ struct tokenizer {
     bool closed_at_margin = false;
     int line = 0;
 
-    void add_bytes(std::string& to, std::string_view from, size_t start, size_t count) {
+    // to then more. A text that more goes straight on in from (the same
+    // line's bytes) grows as a view; any other is kept in texts.
+    void extend(std::string_view& to, std::string_view from, std::string_view more) {
+        if (more.empty()) return;
+        if (to.empty()) {
+            to = views ? more : texts.keep(std::string(more));
+            return;
+        }
+        const std::less_equal<const char*> before;
+        const char* end = to.data() + to.size();
+        if (views && end == more.data() && before(from.data(), to.data()) && before(end, from.data() + from.size())) {
+            to = std::string_view(to.data(), to.size() + more.size());
+            return;
+        }
+        to = texts.joined(to, more);
+    }
+
+    void add_bytes(std::string_view& to, std::string_view from, size_t start, size_t count) {
         if (to.size() >= limits.max_token_bytes) return;
-        to.append(from.substr(start, std::min(count, limits.max_token_bytes - to.size())));
+        extend(to, from, from.substr(start, std::min(count, limits.max_token_bytes - to.size())));
+    }
+
+    // n blanks after to, n cut so that to keeps at most max_token_bytes.
+    void pad(std::string_view& to, size_t n) {
+        n = std::min(n, limits.max_token_bytes - std::min(limits.max_token_bytes, to.size()));
+        if (n > 0) to = texts.joined(to, std::string(n, ' '));
     }
 
     bool push(token t) {
@@ -71,39 +99,43 @@ struct tokenizer {
     // line's end; returns the index after it.
     size_t literal_body(std::string_view s, size_t i) {
         token& t = out.back();
+        // The text takes every byte; the value the bytes from piece on,
+        // a doubled quote's second left out. Each added in one run.
+        const size_t start = i;
+        size_t piece = i;
         while (i < s.size()) {
             if (s[i] == quote) {
                 if (i + 1 < s.size() && s[i + 1] == quote) {
-                    add_bytes(t.value, s, i, 1);
-                    add_bytes(t.text, s, i, 2);
+                    add_bytes(t.value, s, piece, i + 1 - piece);
                     i += 2;
+                    piece = i;
                     continue;
                 }
-                add_bytes(t.text, s, i, 1);
+                add_bytes(t.value, s, piece, i - piece);
+                add_bytes(t.text, s, start, i + 1 - start);
                 literal_open = false;
                 closed_at_margin = !free_form && i + 1 == area_width;
                 return i + 1;
             }
-            const size_t width = (is_lead(s[i]) && i + 1 < s.size()) ? 2 : 1;
-            add_bytes(t.value, s, i, width);
-            add_bytes(t.text, s, i, width);
-            i += width;
+            i += (is_lead(s[i]) && i + 1 < s.size()) ? 2 : 1;
         }
+        add_bytes(t.value, s, piece, i - piece);
+        add_bytes(t.text, s, start, i - start);
         // Open at the margin: the literal runs through column 72. A free
         // line has no margin to pad to.
-        const size_t pad = !free_form && area_width > s.size() ? area_width - s.size() : 0;
-        t.value.append(std::min(pad, limits.max_token_bytes - std::min(limits.max_token_bytes, t.value.size())), ' ');
-        t.text.append(std::min(pad, limits.max_token_bytes - std::min(limits.max_token_bytes, t.text.size())), ' ');
+        const size_t blanks = !free_form && area_width > s.size() ? area_width - s.size() : 0;
+        pad(t.value, blanks);
+        pad(t.text, blanks);
         literal_open = true;
         return i;
     }
 
     // Starts the literal whose opening quote is s[i]; returns the index after it.
-    size_t start_literal(std::string_view s, size_t i, std::string prefix, int column, bool glued) {
+    size_t start_literal(std::string_view s, size_t i, std::string_view prefix, int column, bool glued) {
         token t;
         t.kind = token_kind::literal;
-        t.text = std::move(prefix);
-        t.text += s[i];
+        t.text = prefix;
+        extend(t.text, s, s.substr(i, 1));
         t.where = location{file, line};
         t.column = column;
         t.glued = glued;
@@ -114,7 +146,7 @@ struct tokenizer {
 
     void close_open_literal() {
         if (!literal_open) return;
-        diagnostics.add(problem::unterminated_literal, out.back().where, out.back().text.substr(0, 40));
+        diagnostics.add(problem::unterminated_literal, out.back().where, std::string(out.back().text.substr(0, 40)));
         literal_open = false;
     }
 
@@ -171,7 +203,7 @@ struct tokenizer {
             i = area.find_first_not_of(' ');
             if (i == std::string_view::npos) return;
             if (reopen && !literal_open && i + 1 < area.size() && area[i] == quote && area[i + 1] == quote) {
-                const std::string doubled(1, quote);
+                const std::string_view doubled = area.substr(i, 1);
                 add_bytes(out.back().value, doubled, 0, 1);
                 add_bytes(out.back().text, doubled, 0, 1);
                 literal_open = true;
@@ -190,7 +222,7 @@ struct tokenizer {
                 if (out.size() >= 2 && out.back().kind == token_kind::period && out.back().glued &&
                     out[out.size() - 2].kind == token_kind::word && !is_quote(area[i])) {
                     out.pop_back();
-                    out.back().text += '.';
+                    out.back().text = texts.joined(out.back().text, ".");
                 }
                 glued = true;
                 glue_into_previous = true;
@@ -213,7 +245,7 @@ struct tokenizer {
                 simple(token_kind::period, ".", column, glued);
                 ++i;
             } else if (c == '(' || c == ')') {
-                simple(c == '(' ? token_kind::open_paren : token_kind::close_paren, std::string(1, c), column, glued);
+                simple(c == '(' ? token_kind::open_paren : token_kind::close_paren, c == '(' ? "(" : ")", column, glued);
                 ++i;
             } else if (c == '=' && i + 1 < area.size() && area[i + 1] == '=') {
                 simple(token_kind::pseudo_delimiter, "==", column, glued);
@@ -234,10 +266,10 @@ struct tokenizer {
         }
     }
 
-    void simple(token_kind kind, std::string text, int column, bool glued) {
+    void simple(token_kind kind, std::string_view text, int column, bool glued) {
         token t;
         t.kind = kind;
-        t.text = std::move(text);
+        t.text = text;
         t.where = location{file, line};
         t.column = column;
         t.glued = glued;
@@ -247,10 +279,13 @@ struct tokenizer {
 
 }  // namespace
 
-void tokenize_into(const file_lines& lines, int file, const reading_limits& limits, diagnostic_list& diagnostics,
-                   std::vector<token>& out) {
+namespace {
+
+void tokenize_lines(const file_lines& lines, int file, const reading_limits& limits, diagnostic_list& diagnostics,
+                    text_store& texts, bool views, std::vector<token>& out) {
     out.clear();
-    tokenizer z(limits, diagnostics, file, out);
+    tokenizer z(limits, diagnostics, file, texts, out);
+    z.views = views;
     for (const source_line& l : lines.lines) {
         if (z.full) break;
         if (l.kind != line_kind::code && l.kind != line_kind::continuation) continue;
@@ -262,10 +297,24 @@ void tokenize_into(const file_lines& lines, int file, const reading_limits& limi
     z.close_open_literal();
 }
 
-std::vector<token> tokenize(const file_lines& lines, int file, const reading_limits& limits,
-                            diagnostic_list& diagnostics) {
+}  // namespace
+
+void tokenize_into(const file_lines& lines, int file, const reading_limits& limits, diagnostic_list& diagnostics,
+                   text_store& texts, std::vector<token>& out) {
+    tokenize_lines(lines, file, limits, diagnostics, texts, true, out);
+}
+
+std::vector<token> tokenize_kept(const file_lines& lines, int file, const reading_limits& limits,
+                                 diagnostic_list& diagnostics, text_store& texts) {
     std::vector<token> out;
-    tokenize_into(lines, file, limits, diagnostics, out);
+    tokenize_lines(lines, file, limits, diagnostics, texts, false, out);
+    return out;
+}
+
+std::vector<token> tokenize(const file_lines& lines, int file, const reading_limits& limits,
+                            diagnostic_list& diagnostics, text_store& texts) {
+    std::vector<token> out;
+    tokenize_into(lines, file, limits, diagnostics, texts, out);
     return out;
 }
 

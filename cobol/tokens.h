@@ -12,6 +12,7 @@
 #include "cobol/diagnostics.h"
 #include "cobol/limits.h"
 #include "cobol/source_lines.h"
+#include "cobol/text_store.h"
 #include "cobol/words.h"
 
 namespace cobol {
@@ -24,10 +25,11 @@ enum class token_kind {
 struct token {
     token_kind kind = token_kind::word;
     // As written: a word's spelling, a literal with its prefix and quotes
-    // (a continued literal as one).
-    std::string text;
+    // (a continued literal as one). Views the file's line texts, or the
+    // text_store of the step that made the text.
+    std::string_view text;
     // A literal's characters between its quotes, a doubled quote made one.
-    std::string value;
+    std::string_view value;
     location where;
     int column = 0;        // 1-based column of the first byte
     bool glued = false;    // no blank between this token and the one before
@@ -42,12 +44,19 @@ inline bool is_word(const token& t, std::string_view upper) {
     return t.kind == token_kind::word && t.text.size() == upper.size() && same_word(t.text, upper);
 }
 
-// The tokens of the file's code lines, in order.
+// The tokens of the file's code lines, in order. Their texts view the
+// lines, or texts (continued literals, joined words): both must outlive
+// the tokens.
 std::vector<token> tokenize(const file_lines& lines, int file, const reading_limits& limits,
-                            diagnostic_list& diagnostics);
+                            diagnostic_list& diagnostics, text_store& texts);
 
 // The same into out (emptied first, its room kept).
 void tokenize_into(const file_lines& lines, int file, const reading_limits& limits, diagnostic_list& diagnostics,
-                   std::vector<token>& out);
+                   text_store& texts, std::vector<token>& out);
+
+// The same with every text kept in texts as a copy, none viewing the
+// lines: the plain form the test holds the views to.
+std::vector<token> tokenize_kept(const file_lines& lines, int file, const reading_limits& limits,
+                                 diagnostic_list& diagnostics, text_store& texts);
 
 }  // namespace cobol

@@ -193,7 +193,7 @@ void print_facts(const cobol::reading_run& run, const cobol::source_facts& facts
 void print_expanded(cobol::reading_run& run, const std::string& path, const std::string& bytes) {
     cobol::diagnostic_list diagnostics(run.limits.max_diagnostics);
     for (const cobol::token& t : cobol::expanded_tokens(run, path, bytes, diagnostics))
-        std::printf("token %s %d %s\n", file_name(run, t.where.file).c_str(), t.where.line, t.text.c_str());
+        std::printf("token %s %d %s\n", file_name(run, t.where.file).c_str(), t.where.line, std::string(t.text).c_str());
 }
 
 int usage() {

@@ -20,15 +20,16 @@ std::string expanded(const std::string& source, const std::map<std::string, std:
     cobol::diagnostic_list diagnostics(50);
     const int file = run.file_index("SRC.CBL");
     const auto lines = cobol::read_source_lines(source, {}, limits, file, diagnostics);
-    const auto tokens = cobol::tokenize(lines, file, limits, diagnostics);
+    cobol::text_store texts;
+    const auto tokens = cobol::tokenize(lines, file, limits, diagnostics, texts);
     std::vector<cobol::copy_fact> copies;
-    const auto copied = cobol::expand_copies(run, tokens, file, copies, diagnostics);
-    const auto text = cobol::apply_replace_statements(copied, limits, diagnostics);
+    const auto copied = cobol::expand_copies(run, tokens, file, copies, diagnostics, texts);
+    const auto text = cobol::apply_replace_statements(copied, limits, diagnostics, texts);
     std::string out;
     for (const auto& t : text) {
         if (!out.empty()) out += ' ';
         if (t.kind == cobol::token_kind::copy_mark) out += "#" + std::to_string(t.mark);
-        else if (t.kind == cobol::token_kind::literal) out += "'" + t.value + "'";
+        else if (t.kind == cobol::token_kind::literal) out += "'" + std::string(t.value) + "'";
         else out += t.text;
     }
     if (problems != nullptr) {

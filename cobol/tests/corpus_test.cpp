@@ -90,7 +90,8 @@ TEST(corpus, reads_every_source_without_a_crash_and_reports_its_figures) {
             // Statement words written in lower or mixed case (the source's own text).
             cobol::diagnostic_list ignored(1);
             const auto lines = cobol::read_source_lines(bytes, {}, {}, 0, ignored);
-            for (const auto& t : cobol::tokenize(lines, 0, {}, ignored))
+            cobol::text_store texts;
+            for (const auto& t : cobol::tokenize(lines, 0, {}, ignored, texts))
                 for (const char* verb : {"PERFORM", "CALL", "COPY", "SECTION", "GO", "ENTRY"})
                     if (cobol::is_word(t, verb) && t.text != verb) ++n["statement words in lower or mixed case"];
         }

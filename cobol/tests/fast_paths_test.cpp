@@ -2,6 +2,7 @@
 // buffers and on random ones.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "cobol/source_lines.h"
 #include "cobol/statements.h"
 #include "cobol/tests/fixtures.h"
+#include "cobol/tokens.h"
 
 namespace {
 
@@ -81,6 +83,25 @@ TEST(fast_paths, reserved_word_lookup_answers_as_the_lists_do) {
     EXPECT_GT(reserved, 20u);  // the table is not all answers of one kind
 }
 
+// The program reader's verbs looked up by length and first letter must be
+// the verbs the list compares one by one gives, case-blind, and nothing
+// for words of the same length and letter (CASE, RETURN, DISPLAY, ...).
+TEST(fast_paths, fact_verb_lookup_answers_as_the_list_does) {
+    std::vector<std::string> words = {"PERFORM", "perform", "Perform", "PERFORMS", "PERFOR", "GO", "go", "Go",
+                                      "GOBACK", "G", "", "CALL", "call", "CASE", "MOVE", "MOVED", "OPEN", "ONLY",
+                                      "READ", "REAd", "RUN", "WRITE", "WHERE", "ENTRY", "EXITS", "CANCEL", "CLOSE",
+                                      "DELETE", "DELETED", "REWRITE", "RETURNS", "M\x82\x61VE", "\x82\x61"};
+    for (const std::string w : listed_words)
+        for (const std::string& v : {w, lower(w), w + "S", w.substr(1)}) words.push_back(v);
+    for (const std::string& w : random_words(9, 20000)) words.push_back(w);
+    size_t verbs = 0;
+    for (const std::string& w : words) {
+        EXPECT_EQ(cobol::fact_verb_of(w), cobol::fact_verb_by_list(w)) << w;
+        verbs += cobol::fact_verb_by_list(w) != cobol::fact_verb::none ? 1 : 0;
+    }
+    EXPECT_GT(verbs, 30u);
+}
+
 // Lines without a tab skip the tab expansion: it must leave them as they
 // are, whatever the bytes (a lead byte last, pairs, control bytes).
 TEST(fast_paths, tab_expansion_leaves_a_line_without_tabs_as_it_is) {
@@ -103,7 +124,7 @@ TEST(fast_paths, tab_expansion_leaves_a_line_without_tabs_as_it_is) {
 std::string shown(const std::vector<cobol::token>& tokens) {
     std::string out;
     for (const cobol::token& t : tokens)
-        out += std::to_string(static_cast<int>(t.kind)) + " [" + t.text + "] [" + t.value + "] " +
+        out += std::to_string(static_cast<int>(t.kind)) + " [" + std::string(t.text) + "] [" + std::string(t.value) + "] " +
                std::to_string(t.where.file) + ":" + std::to_string(t.where.line) + ":" + std::to_string(t.column) +
                (t.glued ? " glued" : "") + " #" + std::to_string(t.mark) + "\n";
     return out;
@@ -140,8 +161,9 @@ TEST(fast_paths, replace_shortcut_gives_what_the_general_loop_gives) {
     for (int i = 0; i < 3000; ++i) {
         const std::vector<cobol::token> text = random_tokens(random);
         cobol::diagnostic_list fast_notes(100), full_notes(100);
-        const auto fast = cobol::apply_replace_statements(text, {}, fast_notes);
-        const auto full = cobol::apply_replace_statements_in_full(text, {}, full_notes);
+        cobol::text_store fast_texts, full_texts;
+        const auto fast = cobol::apply_replace_statements(text, {}, fast_notes, fast_texts);
+        const auto full = cobol::apply_replace_statements_in_full(text, {}, full_notes, full_texts);
         ASSERT_EQ(shown(fast), shown(full)) << shown(text);
         ASSERT_EQ(fast_notes.entries.size(), full_notes.entries.size());
         for (const auto& t : text) with_replace += cobol::is_word(t, "REPLACE") ? 1 : 0;
@@ -149,6 +171,61 @@ TEST(fast_paths, replace_shortcut_gives_what_the_general_loop_gives) {
     }
     EXPECT_GT(with_replace, 100u);
     EXPECT_GT(joined, 100u);
+}
+
+// Random fixed-format lines: words, literals (doubled quotes, prefixes,
+// CP932 pairs), separators, comments, and continuation lines that go on
+// with a word or a literal, some running up to column 72 and past it.
+std::string random_source(std::mt19937& random) {
+    const std::vector<std::string> pieces = {
+        "MOVE", "a-b", "X\"4142\"", "'IT''S'", "\"A\"\"B\"", "\"\x82\xA0\x82\xA2\"", "N'\x83\x41'", ".", ",",
+        ";", "(", ")", "==", "*> note", "\"OPEN", "'", "\"", "\x82\x61\x82\x62", "1.5", "COPY", "AUTHOR.",
+        "WORD" + std::string(random() % 8, 'W'), "\"" + std::string(random() % 70, 'L')};
+    std::string out;
+    const size_t count = random() % 12 + 1;
+    for (size_t l = 0; l < count; ++l) {
+        std::string line = l > 0 && random() % 3 == 0 ? "      -" : "       ";
+        line += std::string(random() % 6, ' ');
+        const size_t words = random() % 8;
+        for (size_t w = 0; w < words; ++w) {
+            line += pieces[random() % pieces.size()];
+            if (random() % 3 != 0) line += ' ';
+        }
+        if (random() % 4 == 0 && line.size() < 72) line += "\"" + std::string(72 - line.size(), 'M');
+        out += line + (random() % 5 == 0 ? std::string(random() % 10, 'Z') : "") + "\n";
+    }
+    return out;
+}
+
+// Tokens view their line where a text stands in it whole; every other
+// text is kept in the store. The plain form keeps every text: both must
+// give the same tokens and diagnostics, whatever the byte bound.
+TEST(fast_paths, tokens_viewing_their_lines_are_the_tokens_kept_as_copies) {
+    std::mt19937 random(17);
+    size_t viewed = 0, kept_by_views = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const std::string source = random_source(random);
+        cobol::reading_limits limits;
+        if (i % 2 == 0) limits.max_token_bytes = random() % 12 + 1;
+        cobol::diagnostic_list notes(100), kept_notes(100);
+        const auto lines = cobol::read_source_lines(source, {}, limits, 0, notes);
+        cobol::text_store texts, kept_texts;
+        const auto tokens = cobol::tokenize(lines, 0, limits, notes, texts);
+        const auto kept = cobol::tokenize_kept(lines, 0, limits, kept_notes, kept_texts);
+        ASSERT_EQ(shown(tokens), shown(kept)) << source;
+        ASSERT_EQ(notes.entries.size(), kept_notes.entries.size()) << source;
+        for (size_t k = 0; k < notes.entries.size(); ++k) ASSERT_EQ(notes.entries[k].text, kept_notes.entries[k].text);
+        const auto in_lines = [&](std::string_view t) {
+            const std::less_equal<const char*> before;
+            const auto& b = lines.text_bytes;
+            return !t.empty() && before(b.data(), t.data()) && before(t.data() + t.size(), b.data() + b.size());
+        };
+        for (const auto& t : kept) ASSERT_FALSE(in_lines(t.text) || in_lines(t.value)) << source;
+        for (const auto& t : tokens) viewed += in_lines(t.text) ? 1 : 0;
+        kept_by_views += texts.size();
+    }
+    EXPECT_GT(viewed, 10000u);       // most texts are views
+    EXPECT_GT(kept_by_views, 1000u);  // and continuations, bounds and doubled quotes were met
 }
 
 // The facts of a source with files by name, so that two runs compare.

@@ -12,15 +12,17 @@ namespace {
 using cobol::token_kind;
 
 struct read_tokens {
+    cobol::file_lines lines;  // the tokens view these and texts
+    cobol::text_store texts;
     std::vector<cobol::token> tokens;
     std::vector<cobol::diagnostic> diagnostics;
 };
 
 read_tokens tokens_of(const std::string& text) {
     cobol::diagnostic_list diagnostics(20);
-    const auto lines = cobol::read_source_lines(text, {}, {}, 0, diagnostics);
     read_tokens out;
-    out.tokens = cobol::tokenize(lines, 0, {}, diagnostics);
+    out.lines = cobol::read_source_lines(text, {}, {}, 0, diagnostics);
+    out.tokens = cobol::tokenize(out.lines, 0, {}, diagnostics, out.texts);
     out.diagnostics = diagnostics.entries;
     return out;
 }
@@ -31,7 +33,7 @@ std::string shown(const std::vector<cobol::token>& tokens) {
     std::string out;
     for (const auto& t : tokens) {
         if (!out.empty()) out += ' ';
-        out += t.kind == token_kind::literal ? "L<" + t.value + ">" : t.text;
+        out += t.kind == token_kind::literal ? "L<" + std::string(t.value) + ">" : std::string(t.text);
         out += "@" + std::to_string(t.where.line);
     }
     return out;
@@ -139,7 +141,8 @@ TEST(tokenize, the_token_bound_is_reported_once_and_kept_tokens_stay) {
     limits.max_tokens_per_file = 3;
     limits.max_token_bytes = 4;
     const auto lines = cobol::read_source_lines("       MOVE LONGWORD TO B.\n       STOP RUN.\n", {}, limits, 0, diagnostics);
-    const auto tokens = cobol::tokenize(lines, 0, limits, diagnostics);
+    cobol::text_store texts;
+    const auto tokens = cobol::tokenize(lines, 0, limits, diagnostics, texts);
     EXPECT_EQ(shown(tokens), "MOVE@1 LONG@1 TO@1");
     ASSERT_EQ(diagnostics.entries.size(), 1u);
     EXPECT_EQ(diagnostics.entries[0].kind, cobol::problem::limit_reached);
@@ -167,7 +170,8 @@ TEST(tokenize, continued_words_and_literals_keep_the_byte_bound) {
     for (const row& r : rows) {
         cobol::diagnostic_list diagnostics(20);
         const auto lines = cobol::read_source_lines(r.text, {}, limits, 0, diagnostics);
-        const auto tokens = cobol::tokenize(lines, 0, limits, diagnostics);
+        cobol::text_store texts;
+        const auto tokens = cobol::tokenize(lines, 0, limits, diagnostics, texts);
         ASSERT_GE(tokens.size(), 2u) << r.text;
         EXPECT_EQ(shown({tokens[1]}), std::string(r.first) + "@1") << r.text;
         for (const auto& t : tokens) {
