@@ -210,7 +210,7 @@ public:
     void finish() {
         if (!failure_.empty()) throw std::runtime_error(failure_);
         std::string tail;
-        write_map_json_tail(tail);
+        write_map_json_tail(tail, cb_, c_);
         json_.close(tail);
     }
 

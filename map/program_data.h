@@ -87,9 +87,66 @@ struct go_to_record {
     fact_line at;
 };
 
+// A name an identifier may hold when called: its VALUE, or a literal a
+// MOVE puts in it (at: that VALUE's or MOVE's line).
+struct call_candidate_record {
+    std::string name;
+    fact_line at;
+};
+
 struct call_record {
     std::string target;    // a literal's value, or the identifier as written
-    bool literal = false;  // false: an identifier, left unresolved
+    bool literal = false;  // false: an identifier, called by the names it may hold
+    std::string via;       // "call", "cics-link" or "cics-xctl"
+    std::vector<call_candidate_record> candidates;  // an identifier's; none: unresolved
+    std::string from;
+    fact_line at;
+};
+
+struct cancel_record {
+    std::string target;
+    bool literal = false;
+    std::string from;
+    fact_line at;
+};
+
+// A CICS command naming a transaction or a map, its names as written.
+struct cics_record {
+    std::string kind;  // "return-transid", "start-transid", "send-map" or "receive-map"
+    std::string name;
+    bool literal = false;
+    std::string mapset;  // "" when none
+    bool mapset_literal = false;
+    std::string from;
+    fact_line at;
+};
+
+// A table named by EXEC SQL, by the statement that names it.
+struct sql_table_record {
+    std::string kind;    // "select", "cursor", "fetch", "insert", "update" or "delete"
+    std::string schema;  // "" when the name is not qualified
+    std::string table;
+    std::string cursor;  // cursor and fetch: the cursor's name
+    std::string from;
+    fact_line at;
+};
+
+// A file of FILE-CONTROL (SELECT name ASSIGN TO assign).
+struct file_record {
+    std::string name;
+    std::string assign;
+    bool assign_literal = false;
+    fact_line at;       // the SELECT
+    fact_line fd;       // its FD or SD; line 0: none
+    std::vector<std::string> records;
+};
+
+// OPEN (with its mode), READ, WRITE, REWRITE or DELETE of a file.
+struct file_io_record {
+    std::string verb;  // "open", "read", "write", "rewrite" or "delete"
+    std::string mode;  // open: "input", "output", "i-o" or "extend"; else ""
+    std::string file;  // the file's SELECT name; "" when a record names none
+    std::string record;
     std::string from;
     fact_line at;
 };
@@ -141,6 +198,11 @@ struct faithful_program {
     std::vector<perform_record> performs;
     std::vector<go_to_record> go_tos;
     std::vector<call_record> calls;
+    std::vector<cancel_record> cancels;
+    std::vector<cics_record> cics;
+    std::vector<sql_table_record> sql_tables;
+    std::vector<file_record> selected_files;
+    std::vector<file_io_record> file_uses;
     std::vector<entry_record> entries;
     std::vector<copy_record> copies;
     std::vector<diagnostic_record> diagnostics;
