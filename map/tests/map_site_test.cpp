@@ -106,8 +106,8 @@ TEST(site_pages, member_missing_and_graph_pages) {
     const std::string missing = vmap::missing_page(site);
     EXPECT_NE(missing.find(">GONE<"), std::string::npos);
     const std::string graph = vmap::call_graph_page(site);
-    EXPECT_NE(graph.find("<td>SUB</td><td>base-name</td>"), std::string::npos);
-    EXPECT_NE(graph.find("<td>NONE</td><td>unresolved</td>"), std::string::npos);
+    EXPECT_NE(graph.find("<td>SUB</td><td>static</td><td></td><td>base-name</td>"), std::string::npos);
+    EXPECT_NE(graph.find("<td>NONE</td><td>static</td><td></td><td>unresolved</td>"), std::string::npos);
     const std::string index = vmap::index_page(site);
     EXPECT_EQ(index.find("<script>SUB"), std::string::npos);
     EXPECT_NE(index.find("\\u003cscript\\u003eSUB"), std::string::npos);  // in the rows' data, escaped
@@ -168,7 +168,7 @@ TEST(site_pages, ambiguous_call_target) {
             << callee;
     }
     const std::string graph = vmap::call_graph_page(site);
-    EXPECT_NE(graph.find("<td>DUP</td><td>ambiguous</td><td>" + both + "</td>"), std::string::npos) << graph;
+    EXPECT_NE(graph.find("<td>DUP</td><td>static</td><td></td><td>ambiguous</td><td>" + both + "</td>"), std::string::npos) << graph;
     EXPECT_NE(graph.find("DUP (ambiguous)"), std::string::npos);
     EXPECT_NE(graph.find("Boxes marked (ambiguous)"), std::string::npos);
     const std::string index = vmap::index_page(site);
@@ -241,7 +241,7 @@ TEST(site_pages, code_base_pages_from_one_table) {
     nav += "</nav>";
     EXPECT_EQ(nav, "<nav><a href=\"index.html\">Programs</a> <a href=\"members.html\">Copy members</a> "
                    "<a href=\"missing.html\">Missing members</a> <a href=\"call-graph.html\">CALL graph</a> "
-                   "<a href=\"search.html\">Search</a></nav>");
+                   "<a href=\"tables-files.html\">Tables and files</a> <a href=\"search.html\">Search</a></nav>");
     for (const vmap::code_base_page& page : vmap::code_base_pages) {
         const std::string text = page.write(site);
         EXPECT_NE(text.find("<title>" + std::string(page.title) + " - vantrel-map</title>"), std::string::npos);
