@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "map/html.h"
@@ -170,18 +171,20 @@ std::string neighbourhood_picture(const site_input& in, size_t program) {
         if (caller == static_cast<int>(program)) continue;
         callers.push_back({in.view.programs[caller].name, in.cb.pages[caller], box_style::plain});
     }
+    // A callee once, however many kinds of edge reach it.
+    std::set<std::string> shown;
     for (size_t k : in.cb.facts[program].calls) {
         const call_link& l = in.cb.calls[k];
         if (l.to == static_cast<int>(program)) {
             calls_itself = true;
             continue;
         }
-        if (l.to >= 0)
-            callees.push_back({in.view.call_targets[k], in.cb.pages[l.to], box_style::plain});
-        else if (l.how == resolution::ambiguous)
-            callees.push_back({in.view.call_targets[k] + " (ambiguous)", "", box_style::plain});
-        else
-            callees.push_back({in.view.call_targets[k], "", box_style::missing});
+        picture_box box{in.view.call_targets[k], "", box_style::missing};
+        if (l.to >= 0) box = {in.view.call_targets[k], in.cb.pages[l.to], box_style::plain};
+        else if (l.how == resolution::ambiguous) box = {in.view.call_targets[k] + " (ambiguous)", "", box_style::plain};
+        else if (l.kind == call_kind::unresolved_dynamic) box.label += " (identifier)";
+        const std::string key = l.to >= 0 ? std::to_string(l.to) : '\0' + box.label;
+        if (shown.insert(key).second) callees.push_back(std::move(box));
     }
     if (callers.empty() && callees.empty() && !calls_itself) return "";
     const picture_box self{in.view.programs[program].name, "", box_style::self};
