@@ -280,7 +280,7 @@ void gather_tables_and_files(code_base& cb, taken_names& taken) {
                 use.table = t.table;
             }
             if (use.users.empty() || use.users.back().program != program) use.users.push_back({program, {}});
-            add_once(use.users.back().kinds, t.kind, sql_kind_order, 6);
+            add_once(use.users.back().kinds, sql_name(t.kind), sql_kind_order, 6);
             facts.sql_tables.push_back(static_cast<int>(at));
             if (std::find(tables_seen.begin(), tables_seen.end(), static_cast<int>(at)) == tables_seen.end())
                 tables_seen.push_back(static_cast<int>(at));
@@ -304,11 +304,13 @@ void gather_tables_and_files(code_base& cb, taken_names& taken) {
             auto of = by_select.find(upper_ascii(io.file));
             if (io.file.empty() || of == by_select.end()) continue;
             file_user& u = cb.files[of->second.first].users[of->second.second];
-            if (io.verb == "open") add_once(u.modes, io.mode, open_mode_order, 4);
-            else if (io.verb == "read") ++u.reads;
-            else if (io.verb == "write") ++u.writes;
-            else if (io.verb == "rewrite") ++u.rewrites;
-            else if (io.verb == "delete") ++u.deletes;
+            switch (io.verb) {
+            case cobol::file_verb::open: add_once(u.modes, mode_name(io.mode), open_mode_order, 4); break;
+            case cobol::file_verb::read: ++u.reads; break;
+            case cobol::file_verb::write: ++u.writes; break;
+            case cobol::file_verb::rewrite: ++u.rewrites; break;
+            case cobol::file_verb::delete_record: ++u.deletes; break;
+            }
         }
         facts.table_count = tables_seen.size();
         facts.file_count = files_seen.size();
@@ -373,8 +375,8 @@ std::vector<call_link> program_call_links(const program_data& p, int from) {
         return links;
     }
     for (const call_record& c : p.faithful.calls) {
-        const call_kind kind = c.via == "cics-link"   ? call_kind::cics_link
-                               : c.via == "cics-xctl" ? call_kind::cics_xctl
+        const call_kind kind = c.via == cobol::call_via::cics_link   ? call_kind::cics_link
+                               : c.via == cobol::call_via::cics_xctl ? call_kind::cics_xctl
                                : c.literal            ? call_kind::static_call
                                                       : call_kind::dynamic;
         if (c.literal) add(kind, c.target, "");

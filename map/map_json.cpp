@@ -206,7 +206,7 @@ void put_call_facts(json_writer& w, const std::vector<call_record>& list,
         put_member(w, "kind", s.literal ? "literal" : "identifier");
         put_line(w, "line", s.at);
         put_text(w, "target", s.target, c);
-        put_member(w, "via", s.via);
+        put_member(w, "via", via_name(s.via));
         w.EndObject();
     }
     w.EndArray();
@@ -232,7 +232,7 @@ void put_cics(json_writer& w, const std::vector<cics_record>& list, const cp932_
     for (const cics_record& s : list) {
         w.StartObject();
         put_text(w, "from", s.from, c);
-        put_member(w, "kind", s.kind);
+        put_member(w, "kind", cics_name(s.kind));
         put_line(w, "line", s.at);
         put_member(w, "literal", s.literal);
         if (!s.mapset.empty()) {
@@ -253,9 +253,9 @@ void put_file_uses(json_writer& w, const std::vector<file_io_record>& list, cons
         put_text(w, "file", s.file, c);
         put_text(w, "from", s.from, c);
         put_line(w, "line", s.at);
-        if (!s.mode.empty()) put_member(w, "mode", s.mode);
+        if (s.verb == cobol::file_verb::open) put_member(w, "mode", mode_name(s.mode));
         if (!s.record.empty()) put_text(w, "record", s.record, c);
-        put_member(w, "verb", s.verb);
+        put_member(w, "verb", verb_name(s.verb));
         w.EndObject();
     }
     w.EndArray();
@@ -284,7 +284,7 @@ void put_sql_tables(json_writer& w, const std::vector<sql_table_record>& list, c
         w.StartObject();
         if (!s.cursor.empty()) put_text(w, "cursor", s.cursor, c);
         put_text(w, "from", s.from, c);
-        put_member(w, "kind", s.kind);
+        put_member(w, "kind", sql_name(s.kind));
         put_line(w, "line", s.at);
         put_text(w, "schema", s.schema, c);
         put_text(w, "table", s.table, c);

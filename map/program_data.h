@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "cobol/facts.h"
+
 namespace vmap {
 
 // One COPY statement of the parts list, in source order.
@@ -97,7 +99,7 @@ struct call_candidate_record {
 struct call_record {
     std::string target;    // a literal's value, or the identifier as written
     bool literal = false;  // false: an identifier, called by the names it may hold
-    std::string via;       // "call", "cics-link" or "cics-xctl"
+    cobol::call_via via = cobol::call_via::call;
     std::vector<call_candidate_record> candidates;  // an identifier's; none: unresolved
     std::string from;
     fact_line at;
@@ -112,7 +114,7 @@ struct cancel_record {
 
 // A CICS command naming a transaction or a map, its names as written.
 struct cics_record {
-    std::string kind;  // "return-transid", "start-transid", "send-map" or "receive-map"
+    cobol::cics_kind kind = cobol::cics_kind::return_transid;
     std::string name;
     bool literal = false;
     std::string mapset;  // "" when none
@@ -123,7 +125,7 @@ struct cics_record {
 
 // A table named by EXEC SQL, by the statement that names it.
 struct sql_table_record {
-    std::string kind;    // "select", "cursor", "fetch", "insert", "update" or "delete"
+    cobol::sql_kind kind = cobol::sql_kind::select;
     std::string schema;  // "" when the name is not qualified
     std::string table;
     std::string cursor;  // cursor and fetch: the cursor's name
@@ -143,8 +145,8 @@ struct file_record {
 
 // OPEN (with its mode), READ, WRITE, REWRITE or DELETE of a file.
 struct file_io_record {
-    std::string verb;  // "open", "read", "write", "rewrite" or "delete"
-    std::string mode;  // open: "input", "output", "i-o" or "extend"; else ""
+    cobol::file_verb verb = cobol::file_verb::open;
+    cobol::open_mode mode = cobol::open_mode::input;  // open only
     std::string file;  // the file's SELECT name; "" when a record names none
     std::string record;
     std::string from;
@@ -181,6 +183,17 @@ struct performed_from {
     std::string last;
     fact_line at;
 };
+
+// The names map.json and the pages give the reading's kinds: "call",
+// "cics-link", "cics-xctl"; "return-transid", "start-transid", "send-map",
+// "receive-map"; "select", "cursor", "fetch", "insert", "update", "delete";
+// "open", "read", "write", "rewrite", "delete"; "input", "output", "i-o",
+// "extend".
+const char* via_name(cobol::call_via via);
+const char* cics_name(cobol::cics_kind kind);
+const char* sql_name(cobol::sql_kind kind);
+const char* verb_name(cobol::file_verb verb);
+const char* mode_name(cobol::open_mode mode);
 
 // One program as the faithful reading found it.
 struct faithful_program {

@@ -61,9 +61,9 @@ void faithful_view(const program_data& p, const cp932_converter& c, program_view
     }
     for (const diagnostic_record& d : f.diagnostics)
         v.diagnostics.push_back({d.kind, utf8(c, d.text), d.at.file, d.at.line});
-    for (const cics_record& r : f.cics) v.cics.push_back({r.kind, utf8(c, r.name), utf8(c, r.mapset), r.at.file, r.at.line});
+    for (const cics_record& r : f.cics) v.cics.push_back({cics_name(r.kind), utf8(c, r.name), utf8(c, r.mapset), r.at.file, r.at.line});
     for (const sql_table_record& r : f.sql_tables)
-        v.sql_tables.push_back({r.kind, utf8(c, table_name(r.schema, r.table)), utf8(c, r.cursor), r.at.file, r.at.line});
+        v.sql_tables.push_back({sql_name(r.kind), utf8(c, table_name(r.schema, r.table)), utf8(c, r.cursor), r.at.file, r.at.line});
     for (const file_record& r : f.selected_files) v.selected_files.push_back({utf8(c, r.name), utf8(c, r.assign), r.at.line});
 }
 

@@ -382,7 +382,14 @@ TEST(code_base, facts_of_each_program_and_the_summary) {
 
 namespace {
 
-vmap::call_record call_of(const std::string& target, bool literal, const std::string& via,
+using cobol::file_verb;
+using cobol::open_mode;
+using cobol::sql_kind;
+
+constexpr cobol::call_via by_call = cobol::call_via::call, by_link = cobol::call_via::cics_link,
+                          by_xctl = cobol::call_via::cics_xctl;
+
+vmap::call_record call_of(const std::string& target, bool literal, cobol::call_via via,
                           std::vector<std::string> candidates = {}) {
     vmap::call_record r;
     r.target = target;
@@ -423,27 +430,27 @@ TEST(code_base, call_edges_by_kind_and_their_candidates_resolved) {
         int dynamic_resolved, dynamic_unresolved, cics_links, cics_xctls, unresolved;
     };
     const case_ cases[] = {
-        {"static", {call_of("SUB", true, "call")}, "0>SUB static - program-id 1", {0}, 0, 0, 0, 0, 0},
-        {"dynamic, one candidate", {call_of("WS-P", false, "call", {"SUB"})}, "0>SUB dynamic WS-P program-id 1", {0},
+        {"static", {call_of("SUB", true, by_call)}, "0>SUB static - program-id 1", {0}, 0, 0, 0, 0, 0},
+        {"dynamic, one candidate", {call_of("WS-P", false, by_call, {"SUB"})}, "0>SUB dynamic WS-P program-id 1", {0},
          1, 0, 0, 0, 0},
         {"dynamic, a candidate case-blind, one of no program, one ambiguous",
-         {call_of("WS-P", false, "call", {"other", "NONE", "TWIN"})},
+         {call_of("WS-P", false, by_call, {"other", "NONE", "TWIN"})},
          "0>other dynamic WS-P program-id 5 0>NONE dynamic WS-P unresolved -1 0>TWIN dynamic WS-P ambiguous -1", {},
          1, 0, 0, 0, 1},
-        {"case-blind, two programs: ambiguous", {call_of("WS-P", false, "call", {"sub"})},
+        {"case-blind, two programs: ambiguous", {call_of("WS-P", false, by_call, {"sub"})},
          "0>sub dynamic WS-P ambiguous -1", {}, 0, 0, 0, 0, 0},
-        {"exact beats case-blind", {call_of("WS-P", false, "call", {"Sub"})}, "0>Sub dynamic WS-P program-id 3", {},
+        {"exact beats case-blind", {call_of("WS-P", false, by_call, {"Sub"})}, "0>Sub dynamic WS-P program-id 3", {},
          1, 0, 0, 0, 0},
-        {"unresolved dynamic keeps the identifier", {call_of("WS-Q", false, "call")},
+        {"unresolved dynamic keeps the identifier", {call_of("WS-Q", false, by_call)},
          "0>WS-Q unresolved-dynamic WS-Q unresolved -1", {}, 0, 1, 0, 0, 0},
         {"CICS LINK of a literal, XCTL through an identifier",
-         {call_of("SUB", true, "cics-link"), call_of("WS-X", false, "cics-xctl", {"SUB"})},
+         {call_of("SUB", true, by_link), call_of("WS-X", false, by_xctl, {"SUB"})},
          "0>SUB cics-link - program-id 1 0>SUB cics-xctl WS-X program-id 1", {0}, 1, 0, 1, 1, 0},
-        {"an unresolved XCTL is unresolved dynamic", {call_of("WS-X", false, "cics-xctl")},
+        {"an unresolved XCTL is unresolved dynamic", {call_of("WS-X", false, by_xctl)},
          "0>WS-X unresolved-dynamic WS-X unresolved -1", {}, 0, 1, 0, 0, 0},
         {"the same edge once; the same name by another kind apart",
-         {call_of("SUB", true, "call"), call_of("SUB", true, "call"), call_of("WS-P", false, "call", {"SUB", "SUB"}),
-          call_of("WS-R", false, "call", {"SUB"})},
+         {call_of("SUB", true, by_call), call_of("SUB", true, by_call), call_of("WS-P", false, by_call, {"SUB", "SUB"}),
+          call_of("WS-R", false, by_call, {"SUB"})},
          "0>SUB static - program-id 1 0>SUB dynamic WS-P program-id 1 0>SUB dynamic WS-R program-id 1", {0}, 2, 0, 0,
          0, 0},
     };
@@ -469,7 +476,7 @@ TEST(code_base, call_edges_by_kind_and_their_candidates_resolved) {
 // an identifier's.
 TEST(code_base, a_tree_line_links_to_the_literal_edge) {
     vmap::program_data main = faithful_program("src/MAIN.CBL", "MAIN");
-    main.faithful.calls = {call_of("SUB", false, "call", {"OTHER"}), call_of("SUB", true, "call")};
+    main.faithful.calls = {call_of("SUB", false, by_call, {"OTHER"}), call_of("SUB", true, by_call)};
     main.tree = {{0, 0, "MAIN", "", false, vmap::entry_kind::root, false, true},
                  {0, 1, "[SUB]", "", false, vmap::entry_kind::call, false, false}};
     const vmap::code_base cb = vmap::build_code_base(
@@ -481,7 +488,7 @@ TEST(code_base, a_tree_line_links_to_the_literal_edge) {
 
 namespace {
 
-vmap::sql_table_record table_of(const std::string& kind, const std::string& schema, const std::string& table) {
+vmap::sql_table_record table_of(cobol::sql_kind kind, const std::string& schema, const std::string& table) {
     vmap::sql_table_record r;
     r.kind = kind;
     r.schema = schema;
@@ -497,7 +504,8 @@ vmap::file_record file_of(const std::string& name, const std::string& assign, bo
     return r;
 }
 
-vmap::file_io_record io_of(const std::string& verb, const std::string& file, const std::string& mode = "") {
+vmap::file_io_record io_of(cobol::file_verb verb, const std::string& file,
+                           cobol::open_mode mode = open_mode::input) {
     vmap::file_io_record r;
     r.verb = verb;
     r.mode = mode;
@@ -511,10 +519,10 @@ vmap::file_io_record io_of(const std::string& verb, const std::string& file, con
 // apart), each program once with its statements' kinds in a fixed order.
 TEST(code_base, sql_tables_by_identity_with_the_programs_kinds) {
     vmap::program_data a = faithful_program("src/A.CBL", "A");
-    a.faithful.sql_tables = {table_of("update", "SHOP", "ORDERS"), table_of("cursor", "shop", "orders"),
-                             table_of("select", "", "ORDERS"), table_of("update", "SHOP", "ORDERS")};
+    a.faithful.sql_tables = {table_of(sql_kind::update, "SHOP", "ORDERS"), table_of(sql_kind::cursor, "shop", "orders"),
+                             table_of(sql_kind::select, "", "ORDERS"), table_of(sql_kind::update, "SHOP", "ORDERS")};
     vmap::program_data b = faithful_program("src/B.CBL", "B");
-    b.faithful.sql_tables = {table_of("delete", "Shop", "Orders"), table_of("insert", "X", "a<b>")};
+    b.faithful.sql_tables = {table_of(sql_kind::delete_from, "Shop", "Orders"), table_of(sql_kind::insert, "X", "a<b>")};
     const vmap::code_base cb = vmap::build_code_base({a, b});
     std::string got;
     for (const vmap::sql_table_use& t : cb.sql_tables) {
@@ -544,14 +552,14 @@ TEST(code_base, sql_tables_by_identity_with_the_programs_kinds) {
 TEST(code_base, files_by_assign_name_with_modes_and_counts) {
     vmap::program_data a = faithful_program("src/A.CBL", "A");
     a.faithful.selected_files = {file_of("IN-F", "INFILE", false), file_of("OUT-F", "out.dat", true)};
-    a.faithful.file_uses = {io_of("open", "in-f", "input"), io_of("open", "OUT-F", "output"),
-                            io_of("open", "IN-F", "input"), io_of("read", "IN-F"), io_of("read", "IN-F"),
-                            io_of("write", "OUT-F"), io_of("write", ""), io_of("delete", "NOSUCH"),
-                            io_of("open", "IN-F", "i-o")};
+    a.faithful.file_uses = {io_of(file_verb::open, "in-f", open_mode::input), io_of(file_verb::open, "OUT-F", open_mode::output),
+                            io_of(file_verb::open, "IN-F", open_mode::input), io_of(file_verb::read, "IN-F"), io_of(file_verb::read, "IN-F"),
+                            io_of(file_verb::write, "OUT-F"), io_of(file_verb::write, ""), io_of(file_verb::delete_record, "NOSUCH"),
+                            io_of(file_verb::open, "IN-F", open_mode::i_o)};
     vmap::program_data b = faithful_program("src/B.CBL", "B");
     b.faithful.selected_files = {file_of("MASTER", "infile", false), file_of("O2", "OUT.DAT", true)};
-    b.faithful.file_uses = {io_of("open", "MASTER", "extend"), io_of("open", "MASTER", "i-o"),
-                            io_of("rewrite", "MASTER"), io_of("delete", "MASTER")};
+    b.faithful.file_uses = {io_of(file_verb::open, "MASTER", open_mode::extend), io_of(file_verb::open, "MASTER", open_mode::i_o),
+                            io_of(file_verb::rewrite, "MASTER"), io_of(file_verb::delete_record, "MASTER")};
     const vmap::code_base cb = vmap::build_code_base({a, b});
     std::string got;
     for (const vmap::file_use& f : cb.files) {

@@ -428,18 +428,20 @@ TEST(site_pages, edge_kinds_tables_and_files) {
         return p;
     };
     vmap::program_data main = faithful("src/MAIN.CBL", "MAIN");
-    auto call = [](const std::string& target, bool literal, const std::string& via, std::vector<std::string> names) {
+    auto call = [](const std::string& target, bool literal, cobol::call_via via, std::vector<std::string> names) {
         vmap::call_record r{target, literal, via, {}, "", {0, 7}};
         for (const std::string& n : names) r.candidates.push_back({n, {0, 3}});
         return r;
     };
-    main.faithful.calls = {call("SUB", true, "call", {}), call("SUB", true, "cics-link", {}),
-                           call("WS-X", false, "cics-xctl", {"SUB"}), call("WS-Y", false, "call", {"SUB"}),
-                           call("WS-Z", false, "call", {})};
-    main.faithful.cics = {{"send-map", "M<1>", true, "S&1", true, "", {0, 9}}};
-    main.faithful.sql_tables = {{"insert", "S", "T<b>", "", "", {0, 10}}};
+    using cobol::call_via;
+    main.faithful.calls = {call("SUB", true, call_via::call, {}), call("SUB", true, call_via::cics_link, {}),
+                           call("WS-X", false, call_via::cics_xctl, {"SUB"}), call("WS-Y", false, call_via::call, {"SUB"}),
+                           call("WS-Z", false, call_via::call, {})};
+    main.faithful.cics = {{cobol::cics_kind::send_map, "M<1>", true, "S&1", true, "", {0, 9}}};
+    main.faithful.sql_tables = {{cobol::sql_kind::insert, "S", "T<b>", "", "", {0, 10}}};
     main.faithful.selected_files = {{"F1", "a&\"b", true, {0, 4}, {0, 0}, {}}};
-    main.faithful.file_uses = {{"open", "output", "F1", "", "", {0, 11}}, {"write", "", "F1", "R", "", {0, 12}}};
+    main.faithful.file_uses = {{cobol::file_verb::open, cobol::open_mode::output, "F1", "", "", {0, 11}},
+                               {cobol::file_verb::write, cobol::open_mode::input, "F1", "R", "", {0, 12}}};
     vmap::code_base cb = vmap::build_code_base({main, faithful("src/SUB.CBL", "SUB")});
     vmap::cp932_converter c;
     vmap::graph_drawer drawer;
