@@ -97,11 +97,11 @@ filepgm=$(page 'prog-filepgm-*.html')
 online=$(page 'prog-online-*.html')
 [ -n "$orders" ] && grep -qF "<a href=\"$(basename "$orders")\">SHOP.ORDERS</a></td><td>cursor</td><td>C1</td><td>line 6</td>" "$sqlpgm" ||
     fail "SQLPGM's page: no cursor row linking SHOP.ORDERS"
-grep -qF '<td>a&lt;b&gt;&amp;&#39;c</td>' "$sqlpgm" "$hostile_table" >/dev/null ||
-    grep -qF 'a&lt;b&gt;&amp;&#39;c' "$sqlpgm" || fail "SQLPGM's page: the hostile table is not text"
+grep -qF "<h1>SQL table a&lt;b&gt;&amp;&#39;c</h1>" "$hostile_table" || fail "the hostile table's page: no name as text"
+grep -qF ">a&lt;b&gt;&amp;&#39;c</a></td><td>delete</td>" "$sqlpgm" || fail "SQLPGM's page: the hostile table is not text"
 grep -q 'a<b>' "$sqlpgm" "$hostile_table" "$site/tables-files.html" && fail "a table's name is markup"
 grep -q 'out<&>' "$filepgm" "$outfile" "$site/tables-files.html" && fail "a file's name is markup"
-grep -qF 'out&lt;&amp;&gt;&quot;x.dat' "$outfile" || fail "the file's page: no name as text"
+grep -qF '<h1>File out&lt;&amp;&gt;&quot;x.dat</h1>' "$outfile" || fail "the file's page: no name as text"
 [ -n "$orders" ] && grep -qF "$(basename "$sqlpgm")\">SQLPGM</a></td><td>cursor, fetch, insert, update</td>" "$orders" ||
     fail "SHOP.ORDERS's page: SQLPGM's statements"
 grep -qF '>FILEPGM</a></td><td>IN-FILE</td><td>input</td><td>2</td><td>0</td><td>0</td><td>0</td>' "$infile" ||
