@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <unordered_map>
 #include <string_view>
 
@@ -229,13 +230,96 @@ std::vector<int> line_calls(const code_base& cb, const std::vector<size_t>& call
         if (lines[k].kind != entry_kind::call) continue;
         const std::string target = call_target(lines[k].name);
         for (size_t c : calls)
-            if (cb.calls[c].target == target) {
+            if (cb.calls[c].identifier.empty() && cb.calls[c].target == target) {
                 to[k] = cb.calls[c].to;
                 links[k] = static_cast<int>(c);
                 break;
             }
     }
     return to;
+}
+
+// The identity of a table: schema and name, letters folded.
+std::string table_key(const sql_table_record& t) { return upper_ascii(t.schema) + '\0' + upper_ascii(t.table); }
+
+// The identity of a file: its ASSIGN name, a word's letters folded.
+std::string file_key(const file_record& f) { return (f.assign_literal ? "'" + f.assign : upper_ascii(f.assign)); }
+
+void add_once(std::vector<std::string>& list, const std::string& name, const char* const* order, size_t order_size) {
+    if (std::find(list.begin(), list.end(), name) != list.end()) return;
+    list.push_back(name);
+    auto place = [&](const std::string& n) {
+        return static_cast<size_t>(std::find(order, order + order_size, n) - order);
+    };
+    std::stable_sort(list.begin(), list.end(), [&](const std::string& a, const std::string& b) { return place(a) < place(b); });
+}
+
+void gather_tables_and_files(code_base& cb, taken_names& taken) {
+    std::map<std::string, size_t> table_at, file_at;  // key: entry (keys sorted for a stable order)
+    for (size_t i = 0; i < cb.programs.size(); ++i) {
+        const faithful_program& f = cb.programs[i].faithful;
+        for (const sql_table_record& t : f.sql_tables) table_at.emplace(table_key(t), 0);
+        for (const file_record& d : f.selected_files) file_at.emplace(file_key(d), 0);
+    }
+    size_t k = 0;
+    for (auto& e : table_at) e.second = k++;
+    k = 0;
+    for (auto& e : file_at) e.second = k++;
+    cb.sql_tables.resize(table_at.size());
+    cb.files.resize(file_at.size());
+    for (size_t i = 0; i < cb.programs.size(); ++i) {
+        const faithful_program& f = cb.programs[i].faithful;
+        program_facts& facts = cb.facts[i];
+        const int program = static_cast<int>(i);
+        std::vector<int> tables_seen, files_seen;
+        for (const sql_table_record& t : f.sql_tables) {
+            const size_t at = table_at[table_key(t)];
+            sql_table_use& use = cb.sql_tables[at];
+            if (use.users.empty()) {
+                use.schema = t.schema;
+                use.table = t.table;
+            }
+            if (use.users.empty() || use.users.back().program != program) use.users.push_back({program, {}});
+            add_once(use.users.back().kinds, sql_name(t.kind), sql_kind_order, 6);
+            facts.sql_tables.push_back(static_cast<int>(at));
+            if (std::find(tables_seen.begin(), tables_seen.end(), static_cast<int>(at)) == tables_seen.end())
+                tables_seen.push_back(static_cast<int>(at));
+        }
+        // A SELECT name's file in this program (names of COBOL words: letters folded).
+        std::map<std::string, std::pair<size_t, size_t>> by_select;  // entry, user
+        for (const file_record& d : f.selected_files) {
+            const size_t at = file_at[file_key(d)];
+            file_use& use = cb.files[at];
+            if (use.users.empty()) {
+                use.assign = d.assign;
+                use.literal = d.assign_literal;
+            }
+            use.users.push_back({program, d.name, {}, 0, 0, 0, 0});
+            by_select.emplace(upper_ascii(d.name), std::make_pair(at, use.users.size() - 1));
+            facts.files.push_back(static_cast<int>(at));
+            if (std::find(files_seen.begin(), files_seen.end(), static_cast<int>(at)) == files_seen.end())
+                files_seen.push_back(static_cast<int>(at));
+        }
+        for (const file_io_record& io : f.file_uses) {
+            auto of = by_select.find(upper_ascii(io.file));
+            if (io.file.empty() || of == by_select.end()) continue;
+            file_user& u = cb.files[of->second.first].users[of->second.second];
+            switch (io.verb) {
+            case cobol::file_verb::open: add_once(u.modes, mode_name(io.mode), open_mode_order, 4); break;
+            case cobol::file_verb::read: ++u.reads; break;
+            case cobol::file_verb::write: ++u.writes; break;
+            case cobol::file_verb::rewrite: ++u.rewrites; break;
+            case cobol::file_verb::delete_record: ++u.deletes; break;
+            }
+        }
+        facts.table_count = tables_seen.size();
+        facts.file_count = files_seen.size();
+    }
+    for (sql_table_use& t : cb.sql_tables) {
+        const std::string shown = t.schema.empty() ? t.table : t.schema + "." + t.table;
+        t.page = page_name("table-", shown, t.schema + '\0' + t.table, taken);
+    }
+    for (file_use& d : cb.files) d.page = page_name("file-", d.assign, (d.literal ? "'" : "") + d.assign, taken);
 }
 
 map_summary summarise(const code_base& cb) {
@@ -252,13 +336,56 @@ map_summary summarise(const code_base& cb) {
     }
     s.members_used = static_cast<int>(cb.members.size());
     s.members_missing = static_cast<int>(cb.missing.size());
-    for (const call_link& l : cb.calls)
+    for (const call_link& l : cb.calls) {
+        if (l.kind == call_kind::unresolved_dynamic) {
+            ++s.dynamic_unresolved;
+            continue;
+        }
         if (l.how == resolution::unresolved) ++s.unresolved_calls;
         else if (l.how == resolution::ambiguous) ++s.ambiguous_calls;
+        if (!l.identifier.empty() && l.to >= 0) ++s.dynamic_resolved;
+        if (l.kind == call_kind::cics_link) ++s.cics_links;
+        if (l.kind == call_kind::cics_xctl) ++s.cics_xctls;
+    }
+    s.sql_tables = static_cast<int>(cb.sql_tables.size());
+    s.files = static_cast<int>(cb.files.size());
     return s;
 }
 
 }  // namespace
+
+const char* const sql_kind_order[6] = {"select", "cursor", "fetch", "insert", "update", "delete"};
+const char* const open_mode_order[4] = {"input", "output", "i-o", "extend"};
+
+std::vector<call_link> program_call_links(const program_data& p, int from) {
+    std::vector<call_link> links;
+    auto add = [&](call_kind kind, const std::string& target, const std::string& identifier) {
+        for (const call_link& l : links)
+            if (l.kind == kind && l.target == target && l.identifier == identifier) return;
+        call_link l;
+        l.from = from;
+        l.target = target;
+        l.kind = kind;
+        l.identifier = identifier;
+        links.push_back(std::move(l));
+    };
+    if (!p.faithful.present) {
+        for (const call_entry& e : p.entries)
+            if (e.kind == entry_kind::call) add(call_kind::static_call, call_target(e.callee), "");
+        return links;
+    }
+    for (const call_record& c : p.faithful.calls) {
+        const call_kind kind = c.via == cobol::call_via::cics_link   ? call_kind::cics_link
+                               : c.via == cobol::call_via::cics_xctl ? call_kind::cics_xctl
+                               : c.literal            ? call_kind::static_call
+                                                      : call_kind::dynamic;
+        if (c.literal) add(kind, c.target, "");
+        else if (c.candidates.empty()) add(call_kind::unresolved_dynamic, c.target, c.target);
+        else
+            for (const call_candidate_record& k : c.candidates) add(kind, k.name, c.target);
+    }
+    return links;
+}
 
 record_counts count_record(const program_data& p) { return {section_count(p), unused_section_count(p)}; }
 
@@ -321,27 +448,13 @@ code_base build_code_base(std::vector<program_data> programs, std::vector<record
     call_resolver resolver(cb.programs);
     cb.callers.assign(cb.programs.size(), {});
     for (size_t i = 0; i < cb.programs.size(); ++i) {
-        std::vector<std::string> targets;
-        const program_data& p = cb.programs[i];
-        if (p.faithful.present) {
-            // Literal CALLs only: an identifier's value is not known here.
-            for (const call_record& c : p.faithful.calls)
-                if (c.literal) targets.push_back(c.target);
-        } else {
-            for (const call_entry& e : p.entries)
-                if (e.kind == entry_kind::call) targets.push_back(call_target(e.callee));
-        }
-        std::vector<std::string> seen;
-        for (const std::string& target : targets) {
-            if (std::find(seen.begin(), seen.end(), target) != seen.end()) continue;
-            seen.push_back(target);
-            call_link link;
-            link.from = static_cast<int>(i);
-            link.target = target;
-            call_resolution r = resolver.resolve(target);
-            link.to = r.to;
-            link.how = r.how;
-            link.candidates = std::move(r.candidates);
+        for (call_link& link : program_call_links(cb.programs[i], static_cast<int>(i))) {
+            if (link.kind != call_kind::unresolved_dynamic) {
+                call_resolution r = resolver.resolve(link.target);
+                link.to = r.to;
+                link.how = r.how;
+                link.candidates = std::move(r.candidates);
+            }
             if (link.to >= 0) add_program(cb.callers[link.to], link.from);
             for (int candidate : link.candidates) cb.facts[candidate].ambiguous_in.push_back(cb.calls.size());
             cb.facts[i].calls.push_back(cb.calls.size());
@@ -351,6 +464,7 @@ code_base build_code_base(std::vector<program_data> programs, std::vector<record
         facts.tree_calls = line_calls(cb, facts.calls, cb.programs[i].tree, facts.tree_links);
         facts.unused_calls = line_calls(cb, facts.calls, cb.programs[i].unused_trees, facts.unused_links);
     }
+    gather_tables_and_files(cb, taken);
     cb.section_counts.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         cb.section_counts.push_back(counts[i].sections);

@@ -38,9 +38,17 @@ struct member_use {
 // name, by several programs equally well (ambiguous), or by none.
 enum class resolution { program_id, base_name, ambiguous, unresolved };
 
+// How a CALL graph edge hands control: a CALL of a literal (static), a
+// name an identifier may hold when called (dynamic), CICS LINK or XCTL (of
+// a literal or of a name its identifier may hold), or an identifier whose
+// names are not known (unresolved dynamic: the edge names the identifier).
+enum class call_kind { static_call, dynamic, cics_link, cics_xctl, unresolved_dynamic };
+
 struct call_link {
     int from = 0;        // the calling program
     std::string target;  // the name the CALL names (raw bytes, brackets and quotes dropped)
+    call_kind kind = call_kind::static_call;
+    std::string identifier;  // called through an identifier: its name, else ""
     int to = -1;         // the called program, or -1
     resolution how = resolution::unresolved;
     std::vector<int> candidates;  // ambiguous: the programs it may name, in source order
@@ -56,7 +64,51 @@ struct map_summary {
     int unresolved_calls = 0;
     int ambiguous_calls = 0;
     int stopped = 0;
+    int sql_tables = 0;
+    int files = 0;
+    int dynamic_resolved = 0;    // edges of a name an identifier may hold, to a program
+    int dynamic_unresolved = 0;  // unresolved dynamic edges
+    int cics_links = 0;          // edges of CICS LINK
+    int cics_xctls = 0;          // edges of CICS XCTL
 };
+
+// A table that EXEC SQL names, its identity its schema and name compared
+// without regard to case of ASCII letters (an unqualified name is its own
+// identity), spelled as first found; and the programs naming it.
+struct sql_table_user {
+    int program = 0;
+    std::vector<std::string> kinds;  // the statements' kinds, each once, in sql_kind_order
+};
+
+struct sql_table_use {
+    std::string schema;
+    std::string table;
+    std::string page;
+    std::vector<sql_table_user> users;  // in program order
+};
+
+// A file by its ASSIGN name across programs (a word's letters compared
+// without regard to case, a literal exactly), with each SELECT of it.
+struct file_user {
+    int program = 0;
+    std::string select;              // the SELECT name in that program
+    std::vector<std::string> modes;  // OPEN modes, each once, in open_mode_order
+    int reads = 0;
+    int writes = 0;
+    int rewrites = 0;
+    int deletes = 0;
+};
+
+struct file_use {
+    std::string assign;
+    bool literal = false;
+    std::string page;
+    std::vector<file_user> users;  // in program order
+};
+
+// The orders in which kinds and modes are listed.
+extern const char* const sql_kind_order[6];
+extern const char* const open_mode_order[4];
 
 // What follows for one program from the whole code base.
 struct program_facts {
@@ -69,6 +121,10 @@ struct program_facts {
     std::vector<int> part_members;  // per part: its entry of code_base::members when found, else -1
     size_t missing_parts = 0;
     size_t unused_sections = 0;     // unused_section_count(...)
+    std::vector<int> sql_tables;    // per SQL table record: its entry of code_base::sql_tables
+    std::vector<int> files;         // per selected file: its entry of code_base::files
+    size_t table_count = 0;         // the distinct tables it names
+    size_t file_count = 0;          // the distinct files it selects
 };
 
 struct code_base {
@@ -76,7 +132,9 @@ struct code_base {
     std::vector<std::string> pages;      // per program: its page's file name
     std::vector<member_use> members;     // found members, by file
     std::vector<member_use> missing;     // missing members, by name; most needed first
-    std::vector<call_link> calls;        // one per program and target, in table order
+    std::vector<call_link> calls;        // one per program, kind, target and identifier, in table order
+    std::vector<sql_table_use> sql_tables;  // by identity, in the order of their keys
+    std::vector<file_use> files;            // by ASSIGN name, in the order of their keys
     std::vector<std::vector<int>> callers;  // per program: the programs calling it
     std::vector<size_t> section_counts;     // per program: section_count(...), counted once
     std::vector<program_facts> facts;       // per program
@@ -130,6 +188,11 @@ private:
     static std::vector<int> matches(const key_list& list, const std::string& key);
     key_list by_id_, by_id_folded_, by_base_, by_base_folded_;
 };
+
+// The CALL graph's edges of one program's CALL statements (its faithful
+// facts, or the core's CALL entries: static), each kind, target and
+// identifier once, in statement order, unresolved.
+std::vector<call_link> program_call_links(const program_data& p, int from);
 
 // A file name for a page: prefix, the name's letters, digits, "-" and "_"
 // in lower case, and a hash of the key's exact bytes, so that names that

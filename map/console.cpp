@@ -94,6 +94,10 @@ std::string summary_text(const code_base& cb, const cp932_converter& c, const st
     }
     out += "unresolved CALL targets: " + std::to_string(s.unresolved_calls) + "\n";
     out += "ambiguous CALL targets: " + std::to_string(s.ambiguous_calls) + "\n";
+    out += "dynamic CALLs resolved: " + std::to_string(s.dynamic_resolved) +
+           ", unresolved: " + std::to_string(s.dynamic_unresolved) + "\n";
+    out += "CICS LINKs: " + std::to_string(s.cics_links) + ", XCTLs: " + std::to_string(s.cics_xctls) + "\n";
+    out += "SQL tables: " + std::to_string(s.sql_tables) + ", files: " + std::to_string(s.files) + "\n";
     out += "site: " + console_text(site_dir) + "/index.html\njson: " + console_text(json_file) + "\n";
     return out;
 }

@@ -86,7 +86,21 @@ struct converter {
         for (const cobol::perform_fact& s : p.performs)
             f.performs.push_back({s.first, s.last, form_name(s.form), s.from, at(s.where)});
         for (const cobol::go_to_fact& s : p.go_tos) f.go_tos.push_back({s.targets, s.depending, s.from, at(s.where)});
-        for (const cobol::call_fact& s : p.calls) f.calls.push_back({s.target, s.literal, s.from, at(s.where)});
+        for (const cobol::call_fact& s : p.calls) {
+            call_record r{s.target, s.literal, s.via, {}, s.from, at(s.where)};
+            for (const cobol::call_candidate& k : s.candidates) r.candidates.push_back({k.name, at(k.where)});
+            f.calls.push_back(std::move(r));
+        }
+        for (const cobol::cancel_fact& s : p.cancels) f.cancels.push_back({s.target, s.literal, s.from, at(s.where)});
+        for (const cobol::cics_fact& s : p.cics)
+            f.cics.push_back({s.kind, s.name, s.literal, s.mapset, s.mapset_literal, s.from, at(s.where)});
+        for (const cobol::sql_table_fact& s : p.sql_tables)
+            f.sql_tables.push_back({s.kind, s.schema, s.table, s.cursor, s.from, at(s.where)});
+        for (const cobol::file_fact& s : p.files)
+            f.selected_files.push_back({s.name, s.assign, s.assign_literal, at(s.where),
+                                        s.fd.line > 0 ? at(s.fd) : fact_line{0, 0}, s.records});
+        for (const cobol::file_io_fact& s : p.file_ios)
+            f.file_uses.push_back({s.verb, s.mode, s.file, s.record, s.from, at(s.where)});
         for (const cobol::entry_fact& s : p.entries) f.entries.push_back({s.name, at(s.where)});
         for (int c : p.copies)
             if (c >= 0 && static_cast<size_t>(c) < facts.copies.size())
@@ -174,6 +188,58 @@ std::string unquoted(const std::string& member) {
 }
 
 }  // namespace
+
+const char* via_name(cobol::call_via via) {
+    switch (via) {
+    case cobol::call_via::cics_link: return "cics-link";
+    case cobol::call_via::cics_xctl: return "cics-xctl";
+    case cobol::call_via::call: break;
+    }
+    return "call";
+}
+
+const char* cics_name(cobol::cics_kind kind) {
+    switch (kind) {
+    case cobol::cics_kind::start_transid: return "start-transid";
+    case cobol::cics_kind::send_map: return "send-map";
+    case cobol::cics_kind::receive_map: return "receive-map";
+    case cobol::cics_kind::return_transid: break;
+    }
+    return "return-transid";
+}
+
+const char* sql_name(cobol::sql_kind kind) {
+    switch (kind) {
+    case cobol::sql_kind::cursor: return "cursor";
+    case cobol::sql_kind::fetch: return "fetch";
+    case cobol::sql_kind::insert: return "insert";
+    case cobol::sql_kind::update: return "update";
+    case cobol::sql_kind::delete_from: return "delete";
+    case cobol::sql_kind::select: break;
+    }
+    return "select";
+}
+
+const char* verb_name(cobol::file_verb verb) {
+    switch (verb) {
+    case cobol::file_verb::read: return "read";
+    case cobol::file_verb::write: return "write";
+    case cobol::file_verb::rewrite: return "rewrite";
+    case cobol::file_verb::delete_record: return "delete";
+    case cobol::file_verb::open: break;
+    }
+    return "open";
+}
+
+const char* mode_name(cobol::open_mode mode) {
+    switch (mode) {
+    case cobol::open_mode::output: return "output";
+    case cobol::open_mode::i_o: return "i-o";
+    case cobol::open_mode::extend: return "extend";
+    case cobol::open_mode::input: break;
+    }
+    return "input";
+}
 
 std::vector<program_data> faithful_records(const cobol::source_facts& facts, const std::vector<std::string>& files,
                                            const program_data& core) {

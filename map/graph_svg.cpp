@@ -21,6 +21,17 @@ std::string dot_quote(const std::string& text) {
     return out + "\"";
 }
 
+const char* edge_attributes(edge_style style) {
+    switch (style) {
+    case edge_style::dashed: return " [style=dashed]";
+    case edge_style::blue: return " [style=bold,color=\"#1f5fbf\"]";
+    case edge_style::green: return " [style=bold,color=\"#2e8b3e\"]";
+    case edge_style::dotted_red: return " [style=dotted,color=\"#c0392b\"]";
+    case edge_style::plain: break;
+    }
+    return "";
+}
+
 extern "C" {
 extern gvplugin_library_t gvplugin_dot_layout_LTX_library;
 extern gvplugin_library_t gvplugin_core_LTX_library;
@@ -67,7 +78,7 @@ std::string graph_drawer::svg(const std::vector<graph_node>& nodes, const std::v
         dot += "];\n";
     }
     for (const graph_edge& e : edges)
-        dot += " n" + std::to_string(e.from) + " -> n" + std::to_string(e.to) + ";\n";
+        dot += " n" + std::to_string(e.from) + " -> n" + std::to_string(e.to) + edge_attributes(e.style) + ";\n";
     dot += "}\n";
 
     GVC_t* gvc = static_cast<GVC_t*>(gvc_);

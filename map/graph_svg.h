@@ -16,10 +16,17 @@ struct graph_node {
     box_style style = box_style::plain;
 };
 
+// How an edge is drawn: plain, dashed, bold blue, bold green, dotted red.
+enum class edge_style { plain, dashed, blue, green, dotted_red };
+
 struct graph_edge {
     int from;
     int to;
+    edge_style style = edge_style::plain;
 };
+
+// Graphviz's attributes of an edge's style ("" for plain).
+const char* edge_attributes(edge_style style);
 
 // One Graphviz context (its plugins loaded once) for the graphs of a run.
 class graph_drawer {

@@ -46,6 +46,7 @@ struct map_options {
     std::string output = "vantrel-map";
     std::string json_file;
     std::string jobs;  // empty: all cores
+    std::string format = "fixed";
     bool debug_lines = false;
 };
 
@@ -121,6 +122,11 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
         say("-j: 1 to " + std::to_string(vmap::max_jobs));
         return map_usage;
     }
+    bool free_format = false;
+    if (!vmap::parse_format(o.format, free_format)) {
+        say("--format: fixed or free");
+        return map_usage;
+    }
     if (o.output.empty()) {
         say("-o: the site's folder has no name");
         return map_usage;
@@ -170,6 +176,7 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
         format.ibm_columns = o.dialect == "ibm";
         format.hit_columns = o.dialect == "hit";
         format.debug_lines = o.debug_lines;
+        format.free_format = free_format;
         read = vmap::read_sources(walk.sources, core, format, converter, pool, stop, hooks,
                                   [&](const vmap::program_data& record, size_t done) {
                                       progress.update(record, done, converter);
@@ -242,6 +249,10 @@ int main(int argc, char** argv) {
     app.add_option("-j,--jobs", o.jobs, "threads that read the sources and write the outputs, 1 to 4096 "
                                         "(default: all cores)")
         ->type_name("N");
+    app.add_option("--format", o.format, "the format of each source's first line: fixed or free (a >>SOURCE "
+                                         "directive changes it)")
+        ->type_name("fixed|free")
+        ->default_str("fixed");
     app.add_flag("--debug-lines", o.debug_lines, "read debugging lines (D or d in column 7) as code");
     app.add_option("--json", o.json_file, "where map.json goes (default: DIR/map.json)")->type_name("FILE");
     app.add_option("-p,--pattern", o.patterns, "file names taken from folders (default: *.CBL *.cbl); may be "

@@ -191,10 +191,103 @@ void put_call_facts(json_writer& w, const std::vector<call_record>& list,
     w.StartArray();
     for (const call_record& s : list) {
         w.StartObject();
+        if (!s.literal) {
+            w.Key("candidates");
+            w.StartArray();
+            for (const call_candidate_record& k : s.candidates) {
+                w.StartObject();
+                put_line(w, "line", k.at);
+                put_text(w, "name", k.name, c);
+                w.EndObject();
+            }
+            w.EndArray();
+        }
         put_text(w, "from", s.from, c);
         put_member(w, "kind", s.literal ? "literal" : "identifier");
         put_line(w, "line", s.at);
         put_text(w, "target", s.target, c);
+        put_member(w, "via", via_name(s.via));
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void put_cancels(json_writer& w, const std::vector<cancel_record>& list, const cp932_converter& c) {
+    w.Key("cancels");
+    w.StartArray();
+    for (const cancel_record& s : list) {
+        w.StartObject();
+        put_text(w, "from", s.from, c);
+        put_member(w, "kind", s.literal ? "literal" : "identifier");
+        put_line(w, "line", s.at);
+        put_text(w, "target", s.target, c);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void put_cics(json_writer& w, const std::vector<cics_record>& list, const cp932_converter& c) {
+    w.Key("cics");
+    w.StartArray();
+    for (const cics_record& s : list) {
+        w.StartObject();
+        put_text(w, "from", s.from, c);
+        put_member(w, "kind", cics_name(s.kind));
+        put_line(w, "line", s.at);
+        put_member(w, "literal", s.literal);
+        if (!s.mapset.empty()) {
+            put_text(w, "mapset", s.mapset, c);
+            put_member(w, "mapset_literal", s.mapset_literal);
+        }
+        put_text(w, "name", s.name, c);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void put_file_uses(json_writer& w, const std::vector<file_io_record>& list, const cp932_converter& c) {
+    w.Key("file_uses");
+    w.StartArray();
+    for (const file_io_record& s : list) {
+        w.StartObject();
+        put_text(w, "file", s.file, c);
+        put_text(w, "from", s.from, c);
+        put_line(w, "line", s.at);
+        if (s.verb == cobol::file_verb::open) put_member(w, "mode", mode_name(s.mode));
+        if (!s.record.empty()) put_text(w, "record", s.record, c);
+        put_member(w, "verb", verb_name(s.verb));
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void put_selected_files(json_writer& w, const std::vector<file_record>& list, const cp932_converter& c) {
+    w.Key("selected_files");
+    w.StartArray();
+    for (const file_record& s : list) {
+        w.StartObject();
+        put_text(w, "assign", s.assign, c);
+        put_member(w, "assign_literal", s.assign_literal);
+        if (s.fd.line > 0) put_line(w, "fd", s.fd);
+        put_line(w, "line", s.at);
+        put_text(w, "name", s.name, c);
+        put_texts(w, "records", s.records, c);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void put_sql_tables(json_writer& w, const std::vector<sql_table_record>& list, const cp932_converter& c) {
+    w.Key("sql_tables");
+    w.StartArray();
+    for (const sql_table_record& s : list) {
+        w.StartObject();
+        if (!s.cursor.empty()) put_text(w, "cursor", s.cursor, c);
+        put_text(w, "from", s.from, c);
+        put_member(w, "kind", sql_name(s.kind));
+        put_line(w, "line", s.at);
+        put_text(w, "schema", s.schema, c);
+        put_text(w, "table", s.table, c);
         w.EndObject();
     }
     w.EndArray();
@@ -287,6 +380,8 @@ void put_program(json_text& t, const program_data& p, const std::vector<int>* ca
     if (callers != nullptr) put_member(w, "callers", *callers);
     if (faithful) {
         put_call_facts(w, f.calls, c);
+        put_cancels(w, f.cancels, c);
+        put_cics(w, f.cics, c);
         put_member(w, "common", f.common);
         put_copies(w, f.copies, c);
     }
@@ -315,6 +410,7 @@ void put_program(json_text& t, const program_data& p, const std::vector<int>* ca
     }
     if (!p.error.empty()) put_text(w, "error", p.error, c);
     if (faithful) {
+        put_file_uses(w, f.file_uses, c);
         put_files(w, f.files, c);
         put_line(w, "first", f.first);
         put_go_tos(w, f.go_tos, c);
@@ -345,8 +441,10 @@ void put_program(json_text& t, const program_data& p, const std::vector<int>* ca
         if (faithful) put_member(w, "recursive", f.recursive);
         w.Key("sections");
         put_sections(w, p.sections, c);
+        if (faithful) put_selected_files(w, f.selected_files, c);
     }
     put_text(w, "source", p.source, c);
+    if (faithful) put_sql_tables(w, f.sql_tables, c);
     put_member(w, "status", status_name(p.status));
     if (read) {
         if (!p.table_overflow.empty()) put_member(w, "table_overflow", p.table_overflow);
@@ -397,6 +495,8 @@ void put_calls(json_writer& w, const code_base& cb, const cp932_converter& c) {
         w.StartObject();
         if (l.how == resolution::ambiguous) put_member(w, "candidates", l.candidates);
         put_member(w, "from", l.from);
+        if (!l.identifier.empty()) put_text(w, "identifier", l.identifier, c);
+        put_member(w, "kind", call_kind_name(l.kind));
         put_member(w, "resolved_by", resolution_name(l.how));
         put_text(w, "target", l.target, c);
         w.Key("to");
@@ -407,7 +507,72 @@ void put_calls(json_writer& w, const code_base& cb, const cp932_converter& c) {
     w.EndArray();
 }
 
+void put_names(json_writer& w, const char* key, const std::vector<std::string>& names) {
+    w.Key(key);
+    w.StartArray();
+    for (const std::string& n : names) put_json(w, n);
+    w.EndArray();
+}
+
+void put_code_base_files(json_writer& w, const code_base& cb, const cp932_converter& c) {
+    w.StartArray();
+    for (const file_use& d : cb.files) {
+        w.StartObject();
+        put_text(w, "assign", d.assign, c);
+        put_member(w, "literal", d.literal);
+        put_member(w, "page", d.page);
+        w.Key("users");
+        w.StartArray();
+        for (const file_user& u : d.users) {
+            w.StartObject();
+            put_member(w, "deletes", u.deletes);
+            put_names(w, "modes", u.modes);
+            put_member(w, "program", u.program);
+            put_member(w, "reads", u.reads);
+            put_member(w, "rewrites", u.rewrites);
+            put_text(w, "select", u.select, c);
+            put_member(w, "writes", u.writes);
+            w.EndObject();
+        }
+        w.EndArray();
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
+void put_code_base_tables(json_writer& w, const code_base& cb, const cp932_converter& c) {
+    w.StartArray();
+    for (const sql_table_use& t : cb.sql_tables) {
+        w.StartObject();
+        put_member(w, "page", t.page);
+        put_text(w, "schema", t.schema, c);
+        put_text(w, "table", t.table, c);
+        w.Key("users");
+        w.StartArray();
+        for (const sql_table_user& u : t.users) {
+            w.StartObject();
+            put_names(w, "kinds", u.kinds);
+            put_member(w, "program", u.program);
+            w.EndObject();
+        }
+        w.EndArray();
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
 }  // namespace
+
+const char* call_kind_name(call_kind k) {
+    switch (k) {
+    case call_kind::dynamic: return "dynamic";
+    case call_kind::cics_link: return "cics-link";
+    case call_kind::cics_xctl: return "cics-xctl";
+    case call_kind::unresolved_dynamic: return "unresolved-dynamic";
+    case call_kind::static_call: break;
+    }
+    return "static";
+}
 
 void write_program_object(std::string& out, const program_data& p, const std::string& page,
                           const std::vector<int>& callers, const cp932_converter& c) {
@@ -468,6 +633,11 @@ void write_map_json_head(std::string& out, const code_base& cb, const cp932_conv
         json_text t(out);
         put_members(t.writer(), cb.members, true, c);
     }
+    out += ",\n\"files\":";
+    {
+        json_text t(out);
+        put_code_base_files(t.writer(), cb, c);
+    }
     out += ",\n\"format\":\"vantrel-map\",\n\"missing_members\":";
     {
         json_text t(out);
@@ -484,8 +654,13 @@ void write_map_json_programs(std::string& out, const code_base& cb, const cp932_
     }
 }
 
-void write_map_json_tail(std::string& out) {
-    out += "],\n\"version\":";
+void write_map_json_tail(std::string& out, const code_base& cb, const cp932_converter& c) {
+    out += "],\n\"sql_tables\":";
+    {
+        json_text t(out);
+        put_code_base_tables(t.writer(), cb, c);
+    }
+    out += ",\n\"version\":";
     out += std::to_string(map_schema_version);
     out += "}\n";
 }
@@ -494,7 +669,7 @@ std::string map_json_text(const code_base& cb, const cp932_converter& c) {
     std::string text;
     write_map_json_head(text, cb, c);
     write_map_json_programs(text, cb, c, 0, cb.programs.size());
-    write_map_json_tail(text);
+    write_map_json_tail(text, cb, c);
     return text;
 }
 
@@ -508,7 +683,7 @@ void write_map_json(std::ostream& out, const code_base& cb, const cp932_converte
         out << text;
     }
     text.clear();
-    write_map_json_tail(text);
+    write_map_json_tail(text, cb, c);
     out << text;
 }
 

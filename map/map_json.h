@@ -13,7 +13,7 @@
 
 namespace vmap {
 
-constexpr int map_schema_version = 3;
+constexpr int map_schema_version = 4;
 
 // map.json as vantrel-map writes it, to a stream or as one text.
 void write_map_json(std::ostream& out, const code_base& cb, const cp932_converter& c);
@@ -24,7 +24,7 @@ std::string map_json_text(const code_base& cb, const cp932_converter& c);
 void write_map_json_head(std::string& out, const code_base& cb, const cp932_converter& c);
 void write_map_json_programs(std::string& out, const code_base& cb, const cp932_converter& c, size_t begin,
                              size_t end);
-void write_map_json_tail(std::string& out);
+void write_map_json_tail(std::string& out, const code_base& cb, const cp932_converter& c);
 
 // A program's object of map.json in two parts that need only its record:
 // the members between "callers" and "page", and those after "page", each
@@ -45,5 +45,6 @@ void write_program_object(std::string& out, const program_data& p, const std::st
 const char* kind_name(entry_kind k);
 const char* status_name(read_status s);
 const char* resolution_name(resolution r);
+const char* call_kind_name(call_kind k);
 
 }  // namespace vmap

@@ -58,6 +58,12 @@ bool parse_jobs(const std::string& text, int& jobs) {
     return true;
 }
 
+bool parse_format(const std::string& text, bool& free_format) {
+    if (text != "fixed" && text != "free") return false;
+    free_format = text == "free";
+    return true;
+}
+
 std::string check_copy_dirs(const std::vector<std::string>& copy_dirs) {
     for (const std::string& dir : copy_dirs) {
         const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -18,6 +18,10 @@ constexpr int max_jobs = 4096;
 // -j: a number from 1 to max_jobs; false for anything else.
 bool parse_jobs(const std::string& text, int& jobs);
 
+// --format: "fixed" or "free", the format of each source's first line;
+// false for anything else.
+bool parse_format(const std::string& text, bool& free_format);
+
 // Every -C must be a folder that can be read. "" or the message.
 std::string check_copy_dirs(const std::vector<std::string>& copy_dirs);
 

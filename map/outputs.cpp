@@ -127,7 +127,9 @@ std::vector<std::string> document_files(const code_base& cb, const std::vector<s
     return files;
 }
 
-enum class task_kind { code_base_page, search_block, program_pages, member_pages, json_head, json_programs };
+enum class task_kind {
+    code_base_page, search_block, program_pages, member_pages, table_pages, file_pages, json_head, json_programs
+};
 
 // One piece of work: a code-base page (begin names which), a block of the
 // search page's data, a run of program or member pages, the head of
@@ -165,6 +167,10 @@ std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_p
     }
     for (size_t m = 0; m < cb.members.size(); m += run_length)
         tasks.push_back({task_kind::member_pages, m, std::min(cb.members.size(), m + run_length)});
+    for (size_t m = 0; m < cb.sql_tables.size(); m += run_length)
+        tasks.push_back({task_kind::table_pages, m, std::min(cb.sql_tables.size(), m + run_length)});
+    for (size_t m = 0; m < cb.files.size(); m += run_length)
+        tasks.push_back({task_kind::file_pages, m, std::min(cb.files.size(), m + run_length)});
     return tasks;
 }
 
@@ -210,7 +216,7 @@ public:
     void finish() {
         if (!failure_.empty()) throw std::runtime_error(failure_);
         std::string tail;
-        write_map_json_tail(tail);
+        write_map_json_tail(tail, cb_, c_);
         json_.close(tail);
     }
 
@@ -243,6 +249,19 @@ private:
         case task_kind::member_pages: {
             std::vector<page_file> run;
             for (size_t m = t.begin; m < t.end; ++m) run.push_back({root_ / cb_.members[m].page, member_page(site_, m)});
+            files_.write(run);
+            break;
+        }
+        case task_kind::table_pages: {
+            std::vector<page_file> run;
+            for (size_t m = t.begin; m < t.end; ++m)
+                run.push_back({root_ / cb_.sql_tables[m].page, sql_table_page(site_, m)});
+            files_.write(run);
+            break;
+        }
+        case task_kind::file_pages: {
+            std::vector<page_file> run;
+            for (size_t m = t.begin; m < t.end; ++m) run.push_back({root_ / cb_.files[m].page, file_page(site_, m)});
             files_.write(run);
             break;
         }

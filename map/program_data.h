@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "cobol/facts.h"
+
 namespace vmap {
 
 // One COPY statement of the parts list, in source order.
@@ -87,9 +89,66 @@ struct go_to_record {
     fact_line at;
 };
 
+// A name an identifier may hold when called: its VALUE, or a literal a
+// MOVE puts in it (at: that VALUE's or MOVE's line).
+struct call_candidate_record {
+    std::string name;
+    fact_line at;
+};
+
 struct call_record {
     std::string target;    // a literal's value, or the identifier as written
-    bool literal = false;  // false: an identifier, left unresolved
+    bool literal = false;  // false: an identifier, called by the names it may hold
+    cobol::call_via via = cobol::call_via::call;
+    std::vector<call_candidate_record> candidates;  // an identifier's; none: unresolved
+    std::string from;
+    fact_line at;
+};
+
+struct cancel_record {
+    std::string target;
+    bool literal = false;
+    std::string from;
+    fact_line at;
+};
+
+// A CICS command naming a transaction or a map, its names as written.
+struct cics_record {
+    cobol::cics_kind kind = cobol::cics_kind::return_transid;
+    std::string name;
+    bool literal = false;
+    std::string mapset;  // "" when none
+    bool mapset_literal = false;
+    std::string from;
+    fact_line at;
+};
+
+// A table named by EXEC SQL, by the statement that names it.
+struct sql_table_record {
+    cobol::sql_kind kind = cobol::sql_kind::select;
+    std::string schema;  // "" when the name is not qualified
+    std::string table;
+    std::string cursor;  // cursor and fetch: the cursor's name
+    std::string from;
+    fact_line at;
+};
+
+// A file of FILE-CONTROL (SELECT name ASSIGN TO assign).
+struct file_record {
+    std::string name;
+    std::string assign;
+    bool assign_literal = false;
+    fact_line at;       // the SELECT
+    fact_line fd;       // its FD or SD; line 0: none
+    std::vector<std::string> records;
+};
+
+// OPEN (with its mode), READ, WRITE, REWRITE or DELETE of a file.
+struct file_io_record {
+    cobol::file_verb verb = cobol::file_verb::open;
+    cobol::open_mode mode = cobol::open_mode::input;  // open only
+    std::string file;  // the file's SELECT name; "" when a record names none
+    std::string record;
     std::string from;
     fact_line at;
 };
@@ -125,6 +184,17 @@ struct performed_from {
     fact_line at;
 };
 
+// The names map.json and the pages give the reading's kinds: "call",
+// "cics-link", "cics-xctl"; "return-transid", "start-transid", "send-map",
+// "receive-map"; "select", "cursor", "fetch", "insert", "update", "delete";
+// "open", "read", "write", "rewrite", "delete"; "input", "output", "i-o",
+// "extend".
+const char* via_name(cobol::call_via via);
+const char* cics_name(cobol::cics_kind kind);
+const char* sql_name(cobol::sql_kind kind);
+const char* verb_name(cobol::file_verb verb);
+const char* mode_name(cobol::open_mode mode);
+
 // One program as the faithful reading found it.
 struct faithful_program {
     bool present = false;  // false: the record is the core's alone
@@ -141,6 +211,11 @@ struct faithful_program {
     std::vector<perform_record> performs;
     std::vector<go_to_record> go_tos;
     std::vector<call_record> calls;
+    std::vector<cancel_record> cancels;
+    std::vector<cics_record> cics;
+    std::vector<sql_table_record> sql_tables;
+    std::vector<file_record> selected_files;
+    std::vector<file_io_record> file_uses;
     std::vector<entry_record> entries;
     std::vector<copy_record> copies;
     std::vector<diagnostic_record> diagnostics;

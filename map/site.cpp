@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "map/html.h"
@@ -17,6 +18,7 @@ const code_base_page code_base_pages[code_base_page_count] = {
     {page_kind::members, "members.html", "Copy members", "members-page", members_page},
     {page_kind::missing, "missing.html", "Missing members", "missing-page", missing_page},
     {page_kind::call_graph, "call-graph.html", "CALL graph", "graph-page", call_graph_page},
+    {page_kind::tables_files, "tables-files.html", "Tables and files", "data-page", tables_files_page},
     {page_kind::search, "search.html", "Search", "search-page", search_page},
 };
 
@@ -169,18 +171,20 @@ std::string neighbourhood_picture(const site_input& in, size_t program) {
         if (caller == static_cast<int>(program)) continue;
         callers.push_back({in.view.programs[caller].name, in.cb.pages[caller], box_style::plain});
     }
+    // A callee once, however many kinds of edge reach it.
+    std::set<std::string> shown;
     for (size_t k : in.cb.facts[program].calls) {
         const call_link& l = in.cb.calls[k];
         if (l.to == static_cast<int>(program)) {
             calls_itself = true;
             continue;
         }
-        if (l.to >= 0)
-            callees.push_back({in.view.call_targets[k], in.cb.pages[l.to], box_style::plain});
-        else if (l.how == resolution::ambiguous)
-            callees.push_back({in.view.call_targets[k] + " (ambiguous)", "", box_style::plain});
-        else
-            callees.push_back({in.view.call_targets[k], "", box_style::missing});
+        picture_box box{in.view.call_targets[k], "", box_style::missing};
+        if (l.to >= 0) box = {in.view.call_targets[k], in.cb.pages[l.to], box_style::plain};
+        else if (l.how == resolution::ambiguous) box = {in.view.call_targets[k] + " (ambiguous)", "", box_style::plain};
+        else if (l.kind == call_kind::unresolved_dynamic) box.label += " (identifier)";
+        const std::string key = l.to >= 0 ? std::to_string(l.to) : '\0' + box.label;
+        if (shown.insert(key).second) callees.push_back(std::move(box));
     }
     if (callers.empty() && callees.empty() && !calls_itself) return "";
     const picture_box self{in.view.programs[program].name, "", box_style::self};
@@ -342,6 +346,73 @@ void put_procedures(std::string& out, const program_view& p) {
     out += "</tbody></table>\n";
 }
 
+std::string table_link(const site_input& in, int table) {
+    return "<a href=\"" + safe_href(in.cb.sql_tables[table].page) + "\">" + text(in.view.sql_tables[table]) + "</a>";
+}
+
+std::string file_link(const site_input& in, int file) {
+    return "<a href=\"" + safe_href(in.cb.files[file].page) + "\">" + text(in.view.files[file]) + "</a>";
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (size_t k = 0; k < names.size(); ++k) out += (k ? ", " : "") + escape_html(names[k]);
+    return out;
+}
+
+// The counts of a file's READs, WRITEs, REWRITEs and DELETEs, as cells.
+std::string io_cells(const file_user& u) {
+    return "<td>" + number(static_cast<size_t>(u.reads)) + "</td><td>" + number(static_cast<size_t>(u.writes)) +
+           "</td><td>" + number(static_cast<size_t>(u.rewrites)) + "</td><td>" +
+           number(static_cast<size_t>(u.deletes)) + "</td>";
+}
+
+const char* const io_heads = "<th data-type=\"num\">READ</th><th data-type=\"num\">WRITE</th>"
+                             "<th data-type=\"num\">REWRITE</th><th data-type=\"num\">DELETE</th>";
+
+// The CICS commands, SQL tables and files of the program.
+void put_beyond(std::string& out, const site_input& in, size_t program) {
+    const program_view& p = in.view.programs[program];
+    if (!p.faithful) return;
+    const program_facts& f = in.cb.facts[program];
+    if (!p.cics.empty()) {
+        out += "<h2 id=\"cics\">CICS</h2>\n<table class=\"cics\"><thead><tr><th>Command</th><th>Name</th>"
+               "<th>Mapset</th><th>Line</th></tr></thead><tbody>\n";
+        for (const cics_view& k : p.cics)
+            out += "<tr><td>" + escape_html(k.kind) + "</td><td>" + text(k.name) + "</td><td>" + text(k.mapset) +
+                   "</td><td>" + line_text(p, k.file, k.line) + "</td></tr>\n";
+        out += "</tbody></table>\n";
+    }
+    if (!p.sql_tables.empty()) {
+        out += "<h2 id=\"sql-tables\">SQL tables</h2>\n<table class=\"sql\"><thead><tr><th>Table</th><th>Statement</th>"
+               "<th>Cursor</th><th>Line</th></tr></thead><tbody>\n";
+        for (size_t k = 0; k < p.sql_tables.size(); ++k) {
+            const sql_view& t = p.sql_tables[k];
+            out += "<tr><td>" + (k < f.sql_tables.size() ? table_link(in, f.sql_tables[k]) : text(t.table)) +
+                   "</td><td>" + escape_html(t.kind) + "</td><td>" + text(t.cursor) + "</td><td>" +
+                   line_text(p, t.file, t.line) + "</td></tr>\n";
+        }
+        out += "</tbody></table>\n";
+    }
+    if (!p.selected_files.empty()) {
+        out += "<h2 id=\"files\">Files</h2>\n<table class=\"files\"><thead><tr><th>SELECT</th><th>ASSIGN</th>"
+               "<th>OPEN</th>" + std::string(io_heads) + "<th>Line</th></tr></thead><tbody>\n";
+        for (size_t k = 0; k < p.selected_files.size(); ++k) {
+            const file_view& d = p.selected_files[k];
+            const file_user* user = nullptr;
+            if (k < f.files.size())
+                for (const file_user& u : in.cb.files[f.files[k]].users)
+                    if (u.program == static_cast<int>(program) && u.select == in.cb.programs[program].faithful.selected_files[k].name)
+                        user = &u;
+            out += "<tr><td>" + text(d.name) + "</td><td>" + (k < f.files.size() ? file_link(in, f.files[k]) : text(d.assign)) +
+                   "</td><td>" + (user ? joined(user->modes) : std::string()) + "</td>" +
+                   (user ? io_cells(*user) : std::string("<td></td><td></td><td></td><td></td>")) + "<td>" +
+                   line_text(p, 0, d.line) + "</td></tr>\n";
+        }
+        out += "</tbody></table>\n";
+    }
+}
+
 void put_diagnostics(std::string& out, const program_view& p) {
     if (!p.faithful) return;
     out += "<h2 id=\"diagnostics\">Diagnostics</h2>\n";
@@ -420,6 +491,7 @@ std::string program_page(const site_input& in, size_t program) {
     out += tree_picture(in, program);
     put_unused(out, in, program);
     put_calls(out, in, program);
+    put_beyond(out, in, program);
     put_diagnostics(out, p);
     return out + page_tail();
 }
@@ -447,6 +519,60 @@ std::string member_page(const site_input& in, size_t member) {
     return out + page_tail();
 }
 
+std::string sql_table_page(const site_input& in, size_t table) {
+    const sql_table_use& t = in.cb.sql_tables[table];
+    const std::string name = text(in.view.sql_tables[table]);
+    std::string out = page_head(name, "table-page");
+    out += "<h1>SQL table " + name + "</h1>\n<h2>Named by " + number(t.users.size()) +
+           " programs</h2>\n<table class=\"sortable\"><thead><tr><th data-type=\"text\">Program</th>"
+           "<th data-type=\"text\">Statements</th></tr></thead><tbody>\n";
+    for (const sql_table_user& u : t.users)
+        out += "<tr><td>" + program_link(in, u.program) + "</td><td>" + joined(u.kinds) + "</td></tr>\n";
+    out += "</tbody></table>\n";
+    return out + page_tail();
+}
+
+std::string file_page(const site_input& in, size_t file) {
+    const file_use& d = in.cb.files[file];
+    const std::string name = text(in.view.files[file]);
+    std::string out = page_head(name, "file-page");
+    out += "<h1>File " + name + "</h1>\n<dl class=\"facts\"><dt>ASSIGN</dt><dd>" +
+           (d.literal ? "a literal" : "a name") + "</dd></dl>\n<h2>Selected by " + number(d.users.size()) +
+           " programs</h2>\n<table class=\"sortable\"><thead><tr><th data-type=\"text\">Program</th>"
+           "<th data-type=\"text\">SELECT</th><th data-type=\"text\">OPEN</th>" + io_heads +
+           "</tr></thead><tbody>\n";
+    for (const file_user& u : d.users)
+        out += "<tr><td>" + program_link(in, u.program) + "</td><td>" +
+               text(in.view.file_selects[file][static_cast<size_t>(&u - d.users.data())]) + "</td><td>" + joined(u.modes) + "</td>" + io_cells(u) + "</tr>\n";
+    out += "</tbody></table>\n";
+    return out + page_tail();
+}
+
+std::string tables_files_page(const site_input& in) {
+    std::string out = page_head(page_kind::tables_files);
+    out += "<h1>SQL tables</h1>\n";
+    if (in.cb.sql_tables.empty()) out += "<p class=\"none\">No program names an SQL table.</p>\n";
+    else {
+        out += "<table class=\"sortable\"><thead><tr><th data-type=\"text\">Table</th><th data-type=\"num\">"
+               "Programs</th></tr></thead><tbody>\n";
+        for (size_t k = 0; k < in.cb.sql_tables.size(); ++k)
+            out += "<tr><td>" + table_link(in, static_cast<int>(k)) + "</td><td>" +
+                   number(in.cb.sql_tables[k].users.size()) + "</td></tr>\n";
+        out += "</tbody></table>\n";
+    }
+    out += "<h1>Files</h1>\n";
+    if (in.cb.files.empty()) out += "<p class=\"none\">No program selects a file.</p>\n";
+    else {
+        out += "<table class=\"sortable\"><thead><tr><th data-type=\"text\">ASSIGN</th><th data-type=\"num\">"
+               "Programs</th></tr></thead><tbody>\n";
+        for (size_t k = 0; k < in.cb.files.size(); ++k)
+            out += "<tr><td>" + file_link(in, static_cast<int>(k)) + "</td><td>" + number(in.cb.files[k].users.size()) +
+                   "</td></tr>\n";
+        out += "</tbody></table>\n";
+    }
+    return out + page_tail();
+}
+
 std::string index_page(const site_input& in) {
     const map_summary& s = in.cb.summary;
     std::string out = page_head(page_kind::index);
@@ -460,6 +586,11 @@ std::string index_page(const site_input& in) {
            "</b> unresolved CALL targets</a></li>\n";
     if (s.ambiguous_calls > 0)
         out += "<li><a href=\"call-graph.html\"><b>" + number(s.ambiguous_calls) + "</b> ambiguous CALL targets</a></li>\n";
+    out += "<li><a href=\"call-graph.html\"><b>" + number(s.dynamic_resolved) + "</b> dynamic CALLs resolved, <b>" +
+           number(s.dynamic_unresolved) + "</b> unresolved</a></li>\n<li><a href=\"call-graph.html\"><b>" +
+           number(s.cics_links) + "</b> CICS LINKs, <b>" + number(s.cics_xctls) +
+           "</b> XCTLs</a></li>\n<li><a href=\"tables-files.html\"><b>" + number(s.sql_tables) +
+           "</b> SQL tables, <b>" + number(s.files) + "</b> files</a></li>\n";
     out += "</ul>\n";
     out += "<p><input id=\"filter\" type=\"search\" placeholder=\"Filter programs as you type\" "
            "autocomplete=\"off\"> <span id=\"shown\"></span> <button type=\"button\" id=\"show-all\" hidden>"
@@ -470,7 +601,7 @@ std::string index_page(const site_input& in) {
     out += "<table id=\"programs\">\n<thead><tr><th data-type=\"text\">Program</th>"
            "<th data-type=\"text\">Source</th><th data-type=\"num\">Parts</th><th data-type=\"num\">Sections</th>"
            "<th data-type=\"num\">Unused</th><th data-type=\"num\">Calls in</th><th data-type=\"num\">Calls out</th>"
-           "<th data-type=\"num\">Missing</th></tr></thead>\n<tbody></tbody>\n</table>\n";
+           "<th data-type=\"num\">Missing</th><th data-type=\"num\">Tables</th><th data-type=\"num\">Files</th></tr></thead>\n<tbody></tbody>\n</table>\n";
     std::string rows;
     {
         json_text t(rows);
@@ -481,7 +612,7 @@ std::string index_page(const site_input& in) {
             const program_facts& f = in.cb.facts[i];
             put_row(w, p.title, p.status == read_status::unreadable ? std::string() : safe_href(in.cb.pages[i]),
                     p.source, p.parts.size(), in.cb.section_counts[i], f.unused_sections, in.cb.callers[i].size(),
-                    f.calls.size(), f.missing_parts, status_name(p.status), p.error);
+                    f.calls.size(), f.missing_parts, status_name(p.status), p.error, f.table_count, f.file_count);
         }
         w.EndArray();
     }
@@ -524,6 +655,21 @@ std::string missing_page(const site_input& in) {
     return out + page_tail();
 }
 
+namespace {
+
+edge_style edge_style_of(call_kind kind) {
+    switch (kind) {
+    case call_kind::dynamic: return edge_style::dashed;
+    case call_kind::cics_link: return edge_style::blue;
+    case call_kind::cics_xctl: return edge_style::green;
+    case call_kind::unresolved_dynamic: return edge_style::dotted_red;
+    case call_kind::static_call: break;
+    }
+    return edge_style::plain;
+}
+
+}  // namespace
+
 std::string call_graph_page(const site_input& in) {
     const code_base& cb = in.cb;
     std::string out = page_head(page_kind::call_graph);
@@ -556,14 +702,17 @@ std::string call_graph_page(const site_input& in) {
             }
             to = at->second;
         } else {
-            auto at = unresolved.find(l.target);
+            // An identifier whose names are not known has a box of its own.
+            const bool dynamic = l.kind == call_kind::unresolved_dynamic;
+            const std::string key = dynamic ? std::string(1, '\0') + l.target : l.target;
+            auto at = unresolved.find(key);
             if (at == unresolved.end()) {
-                at = unresolved.emplace(l.target, static_cast<int>(nodes.size())).first;
-                nodes.push_back({in.view.call_targets[k], "", box_style::missing});
+                at = unresolved.emplace(key, static_cast<int>(nodes.size())).first;
+                nodes.push_back({in.view.call_targets[k] + (dynamic ? " (identifier)" : ""), "", box_style::missing});
             }
             to = at->second;
         }
-        edges.push_back({from, to});
+        edges.push_back({from, to, edge_style_of(l.kind)});
     }
     if (nodes.empty()) {
         out += "<p class=\"none\">No program of the code base has a CALL statement.</p>\n";
@@ -574,15 +723,18 @@ std::string call_graph_page(const site_input& in) {
     } else {
         std::string svg = in.drawer->svg(nodes, edges, "LR");
         if (!svg.empty()) out += "<div class=\"picture\">" + svg + "</div>\n";
-        out += "<p class=\"legend\">Dashed red boxes: targets that are no program of the code base.";
+        out += "<p class=\"legend\">Arrows: solid, a CALL of a literal; dashed, a name an identifier may hold; "
+               "bold blue, CICS LINK; bold green, CICS XCTL; dotted red, an identifier whose names are not known "
+               "(the box names the identifier). Dashed red boxes: targets that are no program of the code base.";
         if (!ambiguous.empty()) out += " Boxes marked (ambiguous): targets that several programs match, with an arrow to each.";
         out += "</p>\n";
     }
     out += "<table class=\"sortable\"><thead><tr><th data-type=\"text\">Caller</th><th data-type=\"text\">"
-           "Target</th><th data-type=\"text\">Resolved by</th><th data-type=\"text\">Program</th></tr></thead><tbody>\n";
+           "Target</th><th data-type=\"text\">Kind</th><th data-type=\"text\">Identifier</th><th data-type=\"text\">Resolved by</th><th data-type=\"text\">Program</th></tr></thead><tbody>\n";
     for (size_t k = 0; k < cb.calls.size(); ++k) {
         const call_link& l = cb.calls[k];
         out += "<tr><td>" + program_link(in, l.from) + "</td><td>" + text(in.view.call_targets[k]) + "</td><td>" +
+               call_kind_name(l.kind) + "</td><td>" + text(in.view.call_identifiers[k]) + "</td><td>" +
                resolution_name(l.how) + "</td><td>" +
                (l.to >= 0                               ? program_link(in, l.to)
                 : l.how == resolution::ambiguous ? "ambiguous: " + candidate_links(in, l)

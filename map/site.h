@@ -39,11 +39,14 @@ std::string site_page_tail();
 
 std::string program_page(const site_input& in, size_t program);
 std::string member_page(const site_input& in, size_t member);
+std::string sql_table_page(const site_input& in, size_t table);
+std::string file_page(const site_input& in, size_t file);
 
 std::string index_page(const site_input& in);
 std::string members_page(const site_input& in);
 std::string missing_page(const site_input& in);
 std::string call_graph_page(const site_input& in);
+std::string tables_files_page(const site_input& in);
 // The search page holds its data in blocks, each made on its own (a run of
 // search_block programs, the last block the copy members and the missing
 // ones), so that threads can share the work.
@@ -55,7 +58,7 @@ std::string search_page(const site_input& in);  // with every block made here
 
 // The pages of the whole code base, in the order of the pages' navigation
 // bar, each with its file, its title (in the bar too) and its writer.
-enum class page_kind { index, members, missing, call_graph, search };
+enum class page_kind { index, members, missing, call_graph, tables_files, search };
 
 struct code_base_page {
     page_kind kind;
@@ -65,7 +68,7 @@ struct code_base_page {
     std::string (*write)(const site_input& in);
 };
 
-constexpr size_t code_base_page_count = 5;
+constexpr size_t code_base_page_count = 6;
 extern const code_base_page code_base_pages[code_base_page_count];
 // The entry of code_base_pages of that kind.
 size_t page_number(page_kind kind);

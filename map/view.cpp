@@ -5,6 +5,10 @@
 
 namespace vmap {
 
+std::string table_name(const std::string& schema, const std::string& table) {
+    return schema.empty() ? table : schema + "." + table;
+}
+
 namespace {
 
 // The readable form, and for plain ASCII (nearly every name) the bytes
@@ -57,6 +61,10 @@ void faithful_view(const program_data& p, const cp932_converter& c, program_view
     }
     for (const diagnostic_record& d : f.diagnostics)
         v.diagnostics.push_back({d.kind, utf8(c, d.text), d.at.file, d.at.line});
+    for (const cics_record& r : f.cics) v.cics.push_back({cics_name(r.kind), utf8(c, r.name), utf8(c, r.mapset), r.at.file, r.at.line});
+    for (const sql_table_record& r : f.sql_tables)
+        v.sql_tables.push_back({sql_name(r.kind), utf8(c, table_name(r.schema, r.table)), utf8(c, r.cursor), r.at.file, r.at.line});
+    for (const file_record& r : f.selected_files) v.selected_files.push_back({utf8(c, r.name), utf8(c, r.assign), r.at.line});
 }
 
 }  // namespace
@@ -112,6 +120,15 @@ code_base_view make_code_base_view(const code_base& cb, const cp932_converter& c
     for (const member_use& m : cb.missing) v.missing.push_back(utf8(c, m.name));
     v.call_targets.reserve(cb.calls.size());
     for (const call_link& l : cb.calls) v.call_targets.push_back(utf8(c, l.target));
+    v.call_identifiers.reserve(cb.calls.size());
+    for (const call_link& l : cb.calls) v.call_identifiers.push_back(utf8(c, l.identifier));
+    for (const sql_table_use& t : cb.sql_tables) v.sql_tables.push_back(utf8(c, table_name(t.schema, t.table)));
+    for (const file_use& d : cb.files) {
+        v.files.push_back(utf8(c, d.assign));
+        std::vector<std::string> selects;
+        for (const file_user& u : d.users) selects.push_back(utf8(c, u.select));
+        v.file_selects.push_back(std::move(selects));
+    }
     return v;
 }
 

@@ -64,6 +64,30 @@ struct diagnostic_view {
     int line = 0;
 };
 
+// A CICS command, an SQL table's statement and a file of FILE-CONTROL, as a
+// program's page lists them (files by index into program_view::files).
+struct cics_view {
+    std::string kind;  // as map.json names it
+    std::string name;
+    std::string mapset;
+    int file = 0;
+    int line = 0;
+};
+
+struct sql_view {
+    std::string kind;
+    std::string table;  // SCHEMA.TABLE, or TABLE unqualified
+    std::string cursor;
+    int file = 0;
+    int line = 0;
+};
+
+struct file_view {
+    std::string name;  // the SELECT name
+    std::string assign;
+    int line = 0;
+};
+
 // One program as its pages show it: made from its record alone, so that it
 // can be made as soon as the record is read.
 struct program_view {
@@ -93,7 +117,13 @@ struct program_view {
     std::vector<std::string> attributes;  // "COMMON", "INITIAL", "RECURSIVE"
     std::vector<procedure_view> procedures;
     std::vector<diagnostic_view> diagnostics;
+    std::vector<cics_view> cics;
+    std::vector<sql_view> sql_tables;
+    std::vector<file_view> selected_files;
 };
+
+// A table's name as shown: SCHEMA.TABLE, or TABLE when unqualified.
+std::string table_name(const std::string& schema, const std::string& table);
 
 program_view make_program_view(const program_data& p, const cp932_converter& c);
 
@@ -111,6 +141,10 @@ struct code_base_view {
     std::vector<member_view> members;
     std::vector<std::string> missing;       // the missing members' names
     std::vector<std::string> call_targets;  // per entry of calls
+    std::vector<std::string> call_identifiers;  // per entry of calls: its identifier, or ""
+    std::vector<std::string> sql_tables;  // per table: SCHEMA.TABLE, or TABLE unqualified
+    std::vector<std::string> files;       // per file: its ASSIGN name
+    std::vector<std::vector<std::string>> file_selects;  // per file, per user: the SELECT name
 };
 
 // programs: per program, its view as make_program_view made it (when the

@@ -42,7 +42,7 @@
     var order = data.map(function (r, i) { return i; });
     var limit = 200, all = false;
     var heads = table.tHead.rows[0].cells;
-    var column = [0, 2, 3, 4, 5, 6, 7, 8];  // the data field of each column
+    var column = [0, 2, 3, 4, 5, 6, 7, 8, 11, 12];  // the data field of each column
     function cell(tr, text) {
       var td = document.createElement("td");
       td.textContent = text;
@@ -77,6 +77,8 @@
         tr.appendChild(td);
         cell(tr, r[2]);
         for (var c = 3; c <= 8; c++) cell(tr, String(r[c]));
+        cell(tr, String(r[11]));
+        cell(tr, String(r[12]));
         body.appendChild(tr);
       }
       table.replaceChild(body, table.tBodies[0]);

@@ -36,7 +36,7 @@ cat >want.html <<'PAGE'
 <link rel="stylesheet" href="assets/map.css">
 </head>
 <body class="document-page">
-<nav><a href="index.html">Programs</a> <a href="members.html">Copy members</a> <a href="missing.html">Missing members</a> <a href="call-graph.html">CALL graph</a> <a href="search.html">Search</a></nav>
+<nav><a href="index.html">Programs</a> <a href="members.html">Copy members</a> <a href="missing.html">Missing members</a> <a href="call-graph.html">CALL graph</a> <a href="tables-files.html">Tables and files</a> <a href="search.html">Search</a></nav>
 <main>
 <h1>The document of SRC/R&amp;D.CBL</h1>
 <pre class="document">

@@ -3,7 +3,8 @@
 # (map/tests/faithful): a source with three programs (one contained), a
 # lower-case COPY, a COPY through a member, COPY OF a library, a missing
 # member, a literal that reads like a COPY, PERFORM THRU, GO TO, literal
-# and identifier CALLs and an ENTRY. map.json's faithful facts must be
+# and identifier CALLs (one of no known value: an unresolved dynamic edge)
+# and an ENTRY. map.json's faithful facts must be
 # exactly faithful/expected.json, the same for any number of jobs, and the
 # pages must list them.
 #   faithful_check.sh VANTREL-MAP PYTHON
@@ -54,7 +55,7 @@ for p in m["programs"]:
         "core": "core" in p,  # the test build's only
     })
 for c in m["calls"]:
-    out["calls"].append("%d>%s %s %s" % (c["from"], c["target"], c["resolved_by"], c["to"]))
+    out["calls"].append("%d>%s %s %s %s" % (c["from"], c["target"], c["kind"], c["resolved_by"], c["to"]))
 for k in ("copy_members", "missing_members"):
     for u in m[k]:
         out[k].append({"name": u["name"], "file": u.get("file", ""), "title": u.get("title", ""),

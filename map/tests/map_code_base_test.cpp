@@ -133,7 +133,7 @@ TEST(map_json, parses_and_keeps_unconvertible_bytes) {
     ASSERT_TRUE(back.IsObject());
     EXPECT_TRUE(keys_sorted(back));
     // One line per top-level member and per program.
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6 + static_cast<long>(cb.programs.size()));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8 + static_cast<long>(cb.programs.size()));
     EXPECT_STREQ(back["format"].GetString(), "vantrel-map");
     EXPECT_EQ(back["version"].GetInt(), vmap::map_schema_version);
     const rapidjson::Value& p0 = back["programs"][0];
@@ -379,3 +379,201 @@ TEST(code_base, facts_of_each_program_and_the_summary) {
 }
 
 }  // namespace
+
+namespace {
+
+using cobol::file_verb;
+using cobol::open_mode;
+using cobol::sql_kind;
+
+constexpr cobol::call_via by_call = cobol::call_via::call, by_link = cobol::call_via::cics_link,
+                          by_xctl = cobol::call_via::cics_xctl;
+
+vmap::call_record call_of(const std::string& target, bool literal, cobol::call_via via,
+                          std::vector<std::string> candidates = {}) {
+    vmap::call_record r;
+    r.target = target;
+    r.literal = literal;
+    r.via = via;
+    for (const std::string& name : candidates) r.candidates.push_back({name, {0, 5}});
+    return r;
+}
+
+vmap::program_data faithful_program(const std::string& source, const std::string& id) {
+    vmap::program_data p = program(source, id);
+    p.faithful.present = true;
+    return p;
+}
+
+// The code base's edges as "from>target kind identifier resolved_by to".
+std::string edges_text(const vmap::code_base& cb) {
+    std::string out;
+    for (const vmap::call_link& l : cb.calls)
+        out += (out.empty() ? "" : " ") + std::to_string(l.from) + ">" + l.target + " " + vmap::call_kind_name(l.kind) +
+               " " + (l.identifier.empty() ? "-" : l.identifier) + " " + vmap::resolution_name(l.how) + " " +
+               std::to_string(l.to);
+    return out;
+}
+
+}  // namespace
+
+// Each CALL statement's edges: its kind, the identifier it goes through,
+// each candidate resolved as a literal target is (exact beats case-blind;
+// several programs: ambiguous), an identifier of no known name one edge of
+// its own, and the summary's counts of them.
+TEST(code_base, call_edges_by_kind_and_their_candidates_resolved) {
+    struct case_ {
+        const char* what;
+        std::vector<vmap::call_record> calls;
+        const char* edges;
+        std::vector<int> callers_of_sub;  // of program 1 (SUB)
+        int dynamic_resolved, dynamic_unresolved, cics_links, cics_xctls, unresolved;
+    };
+    const case_ cases[] = {
+        {"static", {call_of("SUB", true, by_call)}, "0>SUB static - program-id 1", {0}, 0, 0, 0, 0, 0},
+        {"dynamic, one candidate", {call_of("WS-P", false, by_call, {"SUB"})}, "0>SUB dynamic WS-P program-id 1", {0},
+         1, 0, 0, 0, 0},
+        {"dynamic, a candidate case-blind, one of no program, one ambiguous",
+         {call_of("WS-P", false, by_call, {"other", "NONE", "TWIN"})},
+         "0>other dynamic WS-P program-id 5 0>NONE dynamic WS-P unresolved -1 0>TWIN dynamic WS-P ambiguous -1", {},
+         1, 0, 0, 0, 1},
+        {"case-blind, two programs: ambiguous", {call_of("WS-P", false, by_call, {"sub"})},
+         "0>sub dynamic WS-P ambiguous -1", {}, 0, 0, 0, 0, 0},
+        {"exact beats case-blind", {call_of("WS-P", false, by_call, {"Sub"})}, "0>Sub dynamic WS-P program-id 3", {},
+         1, 0, 0, 0, 0},
+        {"unresolved dynamic keeps the identifier", {call_of("WS-Q", false, by_call)},
+         "0>WS-Q unresolved-dynamic WS-Q unresolved -1", {}, 0, 1, 0, 0, 0},
+        {"CICS LINK of a literal, XCTL through an identifier",
+         {call_of("SUB", true, by_link), call_of("WS-X", false, by_xctl, {"SUB"})},
+         "0>SUB cics-link - program-id 1 0>SUB cics-xctl WS-X program-id 1", {0}, 1, 0, 1, 1, 0},
+        {"an unresolved XCTL is unresolved dynamic", {call_of("WS-X", false, by_xctl)},
+         "0>WS-X unresolved-dynamic WS-X unresolved -1", {}, 0, 1, 0, 0, 0},
+        {"the same edge once; the same name by another kind apart",
+         {call_of("SUB", true, by_call), call_of("SUB", true, by_call), call_of("WS-P", false, by_call, {"SUB", "SUB"}),
+          call_of("WS-R", false, by_call, {"SUB"})},
+         "0>SUB static - program-id 1 0>SUB dynamic WS-P program-id 1 0>SUB dynamic WS-R program-id 1", {0}, 2, 0, 0,
+         0, 0},
+    };
+    for (const case_& c : cases) {
+        vmap::program_data main = faithful_program("src/MAIN.CBL", "MAIN");
+        main.faithful.calls = c.calls;
+        const vmap::code_base cb = vmap::build_code_base({main, faithful_program("src/SUB.CBL", "SUB"),
+                                                          faithful_program("src/T1.CBL", "TWIN"),
+                                                          faithful_program("src/S2.CBL", "Sub"),
+                                                          faithful_program("src/T2.CBL", "TWIN"),
+                                                          faithful_program("src/O.CBL", "OTHER")});
+        EXPECT_EQ(edges_text(cb), c.edges) << c.what;
+        EXPECT_EQ(cb.callers[1], c.callers_of_sub) << c.what;
+        EXPECT_EQ(cb.summary.dynamic_resolved, c.dynamic_resolved) << c.what;
+        EXPECT_EQ(cb.summary.dynamic_unresolved, c.dynamic_unresolved) << c.what;
+        EXPECT_EQ(cb.summary.cics_links, c.cics_links) << c.what;
+        EXPECT_EQ(cb.summary.cics_xctls, c.cics_xctls) << c.what;
+        EXPECT_EQ(cb.summary.unresolved_calls, c.unresolved) << c.what;
+    }
+}
+
+// A CALL line of the module tree links to the edge of its literal, not to
+// an identifier's.
+TEST(code_base, a_tree_line_links_to_the_literal_edge) {
+    vmap::program_data main = faithful_program("src/MAIN.CBL", "MAIN");
+    main.faithful.calls = {call_of("SUB", false, by_call, {"OTHER"}), call_of("SUB", true, by_call)};
+    main.tree = {{0, 0, "MAIN", "", false, vmap::entry_kind::root, false, true},
+                 {0, 1, "[SUB]", "", false, vmap::entry_kind::call, false, false}};
+    const vmap::code_base cb = vmap::build_code_base(
+        {main, faithful_program("src/SUB.CBL", "SUB"), faithful_program("src/OTHER.CBL", "OTHER")});
+    ASSERT_EQ(cb.facts[0].tree_calls.size(), 2u);
+    EXPECT_EQ(cb.facts[0].tree_calls[1], 1);
+    EXPECT_EQ(cb.calls[static_cast<size_t>(cb.facts[0].tree_links[1])].kind, vmap::call_kind::static_call);
+}
+
+namespace {
+
+vmap::sql_table_record table_of(cobol::sql_kind kind, const std::string& schema, const std::string& table) {
+    vmap::sql_table_record r;
+    r.kind = kind;
+    r.schema = schema;
+    r.table = table;
+    return r;
+}
+
+vmap::file_record file_of(const std::string& name, const std::string& assign, bool literal) {
+    vmap::file_record r;
+    r.name = name;
+    r.assign = assign;
+    r.assign_literal = literal;
+    return r;
+}
+
+vmap::file_io_record io_of(cobol::file_verb verb, const std::string& file,
+                           cobol::open_mode mode = open_mode::input) {
+    vmap::file_io_record r;
+    r.verb = verb;
+    r.mode = mode;
+    r.file = file;
+    return r;
+}
+
+}  // namespace
+
+// SQL tables by identity (schema and name, letters folded; unqualified
+// apart), each program once with its statements' kinds in a fixed order.
+TEST(code_base, sql_tables_by_identity_with_the_programs_kinds) {
+    vmap::program_data a = faithful_program("src/A.CBL", "A");
+    a.faithful.sql_tables = {table_of(sql_kind::update, "SHOP", "ORDERS"), table_of(sql_kind::cursor, "shop", "orders"),
+                             table_of(sql_kind::select, "", "ORDERS"), table_of(sql_kind::update, "SHOP", "ORDERS")};
+    vmap::program_data b = faithful_program("src/B.CBL", "B");
+    b.faithful.sql_tables = {table_of(sql_kind::delete_from, "Shop", "Orders"), table_of(sql_kind::insert, "X", "a<b>")};
+    const vmap::code_base cb = vmap::build_code_base({a, b});
+    std::string got;
+    for (const vmap::sql_table_use& t : cb.sql_tables) {
+        got += "[" + t.schema + "." + t.table;
+        for (const vmap::sql_table_user& u : t.users) {
+            got += " " + std::to_string(u.program) + ":";
+            for (const std::string& k : u.kinds) got += k + ",";
+        }
+        got += "]";
+    }
+    EXPECT_EQ(got, "[.ORDERS 0:select,][SHOP.ORDERS 0:cursor,update, 1:delete,][X.a<b> 1:insert,]");
+    EXPECT_EQ(cb.facts[0].sql_tables, (std::vector<int>{1, 1, 0, 1}));
+    EXPECT_EQ(cb.facts[0].table_count, 2u);
+    EXPECT_EQ(cb.facts[1].table_count, 2u);
+    EXPECT_EQ(cb.summary.sql_tables, 3);
+    std::set<std::string> pages;
+    for (const vmap::sql_table_use& t : cb.sql_tables) {
+        EXPECT_EQ(t.page.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-_."), std::string::npos) << t.page;
+        pages.insert(t.page);
+    }
+    EXPECT_EQ(pages.size(), 3u);
+}
+
+// Files by ASSIGN name across programs (a word's letters folded, a literal
+// exact), each SELECT with its OPEN modes and its READs, WRITEs, REWRITEs
+// and DELETEs; a statement naming no SELECT of the program counts nowhere.
+TEST(code_base, files_by_assign_name_with_modes_and_counts) {
+    vmap::program_data a = faithful_program("src/A.CBL", "A");
+    a.faithful.selected_files = {file_of("IN-F", "INFILE", false), file_of("OUT-F", "out.dat", true)};
+    a.faithful.file_uses = {io_of(file_verb::open, "in-f", open_mode::input), io_of(file_verb::open, "OUT-F", open_mode::output),
+                            io_of(file_verb::open, "IN-F", open_mode::input), io_of(file_verb::read, "IN-F"), io_of(file_verb::read, "IN-F"),
+                            io_of(file_verb::write, "OUT-F"), io_of(file_verb::write, ""), io_of(file_verb::delete_record, "NOSUCH"),
+                            io_of(file_verb::open, "IN-F", open_mode::i_o)};
+    vmap::program_data b = faithful_program("src/B.CBL", "B");
+    b.faithful.selected_files = {file_of("MASTER", "infile", false), file_of("O2", "OUT.DAT", true)};
+    b.faithful.file_uses = {io_of(file_verb::open, "MASTER", open_mode::extend), io_of(file_verb::open, "MASTER", open_mode::i_o),
+                            io_of(file_verb::rewrite, "MASTER"), io_of(file_verb::delete_record, "MASTER")};
+    const vmap::code_base cb = vmap::build_code_base({a, b});
+    std::string got;
+    for (const vmap::file_use& f : cb.files) {
+        got += "[" + f.assign + (f.literal ? "'" : "");
+        for (const vmap::file_user& u : f.users) {
+            got += " " + std::to_string(u.program) + " " + u.select + ":";
+            for (const std::string& m : u.modes) got += m + ",";
+            got += std::to_string(u.reads) + std::to_string(u.writes) + std::to_string(u.rewrites) +
+                   std::to_string(u.deletes);
+        }
+        got += "]";
+    }
+    EXPECT_EQ(got, "[OUT.DAT' 1 O2:0000][out.dat' 0 OUT-F:output,0100][INFILE 0 IN-F:input,i-o,2000 1 MASTER:i-o,extend,0011]");
+    EXPECT_EQ(cb.facts[0].files, (std::vector<int>{2, 1}));
+    EXPECT_EQ(cb.facts[1].file_count, 2u);
+    EXPECT_EQ(cb.summary.files, 3);
+}

@@ -184,12 +184,19 @@ TEST(faithful_records, a_contained_program_calls_its_containers_sibling) {
     ASSERT_EQ(r[2].faithful.entries.size(), 1u);
     EXPECT_EQ(r[2].faithful.entries[0].name, "SIB-2");
     const vmap::code_base cb = vmap::build_code_base(r);
-    // OUTER -> INNER, INNER -> SIB; the identifier CALL is no link.
-    ASSERT_EQ(cb.calls.size(), 2u);
+    // OUTER -> INNER, INNER -> SIB; the identifier CALL, of no known
+    // value, an unresolved dynamic edge that names it.
+    ASSERT_EQ(cb.calls.size(), 3u);
     EXPECT_EQ(cb.calls[0].to, 1);
     EXPECT_EQ(cb.calls[1].from, 1);
     EXPECT_EQ(cb.calls[1].to, 2);
     EXPECT_EQ(cb.calls[1].how, vmap::resolution::program_id);
+    EXPECT_EQ(cb.calls[2].from, 1);
+    EXPECT_EQ(cb.calls[2].kind, vmap::call_kind::unresolved_dynamic);
+    EXPECT_EQ(cb.calls[2].identifier, "WS-NAME");
+    EXPECT_EQ(cb.calls[2].to, -1);
+    EXPECT_EQ(cb.summary.dynamic_unresolved, 1);
+    EXPECT_EQ(cb.summary.unresolved_calls, 0);
     // An ENTRY name is a target of its own, and only the source's first
     // program answers for its base name.
     const vmap::call_resolver resolver(cb.programs);

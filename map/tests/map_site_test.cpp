@@ -106,8 +106,8 @@ TEST(site_pages, member_missing_and_graph_pages) {
     const std::string missing = vmap::missing_page(site);
     EXPECT_NE(missing.find(">GONE<"), std::string::npos);
     const std::string graph = vmap::call_graph_page(site);
-    EXPECT_NE(graph.find("<td>SUB</td><td>base-name</td>"), std::string::npos);
-    EXPECT_NE(graph.find("<td>NONE</td><td>unresolved</td>"), std::string::npos);
+    EXPECT_NE(graph.find("<td>SUB</td><td>static</td><td></td><td>base-name</td>"), std::string::npos);
+    EXPECT_NE(graph.find("<td>NONE</td><td>static</td><td></td><td>unresolved</td>"), std::string::npos);
     const std::string index = vmap::index_page(site);
     EXPECT_EQ(index.find("<script>SUB"), std::string::npos);
     EXPECT_NE(index.find("\\u003cscript\\u003eSUB"), std::string::npos);  // in the rows' data, escaped
@@ -168,7 +168,7 @@ TEST(site_pages, ambiguous_call_target) {
             << callee;
     }
     const std::string graph = vmap::call_graph_page(site);
-    EXPECT_NE(graph.find("<td>DUP</td><td>ambiguous</td><td>" + both + "</td>"), std::string::npos) << graph;
+    EXPECT_NE(graph.find("<td>DUP</td><td>static</td><td></td><td>ambiguous</td><td>" + both + "</td>"), std::string::npos) << graph;
     EXPECT_NE(graph.find("DUP (ambiguous)"), std::string::npos);
     EXPECT_NE(graph.find("Boxes marked (ambiguous)"), std::string::npos);
     const std::string index = vmap::index_page(site);
@@ -241,7 +241,7 @@ TEST(site_pages, code_base_pages_from_one_table) {
     nav += "</nav>";
     EXPECT_EQ(nav, "<nav><a href=\"index.html\">Programs</a> <a href=\"members.html\">Copy members</a> "
                    "<a href=\"missing.html\">Missing members</a> <a href=\"call-graph.html\">CALL graph</a> "
-                   "<a href=\"search.html\">Search</a></nav>");
+                   "<a href=\"tables-files.html\">Tables and files</a> <a href=\"search.html\">Search</a></nav>");
     for (const vmap::code_base_page& page : vmap::code_base_pages) {
         const std::string text = page.write(site);
         EXPECT_NE(text.find("<title>" + std::string(page.title) + " - vantrel-map</title>"), std::string::npos);
@@ -409,4 +409,78 @@ TEST(ordered_pieces, written_in_order_whatever_finishes_first) {
         EXPECT_THROW(full.close(""), std::runtime_error);
     }
     EXPECT_THROW(vmap::ordered_pieces("/nonexistent-folder/map.json", 1), std::runtime_error);
+}
+
+// Edges of every kind: each drawn in its style with the legend, listed
+// with its kind; a callee reached by several kinds is one box of the
+// neighbourhood; the program's CICS commands, SQL tables and files, and
+// the table's and file's pages, hostile names as text.
+TEST(site_pages, edge_kinds_tables_and_files) {
+    auto faithful = [](const std::string& source, const std::string& id) {
+        vmap::program_data p;
+        p.source = source;
+        p.program_name = id;
+        p.dialect = "default";
+        p.faithful.present = true;
+        p.faithful.files = {source};
+        p.entries = {{"", id, vmap::entry_kind::root}};
+        p.tree = {line(0, id, vmap::entry_kind::root)};
+        return p;
+    };
+    vmap::program_data main = faithful("src/MAIN.CBL", "MAIN");
+    auto call = [](const std::string& target, bool literal, cobol::call_via via, std::vector<std::string> names) {
+        vmap::call_record r{target, literal, via, {}, "", {0, 7}};
+        for (const std::string& n : names) r.candidates.push_back({n, {0, 3}});
+        return r;
+    };
+    using cobol::call_via;
+    main.faithful.calls = {call("SUB", true, call_via::call, {}), call("SUB", true, call_via::cics_link, {}),
+                           call("WS-X", false, call_via::cics_xctl, {"SUB"}), call("WS-Y", false, call_via::call, {"SUB"}),
+                           call("WS-Z", false, call_via::call, {})};
+    main.faithful.cics = {{cobol::cics_kind::send_map, "M<1>", true, "S&1", true, "", {0, 9}}};
+    main.faithful.sql_tables = {{cobol::sql_kind::insert, "S", "T<b>", "", "", {0, 10}}};
+    main.faithful.selected_files = {{"F1", "a&\"b", true, {0, 4}, {0, 0}, {}}};
+    main.faithful.file_uses = {{cobol::file_verb::open, cobol::open_mode::output, "F1", "", "", {0, 11}},
+                               {cobol::file_verb::write, cobol::open_mode::input, "F1", "R", "", {0, 12}}};
+    vmap::code_base cb = vmap::build_code_base({main, faithful("src/SUB.CBL", "SUB")});
+    vmap::cp932_converter c;
+    vmap::graph_drawer drawer;
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, c);
+    const vmap::site_input site{cb, view, &drawer};
+    const std::string graph = vmap::call_graph_page(site);
+    for (const char* row : {"<td>SUB</td><td>static</td><td></td>", "<td>SUB</td><td>cics-link</td><td></td>",
+                            "<td>SUB</td><td>cics-xctl</td><td>WS-X</td>", "<td>SUB</td><td>dynamic</td><td>WS-Y</td>",
+                            "<td>WS-Z</td><td>unresolved-dynamic</td><td>WS-Z</td><td>unresolved</td>"})
+        EXPECT_NE(graph.find(row), std::string::npos) << row;
+    EXPECT_NE(graph.find("stroke-dasharray=\"5,2\""), std::string::npos);  // dashed: dynamic
+    EXPECT_NE(graph.find("stroke-dasharray=\"1,5\""), std::string::npos);  // dotted: unresolved dynamic
+    EXPECT_NE(graph.find("stroke=\"#1f5fbf\""), std::string::npos);        // CICS LINK
+    EXPECT_NE(graph.find("stroke=\"#2e8b3e\""), std::string::npos);        // CICS XCTL
+    EXPECT_NE(graph.find("WS&#45;Z (identifier)"), std::string::npos);
+    EXPECT_NE(graph.find("bold green, CICS XCTL"), std::string::npos);
+    const std::string page = vmap::program_page(site, 0);
+    EXPECT_EQ(count(page, "xlink:href=\"" + cb.pages[1] + "\""), 1u);  // SUB: one box of the neighbourhood
+    EXPECT_NE(page.find("<tr><td>send-map</td><td>M&lt;1&gt;</td><td>S&amp;1</td><td>line 9</td></tr>"),
+              std::string::npos);
+    ASSERT_EQ(cb.sql_tables.size(), 1u);
+    ASSERT_EQ(cb.files.size(), 1u);
+    EXPECT_NE(page.find("<a href=\"" + cb.sql_tables[0].page + "\">S.T&lt;b&gt;</a></td><td>insert</td>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<td>F1</td><td><a href=\"" + cb.files[0].page +
+                        "\">a&amp;&quot;b</a></td><td>output</td><td>0</td><td>1</td><td>0</td><td>0</td>"),
+              std::string::npos);
+    const std::string table = vmap::sql_table_page(site, 0);
+    EXPECT_NE(table.find("<h1>SQL table S.T&lt;b&gt;</h1>"), std::string::npos);
+    EXPECT_NE(table.find(">MAIN</a></td><td>insert</td>"), std::string::npos);
+    const std::string file = vmap::file_page(site, 0);
+    EXPECT_NE(file.find("<h1>File a&amp;&quot;b</h1>"), std::string::npos);
+    EXPECT_NE(file.find(">MAIN</a></td><td>F1</td><td>output</td><td>0</td><td>1</td>"), std::string::npos);
+    for (const std::string* text : {&graph, &page, &table, &file}) {
+        EXPECT_EQ(text->find("T<b>"), std::string::npos);
+        EXPECT_EQ(text->find("M<1>"), std::string::npos);
+    }
+    const std::string index = vmap::index_page(site);
+    EXPECT_NE(index.find("<b>2</b> dynamic CALLs resolved, <b>1</b> unresolved"), std::string::npos);
+    EXPECT_NE(index.find("<b>1</b> CICS LINKs, <b>1</b> XCTLs"), std::string::npos);
+    EXPECT_NE(index.find("<b>1</b> SQL tables, <b>1</b> files"), std::string::npos);
 }

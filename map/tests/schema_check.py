@@ -30,9 +30,10 @@ for e in validator.iter_errors(dict(data, programs=[bad])):
     print("FAIL: a _hex field: %s" % e.message)
     sys.exit(1)
 # An ambiguous CALL target holds its candidates and no program; the others none.
-ambiguous = {"from": 0, "target": "X", "to": None, "resolved_by": "ambiguous", "candidates": [0, 1]}
+ambiguous = {"from": 0, "target": "X", "to": None, "resolved_by": "ambiguous", "candidates": [0, 1], "kind": "static"}
 wrong = [dict(ambiguous, candidates=[0]), dict(ambiguous, to=1), {k: v for k, v in ambiguous.items() if k != "candidates"},
-         {"from": 0, "target": "X", "to": 0, "resolved_by": "program-id", "candidates": [0, 1]}]
+         {"from": 0, "target": "X", "to": 0, "resolved_by": "program-id", "candidates": [0, 1], "kind": "static"},
+         dict(ambiguous, kind="goto"), {k: v for k, v in ambiguous.items() if k != "kind"}]
 for e in validator.iter_errors(dict(data, calls=[ambiguous])):
     print("FAIL: an ambiguous CALL target: %s" % e.message)
     sys.exit(1)
@@ -46,6 +47,13 @@ copy = dict(read["copies"][0], outcome="gone")
 line = {"line": 3}
 for wrong_program in (dict(read, copies=[copy]), dict(read, first=line), dict(read, parent=-1),
                       dict(read, calls=[{"target": "X", "kind": "dynamic", "from": "", "line": {"file": 0, "line": 1}}]),
+                      dict(read, calls=[{"target": "X", "kind": "identifier", "via": "call", "from": "",
+                                         "line": {"file": 0, "line": 1}}]),
+                      dict(read, calls=[{"target": "X", "kind": "literal", "via": "cics-return", "from": "",
+                                         "line": {"file": 0, "line": 1}}]),
+                      dict(read, file_uses=[{"verb": "open", "file": "F", "from": "", "line": {"file": 0, "line": 1}}]),
+                      dict(read, sql_tables=[{"kind": "merge", "schema": "", "table": "T", "from": "",
+                                              "line": {"file": 0, "line": 1}}]),
                       dict(read, first={"file": "a", "line": 1})):
     if validator.is_valid(dict(data, programs=[wrong_program])):
         print("FAIL: the schema takes a program with %r" % {k: v for k, v in wrong_program.items() if v != read.get(k)})

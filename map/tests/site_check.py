@@ -91,8 +91,8 @@ for name, p in pages.items():
 
 with open(os.path.join(site, "map.json"), encoding="utf-8") as f:
     data = json.load(f)
-if data.get("format") != "vantrel-map" or data.get("version") != 3:
-    failures.append("map.json: not version 3 of the format")
+if data.get("format") != "vantrel-map" or data.get("version") != 4:
+    failures.append("map.json: not version 4 of the format")
 for p in data["programs"]:
     if p["status"] != "unreadable" and p["page"] not in pages:
         failures.append("no page for program %s" % p["source"])
