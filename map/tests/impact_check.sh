@@ -41,21 +41,21 @@ cat >"$work/want" <<'OUT'
 member TOKUI: 3 programs
   SUB01 (SUB01.CBL), distance 1: TOKUI -[copy]-> SUB01
   URIAGE01 (URIAGE01.CBL), distance 1: TOKUI -[copy]-> URIAGE01
-  <script>alert(1)</script> (HOSTILE.CBL), distance 2: TOKUI -[copy]-> SUB01 -[call]-> <script>alert(1)</script>
+  <script>alert(1)</script> (HOSTILE.CBL), distance 2: TOKUI -[copy]-> SUB01 -[static]-> <script>alert(1)</script>
 member NAIMEMBER (missing): 3 programs
   SUB01 (SUB01.CBL), distance 1: NAIMEMBER -[copy]-> SUB01
   URIAGE01 (URIAGE01.CBL), distance 1: NAIMEMBER -[copy]-> URIAGE01
-  <script>alert(1)</script> (HOSTILE.CBL), distance 2: NAIMEMBER -[copy]-> SUB01 -[call]-> <script>alert(1)</script>
+  <script>alert(1)</script> (HOSTILE.CBL), distance 2: NAIMEMBER -[copy]-> SUB01 -[static]-> <script>alert(1)</script>
 OUT
 check "members, text" 0 "$work/want" -- "$map" impact --map "$cbmap" TOKUI naimember
 
 cat >"$work/want" <<'OUT'
 program SUB01 (SUB01.CBL): 2 programs
-  <script>alert(1)</script> (HOSTILE.CBL), distance 1: SUB01 -[call]-> <script>alert(1)</script>
-  URIAGE01 (URIAGE01.CBL), distance 1: SUB01 -[call]-> URIAGE01
+  <script>alert(1)</script> (HOSTILE.CBL), distance 1: SUB01 -[static]-> <script>alert(1)</script>
+  URIAGE01 (URIAGE01.CBL), distance 1: SUB01 -[static]-> URIAGE01
 OUT
 check "program, text" 0 "$work/want" -- "$map" impact --map "$cbmap" --kind program SUB01
-printf '%s\n' '{"names":[{"close_names":[],"found":[{"kind":"program","missing":false,"name":"SUB01","reached":[{"distance":1,"path":[{"how":"call","program":"<script>alert(1)</script>","source":"HOSTILE.CBL"}],"program":"<script>alert(1)</script>","source":"HOSTILE.CBL"},{"distance":1,"path":[{"how":"call","program":"URIAGE01","source":"URIAGE01.CBL"}],"program":"URIAGE01","source":"URIAGE01.CBL"}],"source":"SUB01.CBL"}],"name":"SUB01"}],"root":"'"$cb"'/SRC/"}' >"$work/want"
+printf '%s\n' '{"names":[{"close_names":[],"found":[{"kind":"program","missing":false,"name":"SUB01","reached":[{"distance":1,"path":[{"how":"static","program":"<script>alert(1)</script>","source":"HOSTILE.CBL"}],"program":"<script>alert(1)</script>","source":"HOSTILE.CBL"},{"distance":1,"path":[{"how":"static","program":"URIAGE01","source":"URIAGE01.CBL"}],"program":"URIAGE01","source":"URIAGE01.CBL"}],"source":"SUB01.CBL"}],"name":"SUB01"}],"root":"'"$cb"'/SRC/"}' >"$work/want"
 check "program, json" 0 "$work/want" -- "$map" impact --map "$cbmap" --format json SUB01
 
 cat >"$work/want" <<'OUT'
@@ -63,7 +63,7 @@ SUB0: not in the map; close names: SUB01 SUB02
 member TOKUI: 3 programs
   SUB01 (SUB01.CBL), distance 1: TOKUI -[copy]-> SUB01
   URIAGE01 (URIAGE01.CBL), distance 1: TOKUI -[copy]-> URIAGE01
-  <script>alert(1)</script> (HOSTILE.CBL), distance 2: TOKUI -[copy]-> SUB01 -[call]-> <script>alert(1)</script>
+  <script>alert(1)</script> (HOSTILE.CBL), distance 2: TOKUI -[copy]-> SUB01 -[static]-> <script>alert(1)</script>
 OUT
 check "unknown name" 1 "$work/want" -- "$map" impact --map "$cbmap" SUB0 TOKUI
 printf 'TOKUI: not in the map\n' >"$work/want"
@@ -75,16 +75,16 @@ check "a kind that has no such name" 1 "$work/want" -- "$map" impact --map "$cbm
 cat >"$work/want" <<'OUT'
 member FIELDS: 2 programs
   OUTER (BATCH.CBL), distance 1: FIELDS -[copy via recs]-> OUTER
-  MAIN (MAIN.CBL), distance 2: FIELDS -[copy via recs]-> OUTER -[call]-> MAIN
+  MAIN (MAIN.CBL), distance 2: FIELDS -[copy via recs]-> OUTER -[static]-> MAIN
 OUT
 check "nested member" 0 "$work/want" -- "$map" impact --map "$work/f/map.json" FIELDS
-printf '%s\n' '{"names":[{"close_names":[],"found":[{"kind":"member","missing":false,"name":"FIELDS","reached":[{"distance":1,"path":[{"how":"copy via recs","program":"OUTER","source":"BATCH.CBL"}],"program":"OUTER","source":"BATCH.CBL"},{"distance":2,"path":[{"how":"copy via recs","program":"OUTER","source":"BATCH.CBL"},{"how":"call","program":"MAIN","source":"MAIN.CBL"}],"program":"MAIN","source":"MAIN.CBL"}]}],"name":"FIELDS"}],"root":"SRC/"}' >"$work/want"
+printf '%s\n' '{"names":[{"close_names":[],"found":[{"kind":"member","missing":false,"name":"FIELDS","reached":[{"distance":1,"path":[{"how":"copy via recs","program":"OUTER","source":"BATCH.CBL"}],"program":"OUTER","source":"BATCH.CBL"},{"distance":2,"path":[{"how":"copy via recs","program":"OUTER","source":"BATCH.CBL"},{"how":"static","program":"MAIN","source":"MAIN.CBL"}],"program":"MAIN","source":"MAIN.CBL"}]}],"name":"FIELDS"}],"root":"SRC/"}' >"$work/want"
 check "nested member, json" 0 "$work/want" -- "$map" impact --format json --map "$work/f/map.json" FIELDS
 
 # Maps that cannot be used: status 2 with a message naming the file.
 printf '[1,' >"$work/bad.json"
 refused "not JSON" "vantrel-map: $work/bad.json is not JSON (at byte 3: Invalid value.)" -- "$map" impact --map "$work/bad.json" X
-sed 's/"version":3/"version":9/' "$cbmap" >"$work/v9.json"
+sed 's/"version":4/"version":9/' "$cbmap" >"$work/v9.json"
 refused "another version" "vantrel-map: $work/v9.json: map.json version 9; this vantrel-map reads versions 3 to 4" -- \
     "$map" impact --map "$work/v9.json" X
 refused "no map" "vantrel-map: cannot read $work/none.json: No such file or directory" -- "$map" impact --map "$work/none.json" X
@@ -120,24 +120,24 @@ program removed: GONE.CBL GONE
 program changed: B.CBL B
   + call C (literal, in MAIN-PROC)
   + part NEWMISS
-call added: B.CBL B -> C (to C.CBL C)
-call removed: GONE.CBL GONE -> B (to B.CBL B)
+call added: B.CBL B -> C (static, to C.CBL C)
+call removed: GONE.CBL GONE -> B (static, to B.CBL B)
 member where-used changed: NEWMISS
   + B.CBL B
 member newly missing: NEWMISS
 OUT
 check "diff, text" 1 "$work/want" -- "$map" diff "$work/o/map.json" "$work/n/map.json"
-printf '%s\n' '{"calls_added":["B.CBL B -> C (to C.CBL C)"],"calls_removed":["GONE.CBL GONE -> B (to B.CBL B)"],"members_changed":[{"added":["B.CBL B"],"name":"NEWMISS","removed":[]}],"newly_missing":["NEWMISS"],"programs_added":["C.CBL C"],"programs_changed":[{"added":["call C (literal, in MAIN-PROC)","part NEWMISS"],"program":"B.CBL B","removed":[]}],"programs_removed":["GONE.CBL GONE"],"same":false}' >"$work/want"
+printf '%s\n' '{"calls_added":["B.CBL B -> C (static, to C.CBL C)"],"calls_removed":["GONE.CBL GONE -> B (static, to B.CBL B)"],"members_changed":[{"added":["B.CBL B"],"name":"NEWMISS","removed":[]}],"newly_missing":["NEWMISS"],"programs_added":["C.CBL C"],"programs_changed":[{"added":["call C (literal, in MAIN-PROC)","part NEWMISS"],"program":"B.CBL B","removed":[]}],"programs_removed":["GONE.CBL GONE"],"same":false}' >"$work/want"
 check "diff, json" 1 "$work/want" -- "$map" diff --format json "$work/o/map.json" "$work/n/map.json"
 # The same code base mapped from elsewhere: its root differs, nothing else.
 cp -r "$work/old" "$work/moved"
 "$map" -C "$work/lib" -o "$work/m" "$work/moved/SRC" >/dev/null 2>&1 || fail "the map moved"
 : >"$work/want"
 check "diff, same" 0 "$work/want" -- "$map" diff "$work/o/map.json" "$work/m/map.json"
-sed 's/"version":3/"version":4/' "$work/n/map.json" >"$work/n4.json"
+sed 's/"version":4/"version":3/' "$work/n/map.json" >"$work/n3.json"
 refused "diff, versions differ" \
-    "vantrel-map: $work/o/map.json is map.json version 3, $work/n4.json version 4: maps of one version compare" -- \
-    "$map" diff "$work/o/map.json" "$work/n4.json"
+    "vantrel-map: $work/o/map.json is map.json version 4, $work/n3.json version 3: maps of one version compare" -- \
+    "$map" diff "$work/o/map.json" "$work/n3.json"
 refused "diff, not JSON" "vantrel-map: $work/bad.json is not JSON (at byte 3: Invalid value.)" -- \
     "$map" diff "$work/o/map.json" "$work/bad.json"
 
