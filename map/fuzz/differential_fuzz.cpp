@@ -10,8 +10,9 @@
 // and unperformed sections.
 //
 // What the two readers share is out of its reach: the comment normaliser
-// (text/comments.*), the member lookup's rules, and the tree drawing
-// (report/drawing.*, which draws both trees). A fault there changes both
+// (text/comments.*), the lead-byte rule (text/shift_jis.h), the member
+// lookup's rules, and the tree drawing (report/drawing.*, which draws both
+// trees). A fault there changes both
 // sides alike; the unit tests, the e2e cases and the corpus hash list
 // hold those.
 //
