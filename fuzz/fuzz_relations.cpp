@@ -473,10 +473,6 @@ const char* check_document_rules(byte_view document, const int* counts) {
     if (trees != 1 || tree < 2) return nullptr;
     if (unused != d.count && unused < tree) return nullptr;
 
-    // The unused-section heading is written only over an entry (whose name
-    // may be empty).
-    if (unused + 1 == d.count)
-        return "document: the unused-section heading has no entry under it";
 
     // The three counts: texts that end a line. A heading is one text with
     // the two empty lines its text begins with (the tree's and each
@@ -513,6 +509,10 @@ const char* check_document_rules(byte_view document, const int* counts) {
         }
     }
     if (callees == 0) return nullptr;
+    // The unused-section heading is written only over an entry (whose name
+    // may be empty). Without -M an entry whose name begins with "?" is
+    // held back, and the heading may stand alone.
+    if (unused + 1 == d.count) return "document: the unused-section heading has no entry under it";
     for (size_t i = tree + 1; i < d.count; ++i) {
         if (unused != d.count && i + 3 >= unused && i <= unused) continue;
         if (leading_blanks(d.line[i]) == d.line[i].size) continue;

@@ -32,10 +32,11 @@ const char* check_chapters(byte_view document);
 
 // What a finished document of one program keeps (nullptr for a document
 // that holds more, or fewer, than one module tree):
-//   - the unused-section heading has an entry under it;
 //   - with counts (the console's three for this document, or nullptr):
 //     each is the texts that end a line in its part;
-//   - with the table dumps (-M): every name in the module tree is the callee
+//   - with the table dumps (-M): the unused-section heading has an entry
+//     under it (without -M the entries whose name begins with "?" are held
+//     back, and it may stand alone), every name in the module tree is the callee
 //     of an entry of the PERFORM table, and a chapter line shows a
 //     description exactly when the SECTION table holds its name: in the
 //     trees its first entry's, on an unperformed section's line its own.
