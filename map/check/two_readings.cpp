@@ -59,10 +59,16 @@ cobol::member_text folder_lookup::find(const cobol::member_request& request) {
     for (const char* extension : {"", ".CPY", ".CBL"}) {
         const fs::path exact = folder_ / (request.name + extension);
         if (fs::is_regular_file(exact)) return found(exact);
+        // Of the names that match without regard to case, the first in
+        // byte order.
         const std::string wanted = cobol::fold_word(request.name + extension);
-        for (const auto& entry : fs::directory_iterator(folder_))
-            if (entry.is_regular_file() && cobol::fold_word(entry.path().filename().string()) == wanted)
-                return found(entry.path());
+        std::string first;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && cobol::fold_word(name) == wanted && (first.empty() || name < first))
+                first = name;
+        }
+        if (!first.empty()) return found(folder_ / first);
     }
     return {};
 }

@@ -18,7 +18,7 @@ namespace vmap_check {
 
 // Members in one folder, found as the core finds them in one copy
 // library: the bare name, then ".CPY", then ".CBL", each exact before
-// case-blind.
+// case-blind (of several, the first name in byte order).
 class folder_lookup : public cobol::member_lookup {
 public:
     explicit folder_lookup(std::filesystem::path folder) : folder_(std::move(folder)) {}

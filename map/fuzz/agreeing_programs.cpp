@@ -152,6 +152,16 @@ agreeing_program write_agreeing_program(byte_source& in) {
         }
         text += "       01  M" + std::to_string(number) + "-REC PIC X(10).\r\n";
         static const char* const extensions[] = {"", ".CPY", ".CBL"};
+        if (mb.name.compare(0, 3, "MEM") == 0 && in.below(4) == 0) {
+            // No exact name: two files that match it only without regard
+            // to case, each with its own title; the first in byte order
+            // ("Mem..." before "mEM...") is the member.
+            const std::string first = "Mem" + mb.name.substr(3), second = "mEM" + mb.name.substr(3);
+            out.members.push_back({first + ".cpy", text});
+            out.members.push_back({second + ".CPY", mb.titled ? "      * THE SECOND IN BYTE ORDER\r\n" + text : text});
+            members.push_back(mb);
+            continue;
+        }
         out.members.push_back({mb.name + extensions[in.below(3)], text});
         members.push_back(mb);
     }
