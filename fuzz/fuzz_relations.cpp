@@ -391,3 +391,159 @@ bool equal_but_for(byte_view a, byte_view b, const char* after, char from_byte, 
     }
     return true;
 }
+
+namespace {
+
+// A document's lines, at most line_max of them (false when there are more).
+struct document_lines {
+    static constexpr size_t line_max = 8192;
+    byte_view line[line_max];
+    size_t count = 0;
+};
+
+bool split_lines(byte_view document, document_lines& out) {
+    line_walk walk{document, 0, true};
+    byte_view l;
+    out.count = 0;
+    while (walk.next(l)) {
+        if (out.count == document_lines::line_max) return false;
+        out.line[out.count++] = l;
+    }
+    return true;
+}
+
+bool find_bytes(byte_view line, size_t from, const char* text, size_t* at) {
+    size_t n = std::strlen(text);
+    for (size_t i = from; i + n <= line.size; ++i)
+        if (std::memcmp(line.data + i, text, n) == 0) {
+            *at = i;
+            return true;
+        }
+    return false;
+}
+
+// A dump line "<head>'a','b'<tail>": a and b, when "','" occurs once.
+bool dump_pair(byte_view line, const char* head, size_t tail, byte_view* a, byte_view* b) {
+    size_t n = std::strlen(head);
+    if (!begins_with(line, head) || line.size < n + 5 + tail) return false;
+    size_t open, mid, again;
+    if (!find_bytes(line, n, "**'", &open) && !find_bytes(line, n, "=='", &open)) return false;
+    if (!find_bytes(line, open + 3, "','", &mid) || find_bytes(line, mid + 1, "','", &again)) return false;
+    if (line.size < mid + 3 + 1 + tail || line.data[line.size - tail - 1] != '\'') return false;
+    *a = {line.data + open + 3, mid - open - 3};
+    *b = {line.data + mid + 3, line.size - tail - 1 - (mid + 3)};
+    return true;
+}
+
+// A chapter line: its name and description (has_desc), in the tree form
+// (indentation, name, "     (" description ")") or an unperformed
+// section's ("name      (" description ")").
+struct chapter_line {
+    byte_view name;
+    byte_view desc;
+    bool has_desc = false;
+    bool unperformed = false;
+};
+
+chapter_line read_chapter_line(byte_view line) {
+    chapter_line c;
+    size_t start = leading_blanks(line), at;
+    c.name = {line.data + start, line.size - start};
+    if (line.size == 0 || line.data[line.size - 1] != ')') return c;
+    const bool unperformed = find_bytes(line, start, TEXT_UNUSED_ENTRY_OPEN, &at);
+    if (!unperformed && !find_bytes(line, start, TEXT_TREE_DESC_OPEN, &at)) return c;
+    const size_t open = at + std::strlen(unperformed ? TEXT_UNUSED_ENTRY_OPEN : TEXT_TREE_DESC_OPEN);
+    c.name = {line.data + start, at - start};
+    c.desc = {line.data + open, line.size - 1 - open};
+    c.has_desc = true;
+    c.unperformed = unperformed;
+    return c;
+}
+
+}  // namespace
+
+const char* check_document_rules(byte_view document, const int* counts) {
+    static document_lines d;
+    if (!split_lines(document, d)) return nullptr;
+    size_t tree = d.count, unused = d.count, trees = 0;
+    for (size_t i = 0; i < d.count; ++i) {
+        if (same(d.line[i], tree_heading_line)) tree = i, ++trees;
+        if (same(d.line[i], unused_heading_line)) unused = i;
+    }
+    if (trees != 1 || tree < 2) return nullptr;
+    if (unused != d.count && unused < tree) return nullptr;
+
+
+    // The three counts: texts that end a line. A heading is one text with
+    // the two empty lines its text begins with (the tree's and each
+    // parts-list heading); the unused chapter's three empty lines are one
+    // text of their own.
+    if (counts != nullptr) {
+        size_t parts_blanks = 0;
+        for (size_t i = 0; i < tree; ++i)
+            if (begins_with(d.line[i], "--<< ")) parts_blanks += 2;
+        const size_t tree_end = unused != d.count ? unused - 3 : d.count;
+        const int parts = static_cast<int>(tree - 2 - parts_blanks);
+        const int in_tree = static_cast<int>(tree_end - tree);
+        const int in_unused = unused != d.count ? static_cast<int>(d.count - unused + 1) : 0;
+        if (counts[0] != parts) return "document: the parts-list count is not its lines";
+        if (counts[1] != in_tree) return "document: the module tree count is not its lines";
+        if (counts[2] != in_unused) return "document: the unused-section count is not its lines";
+    }
+
+    // With the table dumps (-M): every name of the module tree is the callee
+    // of a PERFORM entry, and a chapter line shows a description exactly
+    // when the SECTION table holds its name.
+    static byte_view callee[document_lines::line_max], section[document_lines::line_max],
+        desc[document_lines::line_max];
+    size_t callees = 0, sections = 0;
+    for (size_t i = 0; i < tree; ++i) {
+        byte_view a, b;
+        if (begins_with(d.line[i], "?***(")) {
+            if (!dump_pair(d.line[i], "?***(", 2, &a, &b)) return nullptr;
+            callee[callees++] = b;
+        } else if (begins_with(d.line[i], "?==(")) {
+            if (!dump_pair(d.line[i], "?==(", 0, &a, &b)) return nullptr;
+            section[sections] = a;
+            desc[sections++] = b;
+        }
+    }
+    if (callees == 0) return nullptr;
+    // The unused-section heading is written only over an entry (whose name
+    // may be empty). Without -M an entry whose name begins with "?" is
+    // held back, and the heading may stand alone.
+    if (unused + 1 == d.count) return "document: the unused-section heading has no entry under it";
+    for (size_t i = tree + 1; i < d.count; ++i) {
+        if (unused != d.count && i + 3 >= unused && i <= unused) continue;
+        if (leading_blanks(d.line[i]) == d.line[i].size) continue;
+        const chapter_line c = read_chapter_line(d.line[i]);
+        if (c.name.size == 0) continue;
+        if (i < unused) {
+            bool called = false;
+            for (size_t k = 0; k < callees && !called; ++k) called = same(callee[k], c.name);
+            if (!called) return "document: a module tree name is no callee of the PERFORM table";
+        }
+        // A tree line shows its name's first description; an unperformed
+        // section's line, one entry's own.
+        size_t k = 0;
+        while (k < sections && !same(section[k], c.name)) ++k;
+        if ((k < sections) != c.has_desc) return "document: a description shown not exactly for the SECTION table's names";
+        while (c.unperformed && k < sections && !(same(section[k], c.name) && same(desc[k], c.desc))) ++k;
+        if (c.has_desc && (k == sections || !same(desc[k], c.desc)))
+            return "document: a description is not its SECTION entry's";
+    }
+    return nullptr;
+}
+
+bool console_counts(byte_view console, int counts[3]) {
+    line_walk walk{console, 0, false};
+    byte_view line;
+    int seen[3] = {0, 0, 0};
+    while (walk.next(line)) {
+        int n;
+        if (read_count(line, "\x95\x94\x95i\x95\\", &n)) counts[0] = n, ++seen[0];  // "部品表"
+        if (read_count(line, TEXT_TREE_LABEL, &n)) counts[1] = n, ++seen[1];
+        if (read_count(line, TEXT_UNUSED_LABEL, &n)) counts[2] = n, ++seen[2];
+    }
+    return seen[0] == 1 && seen[1] == 1 && seen[2] == 1;
+}

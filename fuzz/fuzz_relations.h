@@ -30,6 +30,22 @@ const char* check_debug_document(byte_view with_debug, byte_view without, bool c
 //     (the module tree expands everything the program performs).
 const char* check_chapters(byte_view document);
 
+// What a finished document of one program keeps (nullptr for a document
+// that holds more, or fewer, than one module tree):
+//   - with counts (the console's three for this document, or nullptr):
+//     each is the texts that end a line in its part;
+//   - with the table dumps (-M): the unused-section heading has an entry
+//     under it (without -M the entries whose name begins with "?" are held
+//     back, and it may stand alone), every name in the module tree is the callee
+//     of an entry of the PERFORM table, and a chapter line shows a
+//     description exactly when the SECTION table holds its name: in the
+//     trees its first entry's, on an unperformed section's line its own.
+const char* check_document_rules(byte_view document, const int* counts);
+
+// The console's three counts (parts list, module tree, unused sections),
+// when it shows exactly one of each.
+bool console_counts(byte_view console, int counts[3]);
+
 // The console of a run with -M against the same run without it: the same
 // lines but for the counts of the parts list and of the unused-section
 // chapter, which may only grow; their growth is returned.

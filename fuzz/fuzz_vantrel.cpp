@@ -615,6 +615,21 @@ void check_title_switch(const fuzz_input&, const run_output& a, const run_output
     }
 }
 
+// The rules of fuzz_relations.h's check_document_rules on every finished
+// document, with the console's counts when the run wrote one document.
+void check_rules(const fuzz_input& in, const run_output& r) {
+    int counts[3];
+    const bool one_set = console_counts(console_of(r), counts);
+    int documents = 0;
+    for (int k = 0; k < document_kinds; ++k) documents += r.documents[k].exists ? 1 : 0;
+    const int finished = finished_sources(r);
+    for (int k = 0; k < document_kinds; ++k) {
+        if (!r.documents[k].exists || !is_finished(in, k, finished)) continue;
+        if (const char* broken = check_document_rules(view(r.documents[k]), one_set && documents == 1 ? counts : nullptr))
+            finding(broken, r.status);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -698,6 +713,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!first_run.documents[k].exists || !is_finished(in, k, finished)) continue;
             if (const char* broken = check_chapters(view(first_run.documents[k]))) finding(broken, first_run.status);
         }
+        check_rules(in, first_run);
         bool library = (in.flags2 & 0x80) != 0;
         run_once(in, run_switches{false, false, library}, other_run);
         check_same_run(library ? "the run again with a fresh library" : "the run again", first_run, other_run,
@@ -710,6 +726,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!debug_from_argument) {
                 run_once(in, run_switches{true, false, false}, other_run);
                 check_run(in, other_run);
+                check_rules(in, other_run);
                 check_debug_switch(in, first_run, other_run);
             }
             bool untitled_from_argument = in.extra_option == 'G' || in.extra_option == 'g';
