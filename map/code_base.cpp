@@ -123,6 +123,12 @@ call_resolution call_resolver::resolve(const std::string& target) const {
     return r;
 }
 
+std::string line_href(const code_base& cb, size_t program, const fact_line& at) {
+    const std::vector<int>& files = cb.facts[program].text_files;
+    if (at.file < 0 || static_cast<size_t>(at.file) >= files.size() || at.line <= 0) return "";
+    return cb.text_files[files[at.file]].page + "#L" + std::to_string(at.line);
+}
+
 std::string page_name(const std::string& prefix, const std::string& name, const std::string& key,
                       taken_names& taken) {
     std::string safe;
@@ -252,6 +258,24 @@ void add_once(std::vector<std::string>& list, const std::string& name, const cha
         return static_cast<size_t>(std::find(order, order + order_size, n) - order);
     };
     std::stable_sort(list.begin(), list.end(), [&](const std::string& a, const std::string& b) { return place(a) < place(b); });
+}
+
+// Every file the programs' facts stand in, once, with its page; named
+// after the other pages so that theirs do not depend on it.
+void gather_text_files(code_base& cb, taken_names& taken) {
+    std::unordered_map<std::string_view, int> file_at;
+    for (size_t i = 0; i < cb.programs.size(); ++i) {
+        std::vector<int>& pages = cb.facts[i].text_files;
+        for (const std::string& path : cb.programs[i].faithful.files) {
+            auto at = file_at.find(path);
+            if (at == file_at.end()) {
+                at = file_at.emplace(path, static_cast<int>(cb.text_files.size())).first;
+                cb.text_files.push_back({path, ""});
+            }
+            pages.push_back(at->second);
+        }
+    }
+    for (text_file& f : cb.text_files) f.page = page_name("src-", base_name(f.path), f.path, taken);
 }
 
 void gather_tables_and_files(code_base& cb, taken_names& taken) {
@@ -465,6 +489,7 @@ code_base build_code_base(std::vector<program_data> programs, std::vector<record
         facts.unused_calls = line_calls(cb, facts.calls, cb.programs[i].unused_trees, facts.unused_links);
     }
     gather_tables_and_files(cb, taken);
+    gather_text_files(cb, taken);
     cb.section_counts.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         cb.section_counts.push_back(counts[i].sections);

@@ -125,6 +125,14 @@ struct program_facts {
     std::vector<int> files;         // per selected file: its entry of code_base::files
     size_t table_count = 0;         // the distinct tables it names
     size_t file_count = 0;          // the distinct files it selects
+    std::vector<int> text_files;    // per faithful file (fact_line::file): its entry of code_base::text_files
+};
+
+// A source or member file the site shows line by line on a page of its own,
+// once however many programs read it.
+struct text_file {
+    std::string path;
+    std::string page;
 };
 
 struct code_base {
@@ -138,6 +146,7 @@ struct code_base {
     std::vector<std::vector<int>> callers;  // per program: the programs calling it
     std::vector<size_t> section_counts;     // per program: section_count(...), counted once
     std::vector<program_facts> facts;       // per program
+    std::vector<text_file> text_files;      // every file a program's facts stand in, by first use
     map_summary summary;
 };
 
@@ -193,6 +202,10 @@ private:
 // facts, or the core's CALL entries: static), each kind, target and
 // identifier once, in statement order, unresolved.
 std::vector<call_link> program_call_links(const program_data& p, int from);
+
+// The page and anchor of a line of a program's facts ("page.html#L12"), or
+// "" when the line names no file of the program.
+std::string line_href(const code_base& cb, size_t program, const fact_line& at);
 
 // A file name for a page: prefix, the name's letters, digits, "-" and "_"
 // in lower case, and a hash of the key's exact bytes, so that names that

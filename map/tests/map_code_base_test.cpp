@@ -577,3 +577,39 @@ TEST(code_base, files_by_assign_name_with_modes_and_counts) {
     EXPECT_EQ(cb.facts[1].file_count, 2u);
     EXPECT_EQ(cb.summary.files, 3);
 }
+
+TEST(code_base, each_file_of_the_facts_gets_one_page_and_lines_link_to_it) {
+    vmap::program_data a = faithful_program("src/A.CBL", "A");
+    a.faithful.files = {"src/A.CBL", "lib/SHARED", "lib/ONLY-A"};
+    vmap::program_data b = faithful_program("src/B.CBL", "B");
+    b.faithful.files = {"src/B.CBL", "lib/SHARED"};
+    vmap::program_data core_only = program("src/C.CBL", "C");  // no faithful files: no lines to link
+    const vmap::code_base cb = vmap::build_code_base({a, b, core_only});
+    ASSERT_EQ(cb.text_files.size(), 4u);
+    EXPECT_EQ(cb.facts[0].text_files, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(cb.facts[1].text_files, (std::vector<int>{3, 1}));
+    EXPECT_TRUE(cb.facts[2].text_files.empty());
+    std::set<std::string> pages{cb.pages.begin(), cb.pages.end()};
+    for (const vmap::member_use& m : cb.members) pages.insert(m.page);
+    for (const vmap::text_file& f : cb.text_files) EXPECT_TRUE(pages.insert(f.page).second) << f.page;
+    EXPECT_EQ(cb.text_files[1].page.rfind("src-shared-", 0), 0u) << cb.text_files[1].page;
+
+    struct {
+        size_t program;
+        int file, line;
+        std::string want;
+    } cases[] = {
+        {0, 0, 12, cb.text_files[0].page + "#L12"},
+        {1, 1, 3, cb.text_files[1].page + "#L3"},  // the member both programs read
+        {1, 2, 3, ""},                             // no third file in B
+        {0, -1, 3, ""},
+        {0, 0, 0, ""},                             // no line
+        {2, 0, 5, ""},
+    };
+    for (const auto& c : cases) {
+        vmap::fact_line at;
+        at.file = c.file;
+        at.line = c.line;
+        EXPECT_EQ(vmap::line_href(cb, c.program, at), c.want) << c.program << " " << c.file << " " << c.line;
+    }
+}
