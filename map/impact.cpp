@@ -33,11 +33,13 @@ std::vector<int> name_ranks(const read_map& m) {
 }
 
 // Callee to caller for every CALL edge: the resolved target, and each
-// candidate of a target that names several (marked as a candidate).
+// candidate of a target that names several (marked as a candidate). A
+// CICS LINK or XCTL of a name an identifier may hold is marked dynamic.
 std::vector<reach_edge> caller_edges(const read_map& m) {
     std::vector<reach_edge> edges;
     for (const read_call_edge& c : m.calls) {
-        const std::string kind = c.kind.empty() ? "call" : c.kind;
+        std::string kind = c.kind.empty() ? "call" : c.kind;
+        if (!c.identifier.empty() && (c.kind == "cics-link" || c.kind == "cics-xctl")) kind += " dynamic";
         if (c.to >= 0) edges.push_back({c.to, c.from, kind});
         const std::string candidate =
             (c.kind.empty() ? std::string(c.resolved_by.empty() ? "call" : c.resolved_by) : c.kind) + " candidate";
@@ -70,7 +72,7 @@ std::vector<reach_seed> resource_seeds(const read_resource& r) {
         return a.program != b.program ? a.program < b.program : a.mode < b.mode;
     });
     std::vector<reach_seed> seeds;
-    for (const read_resource_user& u : users) seeds.push_back({u.program, u.mode.empty() ? "use" : u.mode});
+    for (const read_resource_user& u : users) seeds.push_back({u.program, u.mode.empty() ? "select" : u.mode});
     return seeds;
 }
 
@@ -93,9 +95,14 @@ void add_members(const impact_context& c, const std::vector<read_member>& list, 
 
 void add_resources(const impact_context& c, const std::vector<read_resource>& list, impact_kind kind,
                    const std::string& name, std::vector<impact_target>& out) {
-    std::vector<std::string> names;
-    for (const read_resource& r : list) names.push_back(r.name);
-    for (size_t i : match_names(names, name)) {
+    std::vector<std::string> names, bare_names;
+    for (const read_resource& r : list) {
+        names.push_back(r.name);
+        bare_names.push_back(r.bare_name.empty() ? r.name : r.bare_name);
+    }
+    std::vector<size_t> found = match_names(names, name);
+    if (found.empty()) found = match_names(bare_names, name);  // a table without its schema
+    for (size_t i : found) {
         impact_target t{kind, list[i].name, -1, false, {}};
         t.reach = shortest_reach(c.rank, resource_seeds(list[i]), c.edges);
         out.push_back(std::move(t));

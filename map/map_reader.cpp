@@ -87,21 +87,37 @@ read_call_edge call_of(const value& v) {
     c.resolved_by = text_of(v, "resolved_by");
     c.candidates = indices_of(v, "candidates");
     c.kind = text_of(v, "kind");
+    c.identifier = text_of(v, "identifier");
     return c;
 }
 
-// A file or table: its users as objects (program, mode or kind), or as
-// bare program indices under "programs".
-read_resource resource_of(const value& v) {
-    read_resource r;
-    r.name = text_of(v, "name");
-    each(v, "users", [&](const value& u) {
-        std::string mode = text_of(u, "mode");
-        if (mode.empty()) mode = text_of(u, "kind");
-        r.users.push_back({int_of(u, "program"), mode});
+// The texts of an array of strings joined by ",".
+std::string joined_texts(const value& o, const char* key) {
+    std::string out;
+    each(o, key, [&](const value& v) {
+        if (!v.IsString()) return;
+        if (!out.empty()) out += ',';
+        out.append(v.GetString(), v.GetStringLength());
     });
-    if (r.users.empty())
-        for (int p : indices_of(v, "programs")) r.users.push_back({p, ""});
+    return out;
+}
+
+// A file: known by its ASSIGN name; each user with its OPEN modes.
+read_resource file_of(const value& v) {
+    read_resource r;
+    r.name = text_of(v, "assign");
+    each(v, "users", [&](const value& u) { r.users.push_back({int_of(u, "program"), joined_texts(u, "modes")}); });
+    return r;
+}
+
+// An SQL table: known as SCHEMA.TABLE (or TABLE unqualified), and by its
+// bare name too; each user with its statements' kinds.
+read_resource table_of(const value& v) {
+    read_resource r;
+    const std::string schema = text_of(v, "schema");
+    r.bare_name = text_of(v, "table");
+    r.name = schema.empty() ? r.bare_name : schema + "." + r.bare_name;
+    each(v, "users", [&](const value& u) { r.users.push_back({int_of(u, "program"), joined_texts(u, "kinds")}); });
     return r;
 }
 
@@ -168,8 +184,8 @@ map_reading parse_map_json(const std::string& text, const std::string& file) {
     m.copy_members = list_of<read_member>(d, "copy_members", member_of);
     m.missing_members = list_of<read_member>(d, "missing_members", member_of);
     m.calls = list_of<read_call_edge>(d, "calls", call_of);
-    m.files = list_of<read_resource>(d, "files", resource_of);
-    m.sql_tables = list_of<read_resource>(d, "sql_tables", resource_of);
+    m.files = list_of<read_resource>(d, "files", file_of);
+    m.sql_tables = list_of<read_resource>(d, "sql_tables", table_of);
     if (!indices_valid(m)) {
         r.error = file + " is not a whole map.json: a program index out of range";
         r.map = read_map{};

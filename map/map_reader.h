@@ -51,16 +51,18 @@ struct read_call_edge {
     std::string resolved_by;
     std::vector<int> candidates;
     std::string kind;  // version 4: static, dynamic, cics-link, cics-xctl, ...; empty in 3
+    std::string identifier;  // version 4: called through this identifier; "" for a literal
 };
 
 // Version 4: a file or SQL table and the programs that use it.
 struct read_resource_user {
     int program = -1;
-    std::string mode;  // how the program uses it (its "mode" or "kind")
+    std::string mode;  // how the program uses it: its OPEN modes or statement kinds, joined by ","
 };
 
 struct read_resource {
-    std::string name;
+    std::string name;       // a file's ASSIGN name; a table's SCHEMA.TABLE, or TABLE unqualified
+    std::string bare_name;  // a table's name without its schema; "" for a file
     std::vector<read_resource_user> users;
 };
 

@@ -81,6 +81,32 @@ check "nested member" 0 "$work/want" -- "$map" impact --map "$work/f/map.json" F
 printf '%s\n' '{"names":[{"close_names":[],"found":[{"kind":"member","missing":false,"name":"FIELDS","reached":[{"distance":1,"path":[{"how":"copy via recs","program":"OUTER","source":"BATCH.CBL"}],"program":"OUTER","source":"BATCH.CBL"},{"distance":2,"path":[{"how":"copy via recs","program":"OUTER","source":"BATCH.CBL"},{"how":"static","program":"MAIN","source":"MAIN.CBL"}],"program":"MAIN","source":"MAIN.CBL"}]}],"name":"FIELDS"}],"root":"SRC/"}' >"$work/want"
 check "nested member, json" 0 "$work/want" -- "$map" impact --format json --map "$work/f/map.json" FIELDS
 
+# Tables and files (beyond): a table by SCHEMA.TABLE or by its bare name,
+# a file by its ASSIGN name (markup and quotes as text), the users' kinds
+# and modes, callers through CICS LINK and an XCTL of a name an identifier
+# holds (marked dynamic); --kind table narrows a name to the tables.
+(cd "$here/beyond" && "$map" -o "$work/b" SRC >/dev/null 2>&1) || fail "the map of beyond"
+cat >"$work/want" <<'OUT'
+table SHOP.ORDERS: 2 programs
+  SQLPGM (SQLPGM.CBL), distance 1: SHOP.ORDERS -[cursor,fetch,insert,update]-> SQLPGM
+  ONLINE (ONLINE.CBL), distance 2: SHOP.ORDERS -[cursor,fetch,insert,update]-> SQLPGM -[cics-link]-> ONLINE
+table SHOP.ORDERS: 2 programs
+  SQLPGM (SQLPGM.CBL), distance 1: SHOP.ORDERS -[cursor,fetch,insert,update]-> SQLPGM
+  ONLINE (ONLINE.CBL), distance 2: SHOP.ORDERS -[cursor,fetch,insert,update]-> SQLPGM -[cics-link]-> ONLINE
+file out<&>"x.dat: 3 programs
+  FILEPGM (FILEPGM.CBL), distance 1: out<&>"x.dat -[output]-> FILEPGM
+  MENU (MENU.CBL), distance 2: out<&>"x.dat -[output]-> FILEPGM -[static]-> MENU
+  ONLINE (ONLINE.CBL), distance 3: out<&>"x.dat -[output]-> FILEPGM -[static]-> MENU -[cics-xctl dynamic]-> ONLINE
+OUT
+check "table and file" 0 "$work/want" -- "$map" impact --map "$work/b/map.json" orders SHOP.ORDERS 'out<&>"x.dat'
+cat >"$work/want" <<'OUT'
+table a<b>&'c: 2 programs
+  SQLPGM (SQLPGM.CBL), distance 1: a<b>&'c -[delete]-> SQLPGM
+  ONLINE (ONLINE.CBL), distance 2: a<b>&'c -[delete]-> SQLPGM -[cics-link]-> ONLINE
+infile: not in the map
+OUT
+check "a kind picked" 1 "$work/want" -- "$map" impact --map "$work/b/map.json" --kind table "a<b>&'c" infile
+
 # Maps that cannot be used: status 2 with a message naming the file.
 printf '[1,' >"$work/bad.json"
 refused "not JSON" "vantrel-map: $work/bad.json is not JSON (at byte 3: Invalid value.)" -- "$map" impact --map "$work/bad.json" X

@@ -123,7 +123,7 @@ TEST(map_reader, versions_and_refusals) {
     };
     const row rows[] = {
         {head + R"("version":3,"programs":[]})", ""},
-        {head + R"("version":4,"programs":[],"sql_tables":[{"name":"T","users":[{"program":0,"mode":"select"}]}]})",
+        {head + R"("version":4,"programs":[],"sql_tables":[{"schema":"","table":"T","users":[{"program":0,"kinds":["select"]}]}]})",
          "m.json is not a whole map.json: a program index out of range"},
         {head + R"("version":5,"programs":[]})", "m.json: map.json version 5; this vantrel-map reads versions 3 to 4"},
         {head + R"("version":"3","programs":[]})", "m.json: map.json version unknown; this vantrel-map reads versions 3 to 4"},
@@ -136,23 +136,31 @@ TEST(map_reader, versions_and_refusals) {
     for (const row& r : rows) EXPECT_EQ(parse_map_json(r.text, "m.json").error, r.error) << r.text;
 }
 
-TEST(map_reader, version_4_fields_when_present) {
+TEST(map_reader, version_4_files_and_tables_as_the_map_writes_them) {
     const std::string text = R"({"format":"vantrel-map","version":4,"missing_members":[],"copy_members":[],
       "programs":[{"source":"/a/A.CBL","program_name":"A","callers":[]},{"source":"/a/B.CBL","program_name":"B","callers":[0]}],
       "calls":[{"from":0,"target":"B","to":1,"resolved_by":"program-id","kind":"cics-link"}],
-      "files":[{"name":"F1","users":[{"program":1,"mode":"input"},{"program":0,"kind":"output"}]}],
-      "sql_tables":[{"name":"T1","programs":[1]}]})";
+      "files":[{"assign":"in<&>.dat","literal":true,"users":[{"program":1,"select":"IN-F","modes":["input","i-o"]},
+                                                              {"program":0,"select":"F","modes":[]}]}],
+      "sql_tables":[{"schema":"SHOP","table":"ORDERS","users":[{"program":1,"kinds":["cursor","fetch"]}]},
+                    {"schema":"","table":"T1","users":[{"program":0,"kinds":["delete"]}]}]})";
     const map_reading r = parse_map_json(text, "m.json");
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.map.version, 4);
     ASSERT_EQ(r.map.calls.size(), 1u);
     EXPECT_EQ(r.map.calls[0].kind, "cics-link");
     ASSERT_EQ(r.map.files.size(), 1u);
+    EXPECT_EQ(r.map.files[0].name, "in<&>.dat");
+    EXPECT_EQ(r.map.files[0].bare_name, "");
     ASSERT_EQ(r.map.files[0].users.size(), 2u);
-    EXPECT_EQ(r.map.files[0].users[1].mode, "output");
-    ASSERT_EQ(r.map.sql_tables.size(), 1u);
-    ASSERT_EQ(r.map.sql_tables[0].users.size(), 1u);
-    EXPECT_EQ(r.map.sql_tables[0].users[0].program, 1);
+    EXPECT_EQ(r.map.files[0].users[0].program, 1);
+    EXPECT_EQ(r.map.files[0].users[0].mode, "input,i-o");
+    EXPECT_EQ(r.map.files[0].users[1].mode, "");
+    ASSERT_EQ(r.map.sql_tables.size(), 2u);
+    EXPECT_EQ(r.map.sql_tables[0].name, "SHOP.ORDERS");
+    EXPECT_EQ(r.map.sql_tables[0].bare_name, "ORDERS");
+    EXPECT_EQ(r.map.sql_tables[0].users[0].mode, "cursor,fetch");
+    EXPECT_EQ(r.map.sql_tables[1].name, "T1");
 }
 
 }  // namespace
