@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "map/file_bytes.h"
 #include "host/directory_listings.h"
 #include "host/name_index.h"
 #include "host/paths.h"
@@ -21,20 +22,6 @@ std::string last_component(std::string dir) {
     return slash == std::string::npos ? dir : dir.substr(slash + 1);
 }
 
-// The whole file open as fd, its offset left where it was; false on a
-// read error.
-bool read_all(int fd, std::string& bytes) {
-    char buffer[65536];
-    off_t at = 0;
-    for (;;) {
-        const ssize_t got = pread(fd, buffer, sizeof buffer, at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) return true;
-        bytes.append(buffer, static_cast<size_t>(got));
-        at += got;
-    }
-}
 
 }  // namespace
 
@@ -90,7 +77,7 @@ cobol::member_text member_files::look_up(const cobol::member_request& request) {
             if (fd < 0) continue;
             ++reads_;
             out.path = opened;
-            out.found = read_all(fd, out.bytes);
+            out.found = read_file_bytes(fd, out.bytes);
             if (!out.found) out.bytes.clear();
             // The title as the core reads it, from the same open file.
             attach_text_input(copies_->member_input, fd);

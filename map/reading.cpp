@@ -14,6 +14,7 @@
 #include "map/document_page.h"
 #include "cobol/reading.h"
 #include "map/faithful.h"
+#include "map/file_bytes.h"
 #include "map/member_files.h"
 
 namespace vmap {
@@ -113,20 +114,6 @@ struct faithful_reader {
     cobol::reading_run run;
 };
 
-// The bytes of the open file fd, read from its start without moving its
-// offset (the core reads it next); false on a read error.
-bool read_bytes(int fd, std::string& bytes) {
-    char buffer[65536];
-    off_t at = 0;
-    for (;;) {
-        const ssize_t got = pread(fd, buffer, sizeof buffer, at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) return true;
-        bytes.append(buffer, static_cast<size_t>(got));
-        at += got;
-    }
-}
 
 }  // namespace
 
@@ -164,7 +151,7 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
             bool have_bytes = false;
             int read_error = 0;
             if (opened.fd >= 0) {
-                have_bytes = read_bytes(opened.fd, bytes);
+                have_bytes = read_file_bytes(opened.fd, bytes);
                 read_error = errno;
                 record = reader->read(sources[i], opened.fd);
             } else {

@@ -1,0 +1,22 @@
+#include "map/file_bytes.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vmap {
+
+bool read_file_bytes(int fd, std::string& bytes) {
+    char buffer[65536];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t got = pread(fd, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        bytes.append(buffer, static_cast<size_t>(got));
+        at += got;
+    }
+}
+
+}  // namespace vmap
