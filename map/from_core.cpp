@@ -13,6 +13,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "map/procedure_tree.h"
 #include "common/doc_writer.h"
 #include "common/settings.h"
 #include "common/stops.h"
@@ -63,31 +64,12 @@ void take_model(const program_model& m, vmap::program_data& record) {
     record.data_sections_not_kept = m.data_sections_not_kept;
 }
 
-// Lines [from, to) of the drawing, as the document shows them: blank lines
-// left out, a tree counted at each line of depth 0, a "?" name empty (the
-// map shows no debug lines). in_unused: the root of each tree stands for a
-// performing section, not for the program.
+// Lines [from, to) of the drawing, as the document shows them: a "?" name
+// empty (the map shows no debug lines).
 std::vector<vmap::tree_line> take_lines(const report_drawing& d, int from, int to, bool in_unused) {
-    const reference_tables& t = *d.tables;
-    std::vector<vmap::tree_line> out;
-    int tree = -1;
-    for (int i = from; i < to; ++i) {
-        const drawn_line& l = d.lines[i];
-        if (l.kind == drawn_blank) continue;
-        if (l.depth == 0) ++tree;
-        if (!out.empty() && out.back().tree == tree && out.back().depth < l.depth) out.back().has_children = true;
-        vmap::tree_line line;
-        line.tree = tree < 0 ? 0 : tree;
-        line.depth = l.depth;
-        if (l.name[0] != '?') line.name = l.name;
-        line.has_desc = l.description >= 0;
-        if (line.has_desc) line.desc = tidied_description(d, l.description);
-        line.kind = kind_of(t.perform_table[l.entry].kind);
-        if (in_unused && line.kind == vmap::entry_kind::root) line.kind = vmap::entry_kind::perform;
-        line.repeated = l.repeated;
-        out.push_back(std::move(line));
-    }
-    return out;
+    return vmap::drawn_lines(
+        d, from, to, in_unused, [](const char* drawn) { return drawn[0] == '?' ? std::string() : std::string(drawn); },
+        [&](int k) { return tidied_description(d, k); });
 }
 
 void take_report(const report_drawing& d, vmap::program_data& record) {

@@ -71,40 +71,6 @@ std::string shown_description(const report_drawing& d, int k, const vmap::sectio
     return given.desc.substr(start);
 }
 
-struct drawing_reader {
-    const report_drawing& d;
-    const stand_ins& names;
-    const std::vector<vmap::section_entry>& described;
-
-    std::string name(const char* drawn) const { return names.stands_in(drawn) ? names.name_of(drawn) : drawn; }
-
-    // Lines [from, to) of the drawing without its blank lines, a tree
-    // counted at each line of depth 0. in_unused: a tree's root stands for
-    // a performing procedure, not for the program.
-    std::vector<vmap::tree_line> lines(int from, int to, bool in_unused) const {
-        const reference_tables& t = *d.tables;
-        std::vector<vmap::tree_line> out;
-        int tree = -1;
-        for (int i = from; i < to; ++i) {
-            const drawn_line& l = d.lines[i];
-            if (l.kind == drawn_blank) continue;
-            if (l.depth == 0) ++tree;
-            if (!out.empty() && out.back().tree == tree && out.back().depth < l.depth) out.back().has_children = true;
-            vmap::tree_line line;
-            line.tree = tree < 0 ? 0 : tree;
-            line.depth = l.depth;
-            line.name = name(l.name);
-            line.has_desc = l.description >= 0;
-            if (line.has_desc) line.desc = shown_description(d, l.description, described[l.description]);
-            line.kind = map_kind(t.perform_table[l.entry].kind);
-            if (in_unused && line.kind == vmap::entry_kind::root) line.kind = vmap::entry_kind::perform;
-            line.repeated = l.repeated;
-            out.push_back(std::move(line));
-        }
-        return out;
-    }
-};
-
 struct core_drawing {
     reference_tables tables;
     report_drawing drawing;
@@ -113,6 +79,31 @@ struct core_drawing {
 }  // namespace
 
 namespace vmap {
+
+std::vector<tree_line> drawn_lines(const report_drawing& d, int from, int to, bool in_unused,
+                                   const std::function<std::string(const char*)>& name_of,
+                                   const std::function<std::string(int)>& desc_of) {
+    const reference_tables& t = *d.tables;
+    std::vector<tree_line> out;
+    int tree = -1;
+    for (int i = from; i < to; ++i) {
+        const drawn_line& l = d.lines[i];
+        if (l.kind == drawn_blank) continue;
+        if (l.depth == 0) ++tree;
+        if (!out.empty() && out.back().tree == tree && out.back().depth < l.depth) out.back().has_children = true;
+        tree_line line;
+        line.tree = tree < 0 ? 0 : tree;
+        line.depth = l.depth;
+        line.name = name_of(l.name);
+        line.has_desc = l.description >= 0;
+        if (line.has_desc) line.desc = desc_of(l.description);
+        line.kind = map_kind(t.perform_table[l.entry].kind);
+        if (in_unused && line.kind == entry_kind::root) line.kind = entry_kind::perform;
+        line.repeated = l.repeated;
+        out.push_back(std::move(line));
+    }
+    return out;
+}
 
 procedure_tree draw_procedure_tree(const procedure_tree_input& in) {
     procedure_tree out;
@@ -143,10 +134,11 @@ procedure_tree draw_procedure_tree(const procedure_tree_input& in) {
     end_tables(t);
     report_drawing& d = core->drawing;
     draw_tables(d, t);
-    const drawing_reader reader{d, names, in.described};
+    const auto name_of = [&](const char* drawn) { return names.stands_in(drawn) ? names.name_of(drawn) : std::string(drawn); };
+    const auto desc_of = [&](int k) { return shown_description(d, k, in.described[k]); };
     out.drawn = true;
-    out.tree = reader.lines(0, d.tree_end, false);
-    out.unused_trees = reader.lines(d.tree_end, d.line_count, true);
+    out.tree = drawn_lines(d, 0, d.tree_end, false, name_of, desc_of);
+    out.unused_trees = drawn_lines(d, d.tree_end, d.line_count, true, name_of, desc_of);
     for (int j = 0; j < d.unperformed_count; ++j) {
         const int k = d.unperformed[j];
         out.unperformed.push_back({in.described[k].name, shown_description(d, k, in.described[k])});

@@ -4,10 +4,13 @@
 // the core's own tables. Only procedure_tree.cpp includes the core.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "map/program_data.h"
+
+struct report_drawing;  // the core's drawing (report/drawing.h), known to the seam's files only
 
 namespace vmap {
 
@@ -37,6 +40,16 @@ struct procedure_tree {
     std::vector<tree_line> unused_trees;  // the trees of what the module tree does not reach
     std::vector<section_entry> unperformed;  // described procedures no relation names
 };
+
+// Lines [from, to) of the core's drawing as the map keeps them: blank lines
+// left out, a tree counted at each line of depth 0, each name and
+// description given by name_of (the drawn name) and desc_of (the SECTION
+// table's index). in_unused: a tree's root stands for a performing
+// procedure, not for the program. For the seam's files, which hold a
+// drawing.
+std::vector<tree_line> drawn_lines(const report_drawing& d, int from, int to, bool in_unused,
+                                   const std::function<std::string(const char*)>& name_of,
+                                   const std::function<std::string(int)>& desc_of);
 
 // Draws the tree. Names of any length are drawn whole (the core's tables
 // hold 31 bytes: longer ones are drawn under a stand-in and given back).
