@@ -3,10 +3,9 @@
 namespace cobol {
 
 int reading_run::file_index(const std::string& path) {
-    for (size_t i = 0; i < files.size(); ++i)
-        if (files[i] == path) return static_cast<int>(i);
-    files.push_back(path);
-    return static_cast<int>(files.size() - 1);
+    const auto [at, added] = file_at.emplace(path, static_cast<int>(files.size()));
+    if (added) files.push_back(path);
+    return at->second;
 }
 
 const file_lines* reading_run::member_lines(int file) const {

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,7 @@ struct reading_run {
     member_lookup& lookup;
     format_settings format;
     reading_limits limits;
-    std::vector<std::string> files;
+    std::vector<std::string> files;  // by index; added to through file_index only
     size_t lookups = 0;  // requests handed to the lookup
     size_t reads = 0;    // member files tokenized
     reading_buffers buffers;  // read_source's, between sources
@@ -83,6 +84,7 @@ private:
     std::map<std::pair<std::string, std::string>, int> by_request;  // -> index into members, -1: none
     std::map<std::string, int> by_path;
     std::map<int, int> by_file;
+    std::unordered_map<std::string, int> file_at;  // path -> index into files
     std::deque<kept_member> members;  // a deque: kept members never move
 };
 
