@@ -76,10 +76,17 @@ std::vector<reach_seed> resource_seeds(const read_resource& r) {
     return seeds;
 }
 
+// A program's callers, transitively, without the program itself.
+std::vector<reached> program_reach(const reach_graph& graph, size_t program) {
+    std::vector<reached> all = graph.reach({{static_cast<int>(program), "changed"}});
+    if (!all.empty()) all.erase(all.begin());
+    return all;
+}
+
 struct impact_context {
     const read_map& m;
     std::vector<int> rank;
-    std::vector<reach_edge> edges;
+    reach_graph graph;
 };
 
 void add_members(const impact_context& c, const std::vector<read_member>& list, bool missing,
@@ -88,7 +95,7 @@ void add_members(const impact_context& c, const std::vector<read_member>& list, 
     for (const read_member& mem : list) names.push_back(mem.name);
     for (size_t i : match_names(names, name)) {
         impact_target t{impact_kind::member, list[i].name, -1, missing, {}};
-        t.reach = shortest_reach(c.rank, member_seeds(c.m, list[i]), c.edges);
+        t.reach = c.graph.reach(member_seeds(c.m, list[i]));
         out.push_back(std::move(t));
     }
 }
@@ -104,7 +111,7 @@ void add_resources(const impact_context& c, const std::vector<read_resource>& li
     if (found.empty()) found = match_names(bare_names, name);  // a table without its schema
     for (size_t i : found) {
         impact_target t{kind, list[i].name, -1, false, {}};
-        t.reach = shortest_reach(c.rank, resource_seeds(list[i]), c.edges);
+        t.reach = c.graph.reach(resource_seeds(list[i]));
         out.push_back(std::move(t));
     }
 }
@@ -116,8 +123,7 @@ void add_programs(const impact_context& c, const std::string& name, std::vector<
     std::sort(found.begin(), found.end(), [&](size_t a, size_t b) { return c.rank[a] < c.rank[b]; });
     for (size_t i : found) {
         impact_target t{impact_kind::program, c.m.programs[i].program_name, static_cast<int>(i), false, {}};
-        t.reach = shortest_reach(c.rank, {{static_cast<int>(i), "changed"}}, c.edges);
-        t.reach.erase(t.reach.begin());  // the program itself
+        t.reach = program_reach(c.graph, i);
         out.push_back(std::move(t));
     }
 }
@@ -146,6 +152,25 @@ std::string text_of(const std::string& s) { return console_text(valid_utf8(s)); 
 
 }  // namespace
 
+map_impact::map_impact(const read_map& m) : m_(m), graph_(name_ranks(m), caller_edges(m)) {}
+
+std::vector<reached> map_impact::of_member(size_t member, bool missing) const {
+    const std::vector<read_member>& list = missing ? m_.missing_members : m_.copy_members;
+    return member < list.size() ? graph_.reach(member_seeds(m_, list[member])) : std::vector<reached>{};
+}
+
+std::vector<reached> map_impact::of_program(size_t program) const {
+    return program < m_.programs.size() ? program_reach(graph_, program) : std::vector<reached>{};
+}
+
+std::vector<reached> map_impact::of_file(size_t file) const {
+    return file < m_.files.size() ? graph_.reach(resource_seeds(m_.files[file])) : std::vector<reached>{};
+}
+
+std::vector<reached> map_impact::of_table(size_t table) const {
+    return table < m_.sql_tables.size() ? graph_.reach(resource_seeds(m_.sql_tables[table])) : std::vector<reached>{};
+}
+
 const char* impact_kind_name(impact_kind k) {
     switch (k) {
     case impact_kind::member: return "member";
@@ -166,7 +191,8 @@ bool impact_kind_of(const std::string& word, impact_kind& k) {
 }
 
 std::vector<impact_answer> find_impact(const read_map& m, const impact_query& q) {
-    const impact_context c{m, name_ranks(m), caller_edges(m)};
+    const std::vector<int> rank = name_ranks(m);
+    const impact_context c{m, rank, reach_graph(rank, caller_edges(m))};
     std::vector<impact_answer> answers;
     for (const std::string& name : q.names) {
         impact_answer a;

@@ -39,6 +39,22 @@ struct impact_query {
 
 std::vector<impact_answer> find_impact(const read_map& m, const impact_query& q);
 
+// What a change to each member, program, file or table of the map reaches,
+// by its index there: what find_impact gives for it. The map must outlive
+// this; its methods may be called from several threads at once.
+class map_impact {
+public:
+    explicit map_impact(const read_map& m);
+    std::vector<reached> of_member(size_t member, bool missing) const;  // copy_members or missing_members
+    std::vector<reached> of_program(size_t program) const;  // its callers, without itself
+    std::vector<reached> of_file(size_t file) const;
+    std::vector<reached> of_table(size_t table) const;
+
+private:
+    const read_map& m_;
+    reach_graph graph_;
+};
+
 // Plain text (control characters escaped) and JSON (members in name order).
 std::string impact_text(const read_map& m, const std::vector<impact_answer>& answers);
 std::string impact_json(const read_map& m, const std::vector<impact_answer>& answers);

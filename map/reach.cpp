@@ -1,16 +1,26 @@
 #include "map/reach.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vmap {
 
-std::vector<reached> shortest_reach(const std::vector<int>& rank, const std::vector<reach_seed>& seeds,
-                                    const std::vector<reach_edge>& edges) {
-    const size_t n = rank.size();
-    std::vector<std::vector<const reach_edge*>> out_of(n);
+reach_graph::reach_graph(std::vector<int> rank, const std::vector<reach_edge>& edges)
+    : rank_(std::move(rank)), out_of_(rank_.size()) {
+    const size_t n = rank_.size();
     for (const reach_edge& e : edges)
         if (e.from >= 0 && e.to >= 0 && static_cast<size_t>(e.from) < n && static_cast<size_t>(e.to) < n)
-            out_of[static_cast<size_t>(e.from)].push_back(&e);
+            out_of_[static_cast<size_t>(e.from)].push_back(e);
+}
+
+std::vector<reached> shortest_reach(const std::vector<int>& rank, const std::vector<reach_seed>& seeds,
+                                    const std::vector<reach_edge>& edges) {
+    return reach_graph(rank, edges).reach(seeds);
+}
+
+std::vector<reached> reach_graph::reach(const std::vector<reach_seed>& seeds) const {
+    const std::vector<int>& rank = rank_;
+    const size_t n = rank.size();
     std::vector<int> at(n, -1);  // index into result
     std::vector<reached> result;
     for (const reach_seed& s : seeds) {
@@ -31,14 +41,14 @@ std::vector<reached> shortest_reach(const std::vector<int>& rank, const std::vec
         const size_t level_end = result.size();
         for (size_t i = level_begin; i < level_end; ++i) {
             const reached parent = result[i];
-            for (const reach_edge* e : out_of[static_cast<size_t>(parent.program)]) {
-                int& slot = at[static_cast<size_t>(e->to)];
+            for (const reach_edge& e : out_of_[static_cast<size_t>(parent.program)]) {
+                int& slot = at[static_cast<size_t>(e.to)];
                 if (slot < 0) {
                     slot = static_cast<int>(result.size());
-                    result.push_back({e->to, distance, parent.program, e->how});
+                    result.push_back({e.to, distance, parent.program, e.how});
                 } else if (static_cast<size_t>(slot) >= level_end) {
                     reached& r = result[static_cast<size_t>(slot)];
-                    if (r.parent == parent.program && e->how < r.how) r.how = e->how;
+                    if (r.parent == parent.program && e.how < r.how) r.how = e.how;
                 }
             }
         }

@@ -28,8 +28,21 @@ struct reached {
     std::string how;
 };
 
-// rank[p]: p's position in name order. Seeds: the first for a program
-// counts. The result: by distance, then rank.
+// The edges arranged once, for many reaches over one map. reach() may be
+// called from several threads at once.
+class reach_graph {
+public:
+    // rank[p]: p's position in name order. Edges naming no program are left out.
+    reach_graph(std::vector<int> rank, const std::vector<reach_edge>& edges);
+    // Seeds: the first for a program counts. The result: by distance, then rank.
+    std::vector<reached> reach(const std::vector<reach_seed>& seeds) const;
+
+private:
+    std::vector<int> rank_;
+    std::vector<std::vector<reach_edge>> out_of_;  // per program, its edges
+};
+
+// One reach on a graph made for it.
 std::vector<reached> shortest_reach(const std::vector<int>& rank, const std::vector<reach_seed>& seeds,
                                     const std::vector<reach_edge>& edges);
 

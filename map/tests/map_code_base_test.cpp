@@ -11,7 +11,9 @@
 
 #include "map/code_base.h"
 #include "map/json_text.h"
+#include "map/impact.h"
 #include "map/map_json.h"
+#include "map/map_of_code_base.h"
 
 namespace {
 
@@ -612,4 +614,55 @@ TEST(code_base, each_file_of_the_facts_gets_one_page_and_lines_link_to_it) {
         at.line = c.line;
         EXPECT_EQ(vmap::line_href(cb, c.program, at), c.want) << c.program << " " << c.file << " " << c.line;
     }
+}
+
+// The pages' impact is made from the code base in memory; `impact` reads
+// map.json. Both must give every member, program, file and table the same
+// reach. Two callers named in full-width and kanji letters sort one way in
+// CP932 and the other in UTF-8: the paths' ties follow UTF-8, as map.json.
+TEST(code_base, the_impact_in_memory_is_the_impact_of_its_map_json) {
+    std::vector<vmap::program_data> ps = sample();
+    vmap::program_data fw = faithful_program("src/FW.CBL", "\x82\x60");  // full-width A
+    vmap::program_data kanji = faithful_program("src/KANJI.CBL", "\x88\x9f");
+    fw.faithful.calls = {call_of("SUB01", true, by_call)};
+    kanji.faithful.calls = {call_of("WS-P", false, by_xctl, {"SUB01"})};
+    vmap::program_data data = faithful_program("src/DATA.CBL", "DATA");
+    data.faithful.sql_tables = {table_of(sql_kind::update, "SHOP", "ORDERS"), table_of(sql_kind::insert, "", "a'b")};
+    data.faithful.selected_files = {file_of("IN-F", "INFILE", false)};
+    data.faithful.file_uses = {io_of(file_verb::open, "IN-F", open_mode::input)};
+    data.faithful.calls = {call_of("SUB01", true, by_link)};
+    ps.push_back(fw);
+    ps.push_back(kanji);
+    ps.push_back(data);
+    const vmap::code_base cb = vmap::build_code_base(std::move(ps));
+    const vmap::cp932_converter c;
+    const vmap::map_reading parsed = vmap::parse_map_json(vmap::map_json_text(cb, c), "map.json");
+    ASSERT_EQ(parsed.error, "");
+    const vmap::read_map in_memory = vmap::map_of_code_base(cb, c);
+    const vmap::map_impact from_json(parsed.map), from_memory(in_memory);
+    const auto text = [](const std::vector<vmap::reached>& all) {
+        std::string out;
+        for (const vmap::reached& r : all)
+            out += std::to_string(r.program) + "/" + std::to_string(r.distance) + "/" + std::to_string(r.parent) + "/" +
+                   r.how + " ";
+        return out;
+    };
+    for (size_t i = 0; i < cb.members.size(); ++i)
+        EXPECT_EQ(text(from_memory.of_member(i, false)), text(from_json.of_member(i, false))) << "member " << i;
+    for (size_t i = 0; i < cb.missing.size(); ++i)
+        EXPECT_EQ(text(from_memory.of_member(i, true)), text(from_json.of_member(i, true))) << "missing " << i;
+    for (size_t i = 0; i < cb.programs.size(); ++i)
+        EXPECT_EQ(text(from_memory.of_program(i)), text(from_json.of_program(i))) << "program " << i;
+    for (size_t i = 0; i < cb.files.size(); ++i)
+        EXPECT_EQ(text(from_memory.of_file(i)), text(from_json.of_file(i))) << "file " << i;
+    for (size_t i = 0; i < cb.sql_tables.size(); ++i)
+        EXPECT_EQ(text(from_memory.of_table(i)), text(from_json.of_table(i))) << "table " << i;
+    // SUB01 (1) is called by MAIN (0), full-width A (4), kanji (5, an XCTL
+    // of an identifier's name) and DATA (6, a CICS LINK); URIAGE... none.
+    // UTF-8 order: DATA, MAIN, kanji, full-width A.
+    EXPECT_EQ(text(from_memory.of_program(1)),
+              "6/1/1/cics-link 0/1/1/static 5/1/1/cics-xctl dynamic 4/1/1/static ");
+    ASSERT_EQ(cb.sql_tables.size(), 2u);
+    EXPECT_EQ(in_memory.sql_tables[1].name, "SHOP.ORDERS");
+    EXPECT_EQ(in_memory.sql_tables[1].bare_name, "ORDERS");
 }
