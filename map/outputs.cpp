@@ -14,6 +14,7 @@
 
 #include "map/document_page.h"
 #include "map/map_json.h"
+#include "map/map_of_code_base.h"
 #include "map/site.h"
 #include "map/site_assets.h"
 
@@ -182,7 +183,8 @@ public:
     output_run(const code_base& cb, const code_base_view& view, const output_places& places, const cp932_converter& c,
                graph_drawer* drawer, std::vector<std::string> document_pages)
         : cb_(cb), root_(places.site_dir), stopped_(places.stopped), c_(c), document_pages_(std::move(document_pages)),
-          document_files_(document_files(cb, document_pages_)), site_{cb, view, drawer, &document_files_},
+          document_files_(document_files(cb, document_pages_)), impact_map_(map_of_code_base(cb, c)),
+          impact_(impact_map_), site_{cb, view, drawer, &document_files_, &impact_},
           files_(places.page_error), json_runs_(json_run_count(cb)), json_(places.json_file, json_runs_ + 1),
           search_blocks_(search_block_count(cb)), search_blocks_left_(search_blocks_.size()) {
         for (size_t i = 0; i < cb.programs.size(); ++i)
@@ -302,6 +304,8 @@ private:
     const cp932_converter& c_;
     std::vector<std::string> document_pages_;         // per program, until written
     const std::vector<std::string> document_files_;  // per program
+    const read_map impact_map_;
+    const map_impact impact_;
     const site_input site_;
     file_writer files_;
     const size_t json_runs_;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "map/html.h"
+#include "map/impact_html.h"
 #include "map/json_text.h"
 #include "map/map_json.h"
 #include "map/tree_svg.h"
@@ -493,6 +494,7 @@ std::string program_page(const site_input& in, size_t program) {
     put_calls(out, in, program);
     put_beyond(out, in, program);
     put_diagnostics(out, p);
+    if (in.impact) out += impact_html(in.cb, in.view, p.title, impact_start::program, in.impact->of_program(program));
     return out + page_tail();
 }
 
@@ -516,6 +518,7 @@ std::string member_page(const site_input& in, size_t member) {
         }
         out += "</ul>\n";
     }
+    if (in.impact) out += impact_html(in.cb, in.view, v.name, impact_start::other, in.impact->of_member(member, false));
     return out + page_tail();
 }
 
@@ -529,6 +532,7 @@ std::string sql_table_page(const site_input& in, size_t table) {
     for (const sql_table_user& u : t.users)
         out += "<tr><td>" + program_link(in, u.program) + "</td><td>" + joined(u.kinds) + "</td></tr>\n";
     out += "</tbody></table>\n";
+    if (in.impact) out += impact_html(in.cb, in.view, in.view.sql_tables[table], impact_start::other, in.impact->of_table(table));
     return out + page_tail();
 }
 
@@ -545,6 +549,7 @@ std::string file_page(const site_input& in, size_t file) {
         out += "<tr><td>" + program_link(in, u.program) + "</td><td>" +
                text(in.view.file_selects[file][static_cast<size_t>(&u - d.users.data())]) + "</td><td>" + joined(u.modes) + "</td>" + io_cells(u) + "</tr>\n";
     out += "</tbody></table>\n";
+    if (in.impact) out += impact_html(in.cb, in.view, in.view.files[file], impact_start::other, in.impact->of_file(file));
     return out + page_tail();
 }
 

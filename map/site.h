@@ -10,6 +10,7 @@
 
 #include "map/code_base.h"
 #include "map/graph_svg.h"
+#include "map/impact.h"
 #include "map/view.h"
 
 namespace vmap {
@@ -22,6 +23,8 @@ struct site_input {
     // Per program: the file of its page of vantrel's document, empty when
     // none; nullptr: no such pages.
     const std::vector<std::string>* document_files = nullptr;
+    // What a change to each thing reaches (map_of_code_base's map); nullptr: not shown.
+    const map_impact* impact = nullptr;
 };
 
 // Programs with more links than this in the CALL graph are drawn on the

@@ -3,10 +3,13 @@
 # (members direct and missing, a program's transitive callers with ties,
 # an unknown name with close names), the faithful fixture (a member copied
 # through another), a small code base before and after edits for diff,
-# and the refusals (status 2). Outputs are compared exactly.
-#   impact_check.sh VANTREL-MAP
+# and the refusals (status 2). Outputs are compared exactly. With PYTHON,
+# the pages of the maps of the test code base, the faithful fixture and
+# beyond must show what impact prints (impact_pages_check.py).
+#   impact_check.sh VANTREL-MAP [PYTHON]
 set -uo pipefail
 map=$1
+python=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/map-impact-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -177,5 +180,12 @@ grep -qF "vantrel-map impact NAME..." "$work/out" && grep -qF "vantrel-map diff 
     fail "--help does not name the commands"
 "$map" impact --kind nothing X >/dev/null 2>&1
 [ $? -eq 2 ] || fail "a bad --kind is not status 2"
+
+if [ -n "$python" ]; then
+    for site in "$work/cb" "$work/f" "$work/b"; do
+        "$python" "$here/impact_pages_check.py" "$map" "$site" >"$work/out" 2>&1 ||
+            fail "the impact on the pages of $site: $(head -c 600 "$work/out")"
+    done
+fi
 
 if [ "$failures" -eq 0 ]; then echo "impact_check: passed"; else echo "impact_check: $failures failures"; exit 1; fi
