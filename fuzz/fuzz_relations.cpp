@@ -52,7 +52,7 @@ const byte_view tree_heading_line = {tree_heading + 2, sizeof tree_heading - 4};
 // or unused-section line can look like it), or the size when there is none.
 size_t chapters_start(byte_view document) {
     line_walk walk{document, 0, true};
-    byte_view line;
+    byte_view line{};
     size_t start = document.size;
     while (walk.next(line))
         if (same(line, tree_heading_line)) start = walk.at;
@@ -126,7 +126,7 @@ const char* check_debug_document(byte_view with_debug, byte_view without, bool c
     // Before the chapters: whole lines that begin with "?" are held back.
     line_walk debug{{with_debug.data, debug_split}, 0, true};
     line_walk plain{{without.data, plain_split}, 0, true};
-    byte_view line, other;
+    byte_view line{}, other{};
     while (debug.next(line)) {
         if (line.size > 0 && line.data[0] == '?') {
             ++*dropped_before_tree;
@@ -208,7 +208,7 @@ const char* check_chapters(byte_view document) {
     static byte_view lines[line_max];
     size_t count = 0;
     line_walk walk{chapters, 0, true};
-    byte_view line;
+    byte_view line{};
     while (count < line_max && walk.next(line)) lines[count++] = line;
     if (count == 0) return nullptr;
 
@@ -264,7 +264,7 @@ template <typename Judge>
 console_break compare_consoles(byte_view first, byte_view second, Judge judge) {
     line_walk a_walk{first, 0, false};
     line_walk b_walk{second, 0, false};
-    byte_view line, other;
+    byte_view line{}, other{};
     while (a_walk.next(line)) {
         if (!b_walk.next(other)) return console_longer;
         int a, b;
@@ -299,7 +299,7 @@ const char* check_debug_console(byte_view with_debug, byte_view without, int* pa
 const char* check_title_document(byte_view titled, byte_view untitled, const char* const* titles, int title_count) {
     line_walk with{titled, 0, true};
     line_walk without{untitled, 0, true};
-    byte_view line, other;
+    byte_view line{}, other{};
     while (with.next(line)) {
         bool title = false;
         for (int i = 0; i < title_count && !title; ++i) title = is_text(line, titles[i]);
@@ -346,7 +346,7 @@ const char* check_error_lines(byte_view errors, error_kinds* kinds) {
     static const char perform_over[] = "Over Pointer ( " TEXT_PERFORM_TABLE_OVER " ):";
     static const char section_over[] = "Over Pointer ( " TEXT_SECTION_TABLE_OVER " ):";
     line_walk walk{errors, 0, false};
-    byte_view line;
+    byte_view line{};
     bool after_option = false;
     while (walk.next(line)) {
         bool last = walk.at == errors.size;
@@ -403,7 +403,7 @@ struct document_lines {
 
 bool split_lines(byte_view document, document_lines& out) {
     line_walk walk{document, 0, true};
-    byte_view l;
+    byte_view l{};
     out.count = 0;
     while (walk.next(l)) {
         if (out.count == document_lines::line_max) return false;
@@ -422,12 +422,14 @@ bool find_bytes(byte_view line, size_t from, const char* text, size_t* at) {
     return false;
 }
 
-// A dump line "<head>'a','b'<tail>": a and b, when "','" occurs once.
-bool dump_pair(byte_view line, const char* head, size_t tail, byte_view* a, byte_view* b) {
+// A dump line "<head>NNN)<open>a','b'<tail>": a and b, when "','" occurs
+// once. open is the head's own marker ("**'" or "=='"), looked for first,
+// so that a name holding the other marker is read whole.
+bool dump_pair(byte_view line, const char* head, const char* open_marker, size_t tail, byte_view* a, byte_view* b) {
     size_t n = std::strlen(head);
     if (!begins_with(line, head) || line.size < n + 5 + tail) return false;
     size_t open, mid, again;
-    if (!find_bytes(line, n, "**'", &open) && !find_bytes(line, n, "=='", &open)) return false;
+    if (!find_bytes(line, n, open_marker, &open)) return false;
     if (!find_bytes(line, open + 3, "','", &mid) || find_bytes(line, mid + 1, "','", &again)) return false;
     if (line.size < mid + 3 + 1 + tail || line.data[line.size - tail - 1] != '\'') return false;
     *a = {line.data + open + 3, mid - open - 3};
@@ -498,12 +500,12 @@ const char* check_document_rules(byte_view document, const int* counts) {
         desc[document_lines::line_max];
     size_t callees = 0, sections = 0;
     for (size_t i = 0; i < tree; ++i) {
-        byte_view a, b;
+        byte_view a{}, b{};
         if (begins_with(d.line[i], "?***(")) {
-            if (!dump_pair(d.line[i], "?***(", 2, &a, &b)) return nullptr;
+            if (!dump_pair(d.line[i], "?***(", "**'", 2, &a, &b)) return nullptr;
             callee[callees++] = b;
         } else if (begins_with(d.line[i], "?==(")) {
-            if (!dump_pair(d.line[i], "?==(", 0, &a, &b)) return nullptr;
+            if (!dump_pair(d.line[i], "?==(", "=='", 0, &a, &b)) return nullptr;
             section[sections] = a;
             desc[sections++] = b;
         }
@@ -537,7 +539,7 @@ const char* check_document_rules(byte_view document, const int* counts) {
 
 bool console_counts(byte_view console, int counts[3]) {
     line_walk walk{console, 0, false};
-    byte_view line;
+    byte_view line{};
     int seen[3] = {0, 0, 0};
     while (walk.next(line)) {
         int n;

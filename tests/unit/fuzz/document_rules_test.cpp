@@ -1,0 +1,59 @@
+// The rules every finished document keeps, as the fuzz target checks them,
+// on documents written here: a rule that misreads a document reports a
+// finding that is none, and one that reads too little lets a fault pass.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fuzz/fuzz_relations.h"
+#include "report/texts.h"
+
+namespace {
+
+// A document of one program, with -M's table dumps, its lines CR LF.
+std::string document(const std::string& dumps, const std::string& tree, const std::string& unused) {
+    std::string text = "@TITLE=T.CBL\n" + dumps + TEXT_TREE_HEADING + tree;
+    if (!unused.empty()) text += std::string("\n\n\n") + TEXT_UNUSED_HEADING + unused;
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+}
+
+const char* rules(const std::string& doc) { return check_document_rules({doc.data(), doc.size()}, nullptr); }
+
+TEST(document_rules, cases) {
+    const std::string perform = "?***(  0)**'','MAIN',0\n?***(  1)**'MAIN','A-PROC',0\n";
+    struct row {
+        const char* what;
+        std::string doc;
+        const char* want;  // nullptr: the rules hold
+    } rows[] = {
+        {"a described tree line and an unperformed section",
+         document(perform + "?==(  0)=='A-PROC','desc a'\n?==(  1)=='B-PROC','desc b'\n",
+                  "MAIN\n A-PROC     (desc a)\n", "B-PROC      (desc b)\n"),
+         nullptr},
+        // The SECTION dump's name holds the PERFORM dump's marker "**'".
+        {"a section name holding **'",
+         document(perform + "?==(  0)=='A-PROC','desc a'\n?==(  1)=='S**'UM-PROC','desc s'\n",
+                  "MAIN\n A-PROC     (desc a)\n", "S**'UM-PROC      (desc s)\n"),
+         nullptr},
+        {"a description for a name the SECTION table lacks",
+         document(perform, "MAIN\n A-PROC     (desc a)\n", ""),
+         "document: a description shown not exactly for the SECTION table's names"},
+        {"a described name shown without its description",
+         document(perform + "?==(  0)=='A-PROC','desc a'\n", "MAIN\n A-PROC\n", ""),
+         "document: a description shown not exactly for the SECTION table's names"},
+        {"another description than the entry's",
+         document(perform + "?==(  0)=='A-PROC','desc a'\n", "MAIN\n A-PROC     (desc x)\n", ""),
+         "document: a description is not its SECTION entry's"},
+        {"a tree name that no PERFORM entry calls",
+         document(perform, "MAIN\n A-PROC\n Z-PROC\n", ""),
+         "document: a module tree name is no callee of the PERFORM table"},
+    };
+    for (const row& r : rows) {
+        const char* got = rules(r.doc);
+        EXPECT_STREQ(got, r.want) << r.what;
+    }
+}
+
+}  // namespace
