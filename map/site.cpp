@@ -426,10 +426,18 @@ void put_procedures(std::string& out, const site_input& in, size_t program, cons
         out += "<tr id=\"" + procedure_anchor(k) + "\"><td class=\"name\">" + text(h.name) + "</td><td>" +
                (h.is_section ? "section" : "paragraph") + "</td><td>" + linked_line(in, program, h.file, h.line) +
                "</td><td class=\"desc\">" + text(h.desc) + "</td><td>";
-        if (static_cast<int>(k) == start)
-            out += "<span class=\"mark start\" title=\"the program starts here\">Start of the program</span>";
-        else if (h.reached.empty())
-            out += "<span class=\"mark never\" title=\"no PERFORM and no GO TO names it\">Never performed</span>";
+        if (static_cast<int>(k) == start) {
+            out += "<span class=\"mark start\">Start of the program</span>";
+        } else if (h.reached.empty()) {
+            // A paragraph runs when its section does, named or not.
+            const int section = h.section.empty() ? -1 : procs.find(h.section);
+            if (section >= 0 && (section == start || !p.procedures[static_cast<size_t>(section)].reached.empty())) {
+                out += "<span class=\"mark part-of\">Runs in section</span> ";
+                put_procedure_name(out, &procs, h.section);
+            } else {
+                out += "<span class=\"mark never\">Never performed</span>";
+            }
+        }
         if (!h.reached.empty()) {
             out += "<ul class=\"plain reached\">";
             for (const reach_view& r : h.reached) {
@@ -453,7 +461,9 @@ void put_procedures(std::string& out, const site_input& in, size_t program, cons
         }
         out += "</td></tr>\n";
     }
-    out += "</tbody></table>\n";
+    out += "</tbody></table>\n<p class=\"legend\">Never performed: no PERFORM and no GO TO names it, and it is no "
+           "paragraph of a section that runs. Runs in section: a paragraph that nothing names, of a section that "
+           "runs.</p>\n";
 }
 
 // A box over the table of that id that filters its rows as you type, and
@@ -544,32 +554,43 @@ void put_diagnostics(std::string& out, const program_view& p) {
     out += "</ul>\n";
 }
 
-// Where a search item of a procedure leads on its program's source page: its
-// header's line there (a number), the whole link when it stands in another
-// file (a member), or 0 when the program has no such line.
-void put_procedure_line(json_writer& w, const site_input& in, size_t program, const procedure_view& h) {
-    if (h.file == 0) w.Int(h.line);
-    else {
-        const std::string href = line_href(in.cb, program, {h.file, h.line});
-        if (href.empty()) w.Int(0);
+// A procedure's search item: [kind (1 section, 4 paragraph), name,
+// description, program, line], one for each procedure in their order, so
+// that the page's script counts the procedure's index (its anchor) and the
+// data need not hold it. line: on the program's source page (a number),
+// the whole link when the header stands in another file (a member), or 0.
+// A section the core names that is no procedure of the program follows
+// them as [1, name, description, program]. The description is the core's
+// when its SECTION table has one, as the search has always shown.
+void put_search_procedures(json_writer& w, const site_input& in, size_t program, int at) {
+    const program_view& p = in.view.programs[program];
+    std::vector<std::pair<std::string_view, std::string_view>> described;
+    described.reserve(p.sections.size());
+    for (const section_view& s : p.sections) described.emplace_back(s.name, s.desc);
+    std::stable_sort(described.begin(), described.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const procedure_view& h : p.procedures) {
+        std::string_view desc = h.desc;
+        if (h.is_section) {
+            auto d = std::lower_bound(described.begin(), described.end(), std::string_view(h.name),
+                                      [](const auto& e, std::string_view n) { return e.first < n; });
+            if (d != described.end() && d->first == h.name) desc = d->second;
+        }
+        w.StartArray();
+        w.Int(h.is_section ? 1 : 4);
+        put_json(w, h.name);
+        put_json(w, desc);
+        w.Int(at);
+        const std::string href = h.file == 0 ? "" : line_href(in.cb, program, {h.file, h.line});
+        if (h.file == 0) w.Int(h.line);
+        else if (href.empty()) w.Int(0);
         else put_json(w, safe_href(href));
+        w.EndArray();
     }
-}
-
-// A procedure's search item: [kind, name, description, program, its
-// procedure's index or -1, its line (put_procedure_line)].
-void put_procedure_item(json_writer& w, const site_input& in, size_t program, int at, int kind, const std::string& name,
-                        const std::string& desc, const procedure_names& procs) {
-    const int k = procs.find(name);
-    w.StartArray();
-    w.Int(kind);
-    put_json(w, name);
-    put_json(w, desc);
-    w.Int(at);
-    w.Int(k);
-    if (k < 0) w.Int(0);
-    else put_procedure_line(w, in, program, in.view.programs[program].procedures[static_cast<size_t>(k)]);
-    w.EndArray();
+    const procedure_names procs(p);
+    for (const section_view& s : p.sections)
+        if (procs.find(s.name) < 0) put_row(w, 1, s.name, s.desc, at);
+    for (const std::string& s : p.undescribed_sections)
+        if (procs.find(s) < 0) put_row(w, 1, s, "", at);
 }
 
 std::string search_data(const site_input& in, size_t begin, size_t end, bool with_members) {
@@ -577,7 +598,7 @@ std::string search_data(const site_input& in, size_t begin, size_t end, bool wit
     // every item after them: [kind, name, description, program (an index of
     // this block's programs, or -1), page, where] for a program or a member;
     // a section's or paragraph's page and place are its program's, so they
-    // are not repeated (put_procedure_item).
+    // are not repeated (put_search_procedures).
     std::string programs, items;
     {
         json_text program_text(programs), item_text(items);
@@ -593,11 +614,7 @@ std::string search_data(const site_input& in, size_t begin, size_t end, bool wit
             const std::string first = f.present ? line_href(in.cb, i, f.first) : "";
             put_row(pw, p.name, safe_href(in.cb.pages[i]), first.empty() ? first : safe_href(first));
             put_row(iw, 0, p.name, p.source, at);
-            const procedure_names procs(p);
-            for (const section_view& s : p.sections) put_procedure_item(iw, in, i, at, 1, s.name, s.desc, procs);
-            for (const std::string& s : p.undescribed_sections) put_procedure_item(iw, in, i, at, 1, s, "", procs);
-            for (const procedure_view& h : p.procedures)
-                if (!h.is_section) put_procedure_item(iw, in, i, at, 4, h.name, h.desc, procs);
+            put_search_procedures(iw, in, i, at);
             ++at;
         }
         if (with_members) {

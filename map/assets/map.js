@@ -141,10 +141,12 @@
   var KINDS = ["program", "section", "member", "missing member", "paragraph"];
 
   // Items: [kind, name, description, program, page, where] for programs and
-  // members; [kind, name, description, program, procedure, line] for
+  // members; [kind, name, description, program, line, procedure] for
   // sections and paragraphs, line a number on the program's source page, a
-  // link of its own (a member's line), or 0. Programs: [name, page, link of
-  // the first line or ""].
+  // link of its own (a member's line), or 0, procedure its index among the
+  // program's (counted as the blocks are read); [kind, name, description,
+  // program] for a section that is no procedure. Programs: [name, page,
+  // link of the first line or ""].
   function makeSearch(input, list, found, data) {
     var programs = data.programs, items = data.items;
     function procedure(it) { return it[0] === 1 || it[0] === 4; }
@@ -155,14 +157,14 @@
       if (it[3] < 0) return it[4];
       var p = programs[it[3]];
       if (!procedure(it)) return p[2] || p[1];
-      var line = it[5];
+      var line = it.length > 4 ? it[4] : 0;
       if (typeof line === "string") return line;
       if (line > 0 && p[2] !== "") return p[2].split("#")[0] + "#L" + line;
       return page(it);
     }
     // Its program's page, at the procedure's row.
     function page(it) {
-      return programs[it[3]][1] + (procedure(it) ? (it[4] >= 0 ? "#proc-" + it[4] : "#tree") : "");
+      return programs[it[3]][1] + (procedure(it) ? (it.length > 5 ? "#proc-" + it[5] : "#tree") : "");
     }
     function where(it) { return procedure(it) ? programs[it[3]][0] : it[0] === 2 ? it[5] : ""; }
     var haystack = items.map(function (it) { return (it[1] + " " + it[2] + " " + where(it)).toLowerCase(); });
@@ -234,12 +236,21 @@
   var blocks = document.querySelectorAll("script.search-data");
   if (search && blocks.length > 0) {
     // The blocks in order, each with its own programs: an item's program
-    // index counts from the block's first program.
+    // index counts from the block's first program. A procedure's item gets
+    // its index among its program's procedures, which come in their order.
     var data = { programs: [], items: [] };
+    var next = [];  // per program: the index of its next procedure
     blocks.forEach(function (block) {
       var part = JSON.parse(block.textContent), first = data.programs.length;
       part.programs.forEach(function (p) { data.programs.push(p); });
-      part.items.forEach(function (it) { if (it[3] >= 0) it[3] += first; data.items.push(it); });
+      part.items.forEach(function (it) {
+        if (it[3] >= 0) it[3] += first;
+        if ((it[0] === 1 || it[0] === 4) && it.length === 5) {
+          it.push(next[it[3]] || 0);
+          next[it[3]] = it[5] + 1;
+        }
+        data.items.push(it);
+      });
     });
     makeSearch(search, document.getElementById("results"), document.getElementById("found"), data);
     var q = /[?&]q=([^&]*)/.exec(location.search);

@@ -13,7 +13,8 @@ one filter step.
     browser_test.py SITE ARTEFACTS [LARGE-SITE]     (exit 77: skipped, said why)
 
 With LARGE-SITE (for example the map of bench's 10,000 programs) it also
-times that index: first render and one filter step.
+times that index (first render and filter steps), its search page and its
+largest program page among the first 200.
 """
 import os
 import re
@@ -418,6 +419,20 @@ try:
         print("large search (%d blocks): first render %d ms, search steps %s ms" %
               (browser.execute_script("return document.querySelectorAll('script.search-data').length"),
                render_ms, ", ".join("%.0f" % t for t in steps)))
+        # The program page with the most procedures among the first 200.
+        with open(os.path.join(large, "index.html"), encoding="utf-8") as f:
+            pages = re.findall(r'"(prog-[a-z0-9_-]+\.html)"', f.read())[:200]
+        biggest = max(pages, key=lambda p: os.path.getsize(os.path.join(large, p)))
+        times = []
+        for _ in range(3):
+            browser.get("file://" + os.path.join(large, biggest))
+            times.append(browser.execute_script(
+                "var t = performance.timing; return t.loadEventEnd > 0 ? t.loadEventEnd - t.navigationStart : -1;"))
+        console_errors("a large program page")
+        print("large program page %s (%d bytes, %d procedures): renders in %s ms" %
+              (biggest, os.path.getsize(os.path.join(large, biggest)),
+               browser.execute_script("return document.querySelectorAll('table.procedures tbody tr').length"),
+               ", ".join("%d" % t for t in times)))
 finally:
     browser.quit()
     shutil.rmtree(profile, ignore_errors=True)

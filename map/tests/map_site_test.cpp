@@ -525,8 +525,11 @@ vmap::code_base reached_sample() {
     f.first.line = 1;
     f.procedures = {procedure("MAIN", 0, 3), procedure("A", 0, 10, true, "<i>first</i>"), procedure("B", 0, 14),
                     procedure("C", 0, 20), procedure(hostile, 0, 22, false, "x</title><script>y</script>"),
-                    procedure("LOST", 1, 5)};
+                    procedure("LOST", 1, 5), procedure("C-EXIT", 0, 24, false), procedure("IDLE", 0, 26),
+                    procedure("IDLE-EXIT", 0, 27, false)};
     f.procedures[4].section = "C";
+    f.procedures[6].section = "C";
+    f.procedures[8].section = "IDLE";
     f.performs = {perform("A", "C", "MAIN", 4), perform(hostile, "", "MAIN", 5)};
     vmap::go_to_record go;
     go.targets = {"C"};
@@ -534,7 +537,7 @@ vmap::code_base reached_sample() {
     go.at.line = 11;
     f.go_tos = {go};
     f.reached_from = vmap::reached_from(f);
-    p.sections = {{"A", "<i>first</i>"}, {"LOST", ""}};
+    p.sections = {{"A", "<i>first</i>"}, {"LOST", ""}, {"GHOST", "core"}};
     p.tree = {line(0, "P", vmap::entry_kind::root, true), line(1, "MAIN", vmap::entry_kind::perform, true),
               line(2, "A", vmap::entry_kind::perform), line(2, hostile, vmap::entry_kind::perform)};
     p.tree[2].has_desc = true;
@@ -573,7 +576,7 @@ TEST(site_pages, procedures_performed_from_and_their_anchors) {
         EXPECT_TRUE(ids.insert(id).second) << id;
         EXPECT_EQ(id.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"), std::string::npos) << id;
     }
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(ids.count("proc-" + std::to_string(k)), 1u) << k;
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(ids.count("proc-" + std::to_string(k)), 1u) << k;
 
     struct {
         const char* anchor;
@@ -595,8 +598,13 @@ TEST(site_pages, procedures_performed_from_and_their_anchors) {
         {"proc-4", {"D&lt;b&gt;&amp;&quot;&#39;", "#L5\">line 5</a></li>"}, {"THRU", "Never performed", "<b>"}},
         {"proc-5",
          {"<a class=\"line\" href=\"" + member + "#L5\">lib/M.CPY line 5</a>",
-          "<span class=\"mark never\" title=\"no PERFORM and no GO TO names it\">Never performed</span>"},
+          "<span class=\"mark never\">Never performed</span>"},
          {"<ul"}},
+        // Paragraphs nothing names: of a section that runs, and of one that
+        // never does.
+        {"proc-6", {"<span class=\"mark part-of\">Runs in section</span> <a class=\"name\" href=\"#proc-3\">C</a>"},
+         {"Never performed"}},
+        {"proc-8", {"<span class=\"mark never\">Never performed</span>"}, {"Runs in"}},
     };
     for (const auto& r : rows) {
         const std::string row = row_of(page, r.anchor);
@@ -604,7 +612,7 @@ TEST(site_pages, procedures_performed_from_and_their_anchors) {
         for (const std::string& s : r.has) EXPECT_NE(row.find(s), std::string::npos) << r.anchor << ": " << s << "\n" << row;
         for (const std::string& s : r.lacks) EXPECT_EQ(row.find(s), std::string::npos) << r.anchor << ": " << s;
     }
-    EXPECT_EQ(count(page, "Never performed</span>"), 1u);
+    EXPECT_EQ(count(page, "Never performed</span>"), 3u);  // LOST, IDLE and IDLE-EXIT
 
     // The module tree, its picture and the unused chapter link the anchors.
     EXPECT_NE(page.find("<summary><a class=\"name\" href=\"#proc-0\">MAIN</a>"), std::string::npos);
@@ -629,12 +637,16 @@ TEST(site_pages, search_items_lead_to_their_lines) {
     const vmap::site_input site{cb, view, nullptr};
     const std::string data = vmap::search_block_data(site, 0);
     const std::string source = cb.text_files[0].page, member = cb.text_files[1].page;
-    for (const std::string& s : {"\"programs\":[[\"P\",\"" + cb.pages[0] + "\",\"" + source + "#L1\"]]",
-                                 std::string("[1,\"A\",\"\\u003ci\\u003efirst\\u003c/i\\u003e\",0,1,10]"),
-                                 "[1,\"LOST\",\"\",0,5,\"" + member + "#L5\"]",
-                                 std::string("[4,\"D\\u003cb\\u003e\\u0026\\\"'\",\"x\\u003c/title\\u003e"
-                                             "\\u003cscript\\u003ey\\u003c/script\\u003e\",0,4,22]")})
-        EXPECT_NE(data.find(s), std::string::npos) << s << "\n" << data;
+    // The procedures in their order (the page's script counts their
+    // anchors), then the core's names that are no procedure.
+    const std::string want = "{\"items\":[[0,\"P\",\"src/P.CBL\",0],[1,\"MAIN\",\"\",0,3],"
+                             "[1,\"A\",\"\\u003ci\\u003efirst\\u003c/i\\u003e\",0,10],[1,\"B\",\"\",0,14],"
+                             "[1,\"C\",\"\",0,20],[4,\"D\\u003cb\\u003e\\u0026\\\"'\",\"x\\u003c/title\\u003e"
+                             "\\u003cscript\\u003ey\\u003c/script\\u003e\",0,22],[1,\"LOST\",\"\",0,\"" + member +
+                             "#L5\"],[4,\"C-EXIT\",\"\",0,24],[1,\"IDLE\",\"\",0,26],[4,\"IDLE-EXIT\",\"\",0,27],"
+                             "[1,\"GHOST\",\"core\",0]],\"programs\":[[\"P\",\"" + cb.pages[0] + "\",\"" + source +
+                             "#L1\"]]}";
+    EXPECT_EQ(data, want);
     EXPECT_EQ(data.find("<"), std::string::npos);
 }
 
