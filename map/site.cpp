@@ -554,21 +554,25 @@ void put_diagnostics(std::string& out, const program_view& p) {
     out += "</ul>\n";
 }
 
-// A procedure's search item: [kind (1 section, 4 paragraph), name,
-// description, program, line], one for each procedure in their order, so
-// that the page's script counts the procedure's index (its anchor) and the
-// data need not hold it. line: on the program's source page (a number),
+// The search items of a program's procedures: [kind (1 section, 4
+// paragraph), name, description, program, line, its index among the
+// procedures (its anchor)]; line on the program's source page (a number),
 // the whole link when the header stands in another file (a member), or 0.
-// A section the core names that is no procedure of the program follows
-// them as [1, name, description, program]. The description is the core's
-// when its SECTION table has one, as the search has always shown.
+// Every section, and every paragraph that something performs or goes to
+// or that has a description: the paragraphs nothing names and nothing
+// describes (the EXIT paragraphs, mostly) would double the data. A section
+// the core names that is no procedure of the program follows them as [1,
+// name, description, program]. The description is the core's when its
+// SECTION table has one, as the search has always shown.
 void put_search_procedures(json_writer& w, const site_input& in, size_t program, int at) {
     const program_view& p = in.view.programs[program];
     std::vector<std::pair<std::string_view, std::string_view>> described;
     described.reserve(p.sections.size());
     for (const section_view& s : p.sections) described.emplace_back(s.name, s.desc);
     std::stable_sort(described.begin(), described.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (const procedure_view& h : p.procedures) {
+    for (size_t k = 0; k < p.procedures.size(); ++k) {
+        const procedure_view& h = p.procedures[k];
+        if (!h.is_section && h.reached.empty() && h.desc.empty()) continue;
         std::string_view desc = h.desc;
         if (h.is_section) {
             auto d = std::lower_bound(described.begin(), described.end(), std::string_view(h.name),
@@ -584,6 +588,7 @@ void put_search_procedures(json_writer& w, const site_input& in, size_t program,
         if (h.file == 0) w.Int(h.line);
         else if (href.empty()) w.Int(0);
         else put_json(w, safe_href(href));
+        w.Uint64(k);
         w.EndArray();
     }
     const procedure_names procs(p);

@@ -144,9 +144,9 @@
   // members; [kind, name, description, program, line, procedure] for
   // sections and paragraphs, line a number on the program's source page, a
   // link of its own (a member's line), or 0, procedure its index among the
-  // program's (counted as the blocks are read); [kind, name, description,
-  // program] for a section that is no procedure. Programs: [name, page,
-  // link of the first line or ""].
+  // program's (its anchor); [kind, name, description, program] for a
+  // section that is no procedure. Programs: [name, page, link of the first
+  // line or ""].
   function makeSearch(input, list, found, data) {
     var programs = data.programs, items = data.items;
     function procedure(it) { return it[0] === 1 || it[0] === 4; }
@@ -236,21 +236,12 @@
   var blocks = document.querySelectorAll("script.search-data");
   if (search && blocks.length > 0) {
     // The blocks in order, each with its own programs: an item's program
-    // index counts from the block's first program. A procedure's item gets
-    // its index among its program's procedures, which come in their order.
+    // index counts from the block's first program.
     var data = { programs: [], items: [] };
-    var next = [];  // per program: the index of its next procedure
     blocks.forEach(function (block) {
       var part = JSON.parse(block.textContent), first = data.programs.length;
       part.programs.forEach(function (p) { data.programs.push(p); });
-      part.items.forEach(function (it) {
-        if (it[3] >= 0) it[3] += first;
-        if ((it[0] === 1 || it[0] === 4) && it.length === 5) {
-          it.push(next[it[3]] || 0);
-          next[it[3]] = it[5] + 1;
-        }
-        data.items.push(it);
-      });
+      part.items.forEach(function (it) { if (it[3] >= 0) it[3] += first; data.items.push(it); });
     });
     makeSearch(search, document.getElementById("results"), document.getElementById("found"), data);
     var q = /[?&]q=([^&]*)/.exec(location.search);

@@ -637,13 +637,14 @@ TEST(site_pages, search_items_lead_to_their_lines) {
     const vmap::site_input site{cb, view, nullptr};
     const std::string data = vmap::search_block_data(site, 0);
     const std::string source = cb.text_files[0].page, member = cb.text_files[1].page;
-    // The procedures in their order (the page's script counts their
-    // anchors), then the core's names that are no procedure.
-    const std::string want = "{\"items\":[[0,\"P\",\"src/P.CBL\",0],[1,\"MAIN\",\"\",0,3],"
-                             "[1,\"A\",\"\\u003ci\\u003efirst\\u003c/i\\u003e\",0,10],[1,\"B\",\"\",0,14],"
-                             "[1,\"C\",\"\",0,20],[4,\"D\\u003cb\\u003e\\u0026\\\"'\",\"x\\u003c/title\\u003e"
-                             "\\u003cscript\\u003ey\\u003c/script\\u003e\",0,22],[1,\"LOST\",\"\",0,\"" + member +
-                             "#L5\"],[4,\"C-EXIT\",\"\",0,24],[1,\"IDLE\",\"\",0,26],[4,\"IDLE-EXIT\",\"\",0,27],"
+    // The procedures in their order with their anchors (the paragraphs
+    // that nothing names nor describes left out), then the core's names
+    // that are no procedure.
+    const std::string want = "{\"items\":[[0,\"P\",\"src/P.CBL\",0],[1,\"MAIN\",\"\",0,3,0],"
+                             "[1,\"A\",\"\\u003ci\\u003efirst\\u003c/i\\u003e\",0,10,1],[1,\"B\",\"\",0,14,2],"
+                             "[1,\"C\",\"\",0,20,3],[4,\"D\\u003cb\\u003e\\u0026\\\"'\",\"x\\u003c/title\\u003e"
+                             "\\u003cscript\\u003ey\\u003c/script\\u003e\",0,22,4],[1,\"LOST\",\"\",0,\"" + member +
+                             "#L5\",5],[1,\"IDLE\",\"\",0,26,7],"
                              "[1,\"GHOST\",\"core\",0]],\"programs\":[[\"P\",\"" + cb.pages[0] + "\",\"" + source +
                              "#L1\"]]}";
     EXPECT_EQ(data, want);
