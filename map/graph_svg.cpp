@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "map/html.h"
+
 namespace vmap {
 
 std::string dot_quote(const std::string& text) {
@@ -30,6 +32,29 @@ const char* edge_attributes(edge_style style) {
     case edge_style::plain: break;
     }
     return "";
+}
+
+std::string with_node_tips(const std::string& svg, const std::vector<graph_node>& nodes) {
+    static const std::string open = "<title>n", close = "</title>";
+    std::string out;
+    out.reserve(svg.size() + svg.size() / 4);
+    size_t from = 0;
+    for (size_t at = svg.find(open); at != std::string::npos; at = svg.find(open, at + 1)) {
+        const size_t digits = at + open.size();
+        size_t end = digits;
+        size_t k = 0;
+        while (end < svg.size() && end - digits < 9 && svg[end] >= '0' && svg[end] <= '9')
+            k = k * 10 + static_cast<size_t>(svg[end++] - '0');
+        if (end == digits || svg.compare(end, close.size(), close) != 0) continue;  // an edge's, or the graph's
+        if (k >= nodes.size() || nodes[k].tip.empty()) continue;
+        out.append(svg, from, at - from);
+        out += "<title>";
+        append_escaped(out, nodes[k].tip);
+        out += close;
+        from = end + close.size();
+    }
+    out.append(svg, from, std::string::npos);
+    return out;
 }
 
 extern "C" {
@@ -74,6 +99,7 @@ std::string graph_drawer::svg(const std::vector<graph_node>& nodes, const std::v
         const graph_node& n = nodes[i];
         dot += " n" + std::to_string(i) + " [label=" + dot_quote(n.label);
         if (!n.url.empty()) dot += ",URL=" + dot_quote(n.url) + ",target=\"_top\"";
+        if (!n.tip.empty()) dot += ",tooltip=" + dot_quote(n.tip);
         dot += look_of(n.style).graphviz;
         dot += "];\n";
     }
@@ -99,7 +125,7 @@ std::string graph_drawer::svg(const std::vector<graph_node>& nodes, const std::v
         }
         agclose(g);
     }
-    return svg;
+    return with_node_tips(svg, nodes);
 }
 
 }  // namespace vmap

@@ -14,6 +14,7 @@ struct graph_node {
     std::string label;  // UTF-8
     std::string url;    // a page of the site, or empty
     box_style style = box_style::plain;
+    std::string tip;    // UTF-8: what the box shows when pointed at, or empty
 };
 
 // How an edge is drawn: plain, dashed, bold blue, bold green, dotted red.
@@ -44,6 +45,10 @@ public:
 private:
     void* gvc_;
 };
+
+// The SVG with each node's title (Graphviz writes its DOT name, "n12") made
+// the node's tip, escaped; nodes without a tip keep theirs.
+std::string with_node_tips(const std::string& svg, const std::vector<graph_node>& nodes);
 
 // A string in DOT's quoted form: backslashes and quotes escaped, line ends
 // as blanks.

@@ -30,10 +30,14 @@ std::string escape_html(const std::string& text) {
 }
 
 std::string safe_href(const std::string& page) {
-    if (page.empty() || page[0] == '.' || page[0] == '#') return "#";
-    for (char c : page) {
+    if (page.empty() || page[0] == '.' || page == "#") return "#";
+    if (page[0] == '#' && page.find('#', 1) != std::string::npos) return "#";  // a fragment of the page itself
+    const size_t hash = page.find('#');
+    for (size_t k = 0; k < page.size(); ++k) {
+        const char c = page[k];
+        // A fragment names an id of the page, which may hold capitals ("L12").
         bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
-                     c == '#';
+                     c == '#' || (k > hash && c >= 'A' && c <= 'Z');
         if (!plain) return "#";
     }
     if (page.find("..") != std::string::npos) return "#";

@@ -14,7 +14,8 @@ std::string escape_html(const std::string& text);
 void append_escaped(std::string& out, std::string_view text);
 
 // A link target that the site itself made (a page file name: letters,
-// digits, "-", "_", "." and "#"), or "#" for anything else.
+// digits, "-", "_", "." and "#", capitals too after the "#"; or "#id", a
+// place on the page itself), or "#" for anything else.
 std::string safe_href(const std::string& page);
 
 }  // namespace vmap

@@ -72,10 +72,15 @@ std::string candidate_links(const site_input& in, const call_link& l) {
     return out;
 }
 
+// What a CALL target that is no single program of the code base says when
+// pointed at.
+const char* const ambiguous_tip = "several programs of the code base have this name";
+const char* const unresolved_tip = "not a program of the code base";
+
 // link: the line's entry of code_base::calls, or -1.
 void put_call_link(std::string& out, const site_input& in, int to, int link, const std::string& callee) {
     if (to < 0 && link >= 0 && in.cb.calls[link].how == resolution::ambiguous) {
-        out += "<span class=\"call ambiguous\" title=\"several programs of the code base have this name\">";
+        out += "<span class=\"call ambiguous\" title=\"" + std::string(ambiguous_tip) + "\">";
         append_escaped(out, callee);
         out += "</span> <span class=\"mark ambiguous\">ambiguous: " + candidate_links(in, in.cb.calls[link]) + "</span>";
     } else if (to >= 0) {
@@ -83,17 +88,55 @@ void put_call_link(std::string& out, const site_input& in, int to, int link, con
         append_escaped(out, callee);
         out += "</a>";
     } else {
-        out += "<span class=\"call unresolved\" title=\"not a program of the code base\">";
+        out += "<span class=\"call unresolved\" title=\"" + std::string(unresolved_tip) + "\">";
         append_escaped(out, callee);
         out += "</span>";
     }
 }
 
+// The program page's anchor of each procedure: "proc-<n>", n its index in
+// the program's procedures, so that no name stands in an id.
+std::string procedure_anchor(size_t n) { return "proc-" + number(n); }
+
+// A program's procedures by name (the first of each name): what its tree
+// lines, performed-from lists and search items link to.
+class procedure_names {
+public:
+    explicit procedure_names(const program_view& p) {
+        by_name_.reserve(p.procedures.size());
+        for (size_t k = 0; k < p.procedures.size(); ++k) by_name_.emplace_back(p.procedures[k].name, k);
+        std::stable_sort(by_name_.begin(), by_name_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    // The procedure's index, or -1.
+    int find(std::string_view name) const {
+        auto at = std::lower_bound(by_name_.begin(), by_name_.end(), name,
+                                   [](const auto& e, std::string_view n) { return e.first < n; });
+        return at != by_name_.end() && at->first == name ? static_cast<int>(at->second) : -1;
+    }
+
+private:
+    std::vector<std::pair<std::string_view, size_t>> by_name_;
+};
+
+// A procedure's name, linked to its anchor when the program has it.
+void put_procedure_name(std::string& out, const procedure_names* procs, const std::string& name) {
+    const int k = procs != nullptr ? procs->find(name) : -1;
+    if (k < 0) {
+        out += "<span class=\"name\">";
+    } else {
+        out += "<a class=\"name\" href=\"#" + procedure_anchor(static_cast<size_t>(k)) + "\">";
+    }
+    append_escaped(out, name);
+    out += k < 0 ? "</span>" : "</a>";
+}
+
 // The lines of one chapter as nested lists: a line with children is a
 // <details> element that opens and closes its subtree. calls: per line,
-// the program a CALL line calls, else -1; links: its entry of cb.calls.
+// the program a CALL line calls, else -1; links: its entry of cb.calls;
+// procs: the program's procedures, which section lines link to.
 std::string tree_html(const site_input& in, const std::vector<line_view>& lines, const std::vector<int>& calls,
-                      const std::vector<int>& links) {
+                      const std::vector<int>& links, const procedure_names& procs) {
     std::string out;
     int tree = -1;
     std::vector<int> open;  // depths of the <details> elements still open
@@ -116,9 +159,7 @@ std::string tree_html(const site_input& in, const std::vector<line_view>& lines,
         if (l.kind == entry_kind::call) {
             put_call_link(out, in, calls[k], links[k], l.name);
         } else {
-            out += "<span class=\"name\">";
-            append_escaped(out, l.name);
-            out += "</span>";
+            put_procedure_name(out, l.kind == entry_kind::perform ? &procs : nullptr, l.name);
         }
         if (l.has_desc && !l.desc.empty()) {  // a description that was only its name is tidied away
             out += " <span class=\"desc\">(";
@@ -138,7 +179,14 @@ std::string tree_html(const site_input& in, const std::vector<line_view>& lines,
     return out;
 }
 
-std::string tree_picture(const site_input& in, size_t program) {
+// What a program's box in a picture says when pointed at: its title and
+// its source.
+std::string program_tip(const site_input& in, int program) {
+    const program_view& p = in.view.programs[program];
+    return p.title + " (" + p.source + ")";
+}
+
+std::string tree_picture(const site_input& in, size_t program, const procedure_names& procs) {
     const program_view& p = in.view.programs[program];
     if (in.drawer == nullptr || p.tree.empty()) return "";
     if (p.tree.size() > tree_picture_max)
@@ -151,10 +199,22 @@ std::string tree_picture(const site_input& in, size_t program) {
         const line_view& l = p.tree[i];
         picture_box& b = boxes[i];
         b.label = l.name;
+        b.tip = l.has_desc && !l.desc.empty() ? l.desc : l.name;
         if (l.kind == entry_kind::root) b.style = box_style::root;
+        if (l.kind == entry_kind::perform) {
+            const int k = procs.find(l.name);
+            if (k >= 0) {
+                b.url = "#" + procedure_anchor(static_cast<size_t>(k));
+                if (!l.has_desc && !p.procedures[static_cast<size_t>(k)].desc.empty())
+                    b.tip = p.procedures[static_cast<size_t>(k)].desc;
+            }
+        }
         if (l.kind == entry_kind::call) {
             b.style = box_style::call;
-            if (calls[i] >= 0) b.url = in.cb.pages[calls[i]];
+            if (calls[i] >= 0) {
+                b.url = in.cb.pages[calls[i]];
+                b.tip = program_tip(in, calls[i]);
+            }
         }
         if (l.repeated) b.style = box_style::repeated;
         depths[i] = l.depth;
@@ -170,7 +230,7 @@ std::string neighbourhood_picture(const site_input& in, size_t program) {
     bool calls_itself = false;
     for (int caller : in.cb.callers[program]) {
         if (caller == static_cast<int>(program)) continue;
-        callers.push_back({in.view.programs[caller].name, in.cb.pages[caller], box_style::plain});
+        callers.push_back({in.view.programs[caller].name, in.cb.pages[caller], box_style::plain, program_tip(in, caller)});
     }
     // A callee once, however many kinds of edge reach it.
     std::set<std::string> shown;
@@ -180,15 +240,16 @@ std::string neighbourhood_picture(const site_input& in, size_t program) {
             calls_itself = true;
             continue;
         }
-        picture_box box{in.view.call_targets[k], "", box_style::missing};
-        if (l.to >= 0) box = {in.view.call_targets[k], in.cb.pages[l.to], box_style::plain};
-        else if (l.how == resolution::ambiguous) box = {in.view.call_targets[k] + " (ambiguous)", "", box_style::plain};
+        picture_box box{in.view.call_targets[k], "", box_style::missing, unresolved_tip};
+        if (l.to >= 0) box = {in.view.call_targets[k], in.cb.pages[l.to], box_style::plain, program_tip(in, l.to)};
+        else if (l.how == resolution::ambiguous)
+            box = {in.view.call_targets[k] + " (ambiguous)", "", box_style::plain, ambiguous_tip};
         else if (l.kind == call_kind::unresolved_dynamic) box.label += " (identifier)";
         const std::string key = l.to >= 0 ? std::to_string(l.to) : '\0' + box.label;
         if (shown.insert(key).second) callees.push_back(std::move(box));
     }
     if (callers.empty() && callees.empty() && !calls_itself) return "";
-    const picture_box self{in.view.programs[program].name, "", box_style::self};
+    const picture_box self{in.view.programs[program].name, "", box_style::self, program_tip(in, static_cast<int>(program))};
     return "<div class=\"picture\">" + neighbourhood_svg(callers, self, callees, calls_itself) + "</div>\n";
 }
 
@@ -236,19 +297,21 @@ void put_data_sections(std::string& out, const program_view& p) {
                number(static_cast<size_t>(data_sections_kept_max)) + " of a program.</p>\n";
 }
 
-void put_unused(std::string& out, const site_input& in, size_t program) {
+void put_unused(std::string& out, const site_input& in, size_t program, const procedure_names& procs) {
     const program_view& p = in.view.programs[program];
     out += "<h2 id=\"unused\">Unused sections</h2>\n";
     if (p.unused_trees.empty() && p.unperformed.empty()) out += "<p class=\"none\">None.</p>\n";
     if (!p.unused_trees.empty()) {
         out += "<h3>Not reached from the program</h3>\n";
-        out += tree_html(in, p.unused_trees, in.cb.facts[program].unused_calls, in.cb.facts[program].unused_links);
+        out += tree_html(in, p.unused_trees, in.cb.facts[program].unused_calls, in.cb.facts[program].unused_links, procs);
     }
     if (!p.unperformed.empty()) {
         out += "<h3>Described but never performed</h3>\n<ul class=\"plain\">";
-        for (const section_view& s : p.unperformed)
-            out += "<li><span class=\"name\">" + text(s.name) + "</span> <span class=\"desc\">(" + text(s.desc) +
-                   ")</span></li>";
+        for (const section_view& s : p.unperformed) {
+            out += "<li>";
+            put_procedure_name(out, &procs, s.name);
+            out += " <span class=\"desc\">(" + text(s.desc) + ")</span></li>";
+        }
         out += "</ul>\n";
     }
 }
@@ -316,35 +379,99 @@ void put_program_place(std::string& out, const site_input& in, size_t program) {
     out += "</dl>\n";
 }
 
+// A line of the program's facts, linked to that line of its file's page.
+std::string linked_line(const site_input& in, size_t program, int file, int line) {
+    const std::string label = line_text(in.view.programs[program], file, line);
+    const std::string href = line_href(in.cb, program, {file, line});
+    return href.empty() ? label : "<a class=\"line\" href=\"" + safe_href(href) + "\">" + label + "</a>";
+}
+
+// Where the program starts: its first procedure outside the DECLARATIVES,
+// or -1.
+int start_procedure(const program_view& p) {
+    for (size_t k = 0; k < p.procedures.size(); ++k)
+        if (!p.procedures[k].declarative) return static_cast<int>(k);
+    return -1;
+}
+
+// The THRU ranges a procedure is part of, each once, in the order of the
+// lines that perform them.
+std::vector<const reach_view*> ranges_through(const procedure_view& h) {
+    std::vector<const reach_view*> out;
+    for (const reach_view& r : h.reached) {
+        if (r.first.empty()) continue;
+        bool seen = false;
+        for (const reach_view* o : out) seen = seen || (o->first == r.first && o->last == r.last);
+        if (!seen) out.push_back(&r);
+    }
+    return out;
+}
+
 // The procedures with their lines and descriptions, and for each the
-// PERFORMs and GO TOs that reach it: a plain list whose items carry the
-// line as data (data-file, data-line, data-how).
-void put_procedures(std::string& out, const program_view& p) {
+// PERFORMs and GO TOs that reach it, each linked to its line (the items
+// carry the line as data: data-file, data-line, data-how), and the THRU
+// ranges it is part of. Each row is the procedure's anchor.
+void put_procedures(std::string& out, const site_input& in, size_t program, const procedure_names& procs) {
+    const program_view& p = in.view.programs[program];
     if (!p.faithful) return;
     out += "<h2 id=\"procedures\">Procedures</h2>\n";
     if (p.procedures.empty()) {
         out += "<p class=\"none\">No sections or paragraphs.</p>\n";
         return;
     }
+    const int start = start_procedure(p);
     out += "<table class=\"procedures\"><thead><tr><th>Procedure</th><th>Kind</th><th>Line</th><th>Description</th>"
-           "<th>Performed from</th></tr></thead><tbody>\n";
-    for (const procedure_view& h : p.procedures) {
-        out += "<tr><td class=\"name\">" + text(h.name) + "</td><td>" + (h.is_section ? "section" : "paragraph") +
-               "</td><td>" + line_text(p, h.file, h.line) + "</td><td class=\"desc\">" + text(h.desc) + "</td><td>";
+           "<th>Performed from</th><th>In THRU ranges</th></tr></thead><tbody>\n";
+    for (size_t k = 0; k < p.procedures.size(); ++k) {
+        const procedure_view& h = p.procedures[k];
+        out += "<tr id=\"" + procedure_anchor(k) + "\"><td class=\"name\">" + text(h.name) + "</td><td>" +
+               (h.is_section ? "section" : "paragraph") + "</td><td>" + linked_line(in, program, h.file, h.line) +
+               "</td><td class=\"desc\">" + text(h.desc) + "</td><td>";
+        if (static_cast<int>(k) == start) {
+            out += "<span class=\"mark start\">Start of the program</span>";
+        } else if (h.reached.empty()) {
+            // A paragraph runs when its section does, named or not.
+            const int section = h.section.empty() ? -1 : procs.find(h.section);
+            if (section >= 0 && (section == start || !p.procedures[static_cast<size_t>(section)].reached.empty())) {
+                out += "<span class=\"mark part-of\">Runs in section</span> ";
+                put_procedure_name(out, &procs, h.section);
+            } else {
+                out += "<span class=\"mark never\">Never performed</span>";
+            }
+        }
         if (!h.reached.empty()) {
             out += "<ul class=\"plain reached\">";
             for (const reach_view& r : h.reached) {
                 out += "<li data-file=\"" + text(file_name(p, r.file)) + "\" data-line=\"" + number(static_cast<size_t>(r.line)) +
-                       "\" data-how=\"" + r.how + "\">" + (r.how == "go-to" ? "GO TO" : "PERFORM") + " from " +
-                       (r.from.empty() ? std::string("the start") : text(r.from)) + ", " + line_text(p, r.file, r.line);
-                if (!r.range.empty()) out += " (" + text(r.range) + ")";
+                       "\" data-how=\"" + r.how + "\">" + (r.how == "go-to" ? "GO TO" : "PERFORM") + " from ";
+                if (r.from.empty()) out += "the start";
+                else put_procedure_name(out, &procs, r.from);
+                out += ", " + linked_line(in, program, r.file, r.line);
+                if (!r.first.empty()) out += " (" + text(r.first) + " THRU " + text(r.last) + ")";
                 out += "</li>";
             }
             out += "</ul>";
         }
+        out += "</td><td>";
+        for (const reach_view* r : ranges_through(h)) {
+            out += "<span class=\"range\">";
+            put_procedure_name(out, &procs, r->first);
+            out += " THRU ";
+            put_procedure_name(out, &procs, r->last);
+            out += "</span> ";
+        }
         out += "</td></tr>\n";
     }
-    out += "</tbody></table>\n";
+    out += "</tbody></table>\n<p class=\"legend\">Never performed: no PERFORM and no GO TO names it, and it is no "
+           "paragraph of a section that runs. Runs in section: a paragraph that nothing names, of a section that "
+           "runs.</p>\n";
+}
+
+// A box over the table of that id that filters its rows as you type, and
+// the count of rows shown (the page's script does both).
+std::string filter_box(const char* table, const char* noun) {
+    return std::string("<p><input class=\"table-filter\" type=\"search\" data-table=\"") + table + "\" data-noun=\"" +
+           noun + "\" placeholder=\"Filter " + noun + " as you type\" autocomplete=\"off\"> <span class=\"shown\"></span></p>\n";
 }
 
 std::string table_link(const site_input& in, int table) {
@@ -428,10 +555,56 @@ void put_diagnostics(std::string& out, const program_view& p) {
     out += "</ul>\n";
 }
 
+// The search items of a program's procedures: [kind (1 section, 4
+// paragraph), name, description, program, line, its index among the
+// procedures (its anchor)]; line on the program's source page (a number),
+// the whole link when the header stands in another file (a member), or 0.
+// Every section, and every paragraph that something performs or goes to
+// or that has a description: the paragraphs nothing names and nothing
+// describes (the EXIT paragraphs, mostly) would double the data. A section
+// the core names that is no procedure of the program follows them as [1,
+// name, description, program]. The description is the core's when its
+// SECTION table has one, as the search has always shown.
+void put_search_procedures(json_writer& w, const site_input& in, size_t program, int at) {
+    const program_view& p = in.view.programs[program];
+    std::vector<std::pair<std::string_view, std::string_view>> described;
+    described.reserve(p.sections.size());
+    for (const section_view& s : p.sections) described.emplace_back(s.name, s.desc);
+    std::stable_sort(described.begin(), described.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (size_t k = 0; k < p.procedures.size(); ++k) {
+        const procedure_view& h = p.procedures[k];
+        if (!h.is_section && h.reached.empty() && h.desc.empty()) continue;
+        std::string_view desc = h.desc;
+        if (h.is_section) {
+            auto d = std::lower_bound(described.begin(), described.end(), std::string_view(h.name),
+                                      [](const auto& e, std::string_view n) { return e.first < n; });
+            if (d != described.end() && d->first == h.name) desc = d->second;
+        }
+        w.StartArray();
+        w.Int(h.is_section ? 1 : 4);
+        put_json(w, h.name);
+        put_json(w, desc);
+        w.Int(at);
+        const std::string href = h.file == 0 ? "" : line_href(in.cb, program, {h.file, h.line});
+        if (h.file == 0) w.Int(h.line);
+        else if (href.empty()) w.Int(0);
+        else put_json(w, safe_href(href));
+        w.Uint64(k);
+        w.EndArray();
+    }
+    const procedure_names procs(p);
+    for (const section_view& s : p.sections)
+        if (procs.find(s.name) < 0) put_row(w, 1, s.name, s.desc, at);
+    for (const std::string& s : p.undescribed_sections)
+        if (procs.find(s) < 0) put_row(w, 1, s, "", at);
+}
+
 std::string search_data(const site_input& in, size_t begin, size_t end, bool with_members) {
-    // Programs once, and every item after them: [kind, name, description,
-    // program (an index of this block's programs, or -1), page, where]; a
-    // section's page and place are its program's, so they are not repeated.
+    // Programs once, each [name, page, its first line's link or ""], and
+    // every item after them: [kind, name, description, program (an index of
+    // this block's programs, or -1), page, where] for a program or a member;
+    // a section's or paragraph's page and place are its program's, so they
+    // are not repeated (put_search_procedures).
     std::string programs, items;
     {
         json_text program_text(programs), item_text(items);
@@ -443,10 +616,11 @@ std::string search_data(const site_input& in, size_t begin, size_t end, bool wit
         for (size_t i = begin; i < end && i < in.cb.programs.size(); ++i) {
             const program_view& p = in.view.programs[i];
             if (p.status == read_status::unreadable) continue;
-            put_row(pw, p.name, safe_href(in.cb.pages[i]));
+            const faithful_program& f = in.cb.programs[i].faithful;
+            const std::string first = f.present ? line_href(in.cb, i, f.first) : "";
+            put_row(pw, p.name, safe_href(in.cb.pages[i]), first.empty() ? first : safe_href(first));
             put_row(iw, 0, p.name, p.source, at);
-            for (const section_view& s : p.sections) put_row(iw, 1, s.name, s.desc, at);
-            for (const std::string& s : p.undescribed_sections) put_row(iw, 1, s, "", at);
+            put_search_procedures(iw, in, i, at);
             ++at;
         }
         if (with_members) {
@@ -484,13 +658,14 @@ std::string program_page(const site_input& in, size_t program) {
     put_program_place(out, in, program);
     put_parts(out, in, program);
     put_data_sections(out, p);
-    put_procedures(out, p);
+    const procedure_names procs(p);
+    put_procedures(out, in, program, procs);
     out += "<h2 id=\"tree\">Module tree</h2>\n<p><button type=\"button\" id=\"expand-all\">Expand all</button> "
            "<button type=\"button\" id=\"collapse-all\">Collapse all</button></p>\n";
     out += p.tree.empty() ? "<p class=\"none\">No PROCEDURE DIVISION.</p>\n"
-                          : tree_html(in, p.tree, in.cb.facts[program].tree_calls, in.cb.facts[program].tree_links);
-    out += tree_picture(in, program);
-    put_unused(out, in, program);
+                          : tree_html(in, p.tree, in.cb.facts[program].tree_calls, in.cb.facts[program].tree_links, procs);
+    out += tree_picture(in, program, procs);
+    put_unused(out, in, program, procs);
     put_calls(out, in, program);
     put_beyond(out, in, program);
     put_diagnostics(out, p);
@@ -558,7 +733,8 @@ std::string tables_files_page(const site_input& in) {
     out += "<h1>SQL tables</h1>\n";
     if (in.cb.sql_tables.empty()) out += "<p class=\"none\">No program names an SQL table.</p>\n";
     else {
-        out += "<table class=\"sortable\"><thead><tr><th data-type=\"text\">Table</th><th data-type=\"num\">"
+        out += filter_box("sql-tables", "tables") +
+               "<table class=\"sortable\" id=\"sql-tables\"><thead><tr><th data-type=\"text\">Table</th><th data-type=\"num\">"
                "Programs</th></tr></thead><tbody>\n";
         for (size_t k = 0; k < in.cb.sql_tables.size(); ++k)
             out += "<tr><td>" + table_link(in, static_cast<int>(k)) + "</td><td>" +
@@ -568,7 +744,8 @@ std::string tables_files_page(const site_input& in) {
     out += "<h1>Files</h1>\n";
     if (in.cb.files.empty()) out += "<p class=\"none\">No program selects a file.</p>\n";
     else {
-        out += "<table class=\"sortable\"><thead><tr><th data-type=\"text\">ASSIGN</th><th data-type=\"num\">"
+        out += filter_box("files", "files") +
+               "<table class=\"sortable\" id=\"files\"><thead><tr><th data-type=\"text\">ASSIGN</th><th data-type=\"num\">"
                "Programs</th></tr></thead><tbody>\n";
         for (size_t k = 0; k < in.cb.files.size(); ++k)
             out += "<tr><td>" + file_link(in, static_cast<int>(k)) + "</td><td>" + number(in.cb.files[k].users.size()) +
@@ -628,7 +805,7 @@ std::string index_page(const site_input& in) {
 
 std::string members_page(const site_input& in) {
     std::string out = page_head(page_kind::members);
-    out += "<h1>Copy members</h1>\n<table class=\"sortable\"><thead><tr><th data-type=\"text\">Member</th>"
+    out += "<h1>Copy members</h1>\n" + filter_box("members", "members") + "<table class=\"sortable\" id=\"members\"><thead><tr><th data-type=\"text\">Member</th>"
            "<th data-type=\"text\">Title</th><th data-type=\"text\">File</th><th data-type=\"num\">Programs</th>"
            "</tr></thead><tbody>\n";
     for (size_t k = 0; k < in.cb.members.size(); ++k) {
@@ -646,7 +823,8 @@ std::string missing_page(const site_input& in) {
     out += "<h1>Missing copy members</h1>\n";
     if (in.cb.missing.empty()) out += "<p class=\"none\">Every copy member was found.</p>\n";
     else {
-        out += "<table class=\"sortable\"><thead><tr><th data-type=\"text\">Member</th><th data-type=\"num\">"
+        out += filter_box("missing-members", "missing members") +
+               "<table class=\"sortable\" id=\"missing-members\"><thead><tr><th data-type=\"text\">Member</th><th data-type=\"num\">"
                "Programs</th><th data-type=\"text\">Needed by</th></tr></thead><tbody>\n";
         for (size_t k = 0; k < in.cb.missing.size(); ++k) {
             const member_use& m = in.cb.missing[k];
@@ -686,7 +864,7 @@ std::string call_graph_page(const site_input& in) {
     auto program_node = [&](int k) {
         if (node_of[k] < 0) {
             node_of[k] = static_cast<int>(nodes.size());
-            nodes.push_back({in.view.programs[k].name, safe_href(cb.pages[k]), box_style::plain});
+            nodes.push_back({in.view.programs[k].name, safe_href(cb.pages[k]), box_style::plain, program_tip(in, k)});
         }
         return node_of[k];
     };
@@ -702,7 +880,7 @@ std::string call_graph_page(const site_input& in) {
             auto at = ambiguous.find(l.target);
             if (at == ambiguous.end()) {
                 at = ambiguous.emplace(l.target, static_cast<int>(nodes.size())).first;
-                nodes.push_back({in.view.call_targets[k] + " (ambiguous)", "", box_style::plain});
+                nodes.push_back({in.view.call_targets[k] + " (ambiguous)", "", box_style::plain, ambiguous_tip});
                 for (int c : l.candidates) edges.push_back({at->second, program_node(c)});
             }
             to = at->second;
@@ -713,7 +891,8 @@ std::string call_graph_page(const site_input& in) {
             auto at = unresolved.find(key);
             if (at == unresolved.end()) {
                 at = unresolved.emplace(key, static_cast<int>(nodes.size())).first;
-                nodes.push_back({in.view.call_targets[k] + (dynamic ? " (identifier)" : ""), "", box_style::missing});
+                nodes.push_back({in.view.call_targets[k] + (dynamic ? " (identifier)" : ""), "", box_style::missing,
+                                 dynamic ? "an identifier whose names are not known" : unresolved_tip});
             }
             to = at->second;
         }
@@ -734,7 +913,7 @@ std::string call_graph_page(const site_input& in) {
         if (!ambiguous.empty()) out += " Boxes marked (ambiguous): targets that several programs match, with an arrow to each.";
         out += "</p>\n";
     }
-    out += "<table class=\"sortable\"><thead><tr><th data-type=\"text\">Caller</th><th data-type=\"text\">"
+    out += filter_box("calls", "CALLs") + "<table class=\"sortable\" id=\"calls\"><thead><tr><th data-type=\"text\">Caller</th><th data-type=\"text\">"
            "Target</th><th data-type=\"text\">Kind</th><th data-type=\"text\">Identifier</th><th data-type=\"text\">Resolved by</th><th data-type=\"text\">Program</th></tr></thead><tbody>\n";
     for (size_t k = 0; k < cb.calls.size(); ++k) {
         const call_link& l = cb.calls[k];

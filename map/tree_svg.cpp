@@ -74,7 +74,13 @@ void draw_box(std::string& out, const picture_box& b, int x, int y, int width) {
         out += "\">";
     }
     const box_look& look = look_of(b.style);
-    out += "<g><polygon ";
+    out += "<g>";
+    if (!b.tip.empty()) {
+        out += "<title>";
+        append_escaped(out, b.tip);
+        out += "</title>";
+    }
+    out += "<polygon ";
     out += look.svg_box;
     out += " points=\"";
     put_points(out, {x, y, x + width, y, x + width, y + box_height, x, y + box_height});

@@ -12,11 +12,14 @@
 
 namespace vmap {
 
-// One box of a picture; url a page of the site, or empty.
+// One box of a picture; url a page of the site (or "#id" on the page
+// itself), or empty; tip what the box shows when pointed at (its <title>),
+// or empty.
 struct picture_box {
     std::string label;  // UTF-8
     std::string url;
     box_style style = box_style::plain;
+    std::string tip;  // UTF-8
 };
 
 // The drawn width of a UTF-8 label in half-width columns: a wide

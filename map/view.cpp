@@ -48,16 +48,15 @@ void faithful_view(const program_data& p, const cp932_converter& c, program_view
     if (f.recursive) v.attributes.push_back("RECURSIVE");
     v.procedures.reserve(f.procedures.size());
     for (const procedure_fact& h : f.procedures)
-        v.procedures.push_back({utf8(c, h.name), utf8(c, h.desc), h.at.file, h.at.line, h.is_section, {}});
+        v.procedures.push_back({utf8(c, h.name), utf8(c, h.desc), h.at.file, h.at.line, h.is_section, h.declarative,
+                                utf8(c, h.section), {}});
     // reached_from stands in procedure order: each entry to the first
     // procedure of its name.
     size_t at = 0;
     for (const performed_from& r : f.reached_from) {
         while (at < f.procedures.size() && f.procedures[at].name != r.procedure) ++at;
         if (at == f.procedures.size()) break;  // the rest name no procedure of the program
-        v.procedures[at].reached.push_back({utf8(c, r.from), r.how,
-                                            r.first.empty() ? "" : utf8(c, r.first) + " THRU " + utf8(c, r.last),
-                                            r.at.file, r.at.line});
+        v.procedures[at].reached.push_back({utf8(c, r.from), r.how, utf8(c, r.first), utf8(c, r.last), r.at.file, r.at.line});
     }
     for (const diagnostic_record& d : f.diagnostics)
         v.diagnostics.push_back({d.kind, utf8(c, d.text), d.at.file, d.at.line});

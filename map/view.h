@@ -43,7 +43,8 @@ struct line_view {
 struct reach_view {
     std::string from;
     std::string how;    // "perform" or "go-to"
-    std::string range;  // "A THRU B" for a THRU range, else ""
+    std::string first;  // a THRU range: its first and last procedure, else ""
+    std::string last;
     int file = 0;
     int line = 0;
 };
@@ -54,6 +55,8 @@ struct procedure_view {
     int file = 0;  // of its header
     int line = 0;
     bool is_section = false;
+    bool declarative = false;
+    std::string section;  // a paragraph's section, "" outside any
     std::vector<reach_view> reached;
 };
 

@@ -35,6 +35,35 @@
     });
   }
 
+  // Whether a row's text (lower case) holds the query, and what a filter
+  // says it shows: shared by the index and every other filtered table.
+  function matches(key, q) { return q === "" || key.indexOf(q) >= 0; }
+  function shownText(listed, count, total, noun) {
+    return (listed < count ? "first " + listed + " of " : "") + count + " of " + total + " " + noun;
+  }
+
+  // A table of the page filtered as you type: the rows whose text holds
+  // the box's words stay, the others are hidden, and the count is shown.
+  function makeTableFilter(input) {
+    var table = document.getElementById(input.getAttribute("data-table"));
+    if (!table || !table.tBodies[0]) return;
+    var shown = input.parentNode.querySelector(".shown");
+    var rows = Array.prototype.slice.call(table.tBodies[0].rows);
+    var keys = rows.map(function (r) {
+      return Array.prototype.map.call(r.cells, function (c) { return c.textContent; }).join(" ").toLowerCase();
+    });
+    function render() {
+      var q = input.value.trim().toLowerCase(), count = 0;
+      rows.forEach(function (r, i) {
+        r.hidden = !matches(keys[i], q);
+        if (!r.hidden) count++;
+      });
+      shown.textContent = shownText(count, count, rows.length, input.getAttribute("data-noun"));
+    }
+    input.addEventListener("input", render);
+    render();
+  }
+
   // The index: rows made from the data, in the order of the last sorted
   // column, filtered by the box; at most `limit` rows until "Show all".
   function makeProgramTable(table, data, input, shown, more) {
@@ -55,7 +84,7 @@
       var count = 0;
       for (var k = 0; k < order.length; k++) {
         var i = order[k];
-        if (q !== "" && keys[i].indexOf(q) < 0) continue;
+        if (!matches(keys[i], q)) continue;
         count++;
         if (!all && count > limit) continue;
         var r = data[i];
@@ -83,7 +112,7 @@
       }
       table.replaceChild(body, table.tBodies[0]);
       var listed = all ? count : Math.min(count, limit);
-      shown.textContent = (listed < count ? "first " + listed + " of " : "") + count + " of " + data.length + " programs";
+      shown.textContent = shownText(listed, count, data.length, "programs");
       more.hidden = listed >= count;
     }
     Array.prototype.forEach.call(heads, function (th, n) {
@@ -104,14 +133,40 @@
     render();
   }
 
-  function safePage(page) { return /^[a-z0-9_.#-]+$/.test(page) && page.indexOf("..") < 0 ? page : "#"; }
+  // A page of the site, or a place on one ("#L12" on a source's page).
+  function safePage(page) {
+    return /^[a-z0-9_.-]*(#[A-Za-z0-9_-]+)?$/.test(page) && page !== "" && page.indexOf("..") < 0 ? page : "#";
+  }
 
-  var KINDS = ["program", "section", "member", "missing member"];
+  var KINDS = ["program", "section", "member", "missing member", "paragraph"];
 
+  // Items: [kind, name, description, program, page, where] for programs and
+  // members; [kind, name, description, program, line, procedure] for
+  // sections and paragraphs, line a number on the program's source page, a
+  // link of its own (a member's line), or 0, procedure its index among the
+  // program's (its anchor); [kind, name, description, program] for a
+  // section that is no procedure. Programs: [name, page, link of the first
+  // line or ""].
   function makeSearch(input, list, found, data) {
     var programs = data.programs, items = data.items;
-    function page(it) { return it[3] >= 0 ? programs[it[3]][1] + (it[0] === 1 ? "#tree" : "") : it[4]; }
-    function where(it) { return it[0] === 1 ? programs[it[3]][0] : it[0] === 2 ? it[5] : ""; }
+    function procedure(it) { return it[0] === 1 || it[0] === 4; }
+    // Where the hit is defined: the program's first line or the
+    // procedure's header on the source's page, a member's page; the
+    // program's page when the line is not known.
+    function target(it) {
+      if (it[3] < 0) return it[4];
+      var p = programs[it[3]];
+      if (!procedure(it)) return p[2] || p[1];
+      var line = it.length > 4 ? it[4] : 0;
+      if (typeof line === "string") return line;
+      if (line > 0 && p[2] !== "") return p[2].split("#")[0] + "#L" + line;
+      return page(it);
+    }
+    // Its program's page, at the procedure's row.
+    function page(it) {
+      return programs[it[3]][1] + (procedure(it) ? (it.length > 5 ? "#proc-" + it[5] : "#tree") : "");
+    }
+    function where(it) { return procedure(it) ? programs[it[3]][0] : it[0] === 2 ? it[5] : ""; }
     var haystack = items.map(function (it) { return (it[1] + " " + it[2] + " " + where(it)).toLowerCase(); });
     function apply() {
       var words = input.value.trim().toLowerCase().split(/\s+/).filter(function (w) { return w !== ""; });
@@ -129,7 +184,7 @@
         kind.className = "kind";
         kind.textContent = KINDS[it[0]];
         var a = document.createElement("a");
-        a.href = safePage(page(it));
+        a.href = safePage(target(it));
         a.textContent = it[1];
         li.appendChild(kind);
         li.appendChild(a);
@@ -140,10 +195,19 @@
           li.appendChild(d);
         }
         var place = where(it);
-        if (place !== "") {
+        if (place !== "" || it[3] >= 0) {
           var w = document.createElement("span");
           w.className = "desc";
-          w.textContent = " \u2014 " + place;
+          w.textContent = " \u2014 ";
+          if (it[3] >= 0) {
+            var to = document.createElement("a");
+            to.className = "page";
+            to.href = safePage(page(it));
+            to.textContent = place || "its page";
+            w.appendChild(to);
+          } else {
+            w.appendChild(document.createTextNode(place));
+          }
           li.appendChild(w);
         }
         list.appendChild(li);
@@ -155,6 +219,7 @@
   }
 
   document.querySelectorAll("table.sortable").forEach(makeSortable);
+  document.querySelectorAll("input.table-filter").forEach(makeTableFilter);
   var programs = document.getElementById("programs-data");
   if (programs)
     makeProgramTable(document.getElementById("programs"), JSON.parse(programs.textContent),

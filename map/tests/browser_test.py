@@ -13,9 +13,11 @@ one filter step.
     browser_test.py SITE ARTEFACTS [LARGE-SITE]     (exit 77: skipped, said why)
 
 With LARGE-SITE (for example the map of bench's 10,000 programs) it also
-times that index: first render and one filter step.
+times that index (first render and filter steps), its search page and its
+largest program page among the first 200.
 """
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -101,6 +103,112 @@ def visible_rows():
         " function (r) { return !r.hidden; }).map(function (r) { return r.cells[0].textContent; });")
 
 
+SOURCE_LINE = re.compile(r"^src-[a-z0-9_-]+\.html#L([1-9][0-9]*)$")
+
+
+def anchor_of(href):
+    """The id an href of the page names ("#proc-3" or "page.html#proc-3")."""
+    return href.partition("#")[2]
+
+
+def id_exists(anchor):
+    return browser.execute_script("return document.getElementById(arguments[0]) !== null", anchor)
+
+
+def search_hit_leads_to_its_line(result, name, program):
+    """A search hit: its name links to the line where it is defined (a
+    source page's line), and its program's link opens the program page at
+    the procedure's row."""
+    hit = result.find_element(By.CSS_SELECTOR, "a:not(.page)")
+    check(SOURCE_LINE.match(hit.get_dom_attribute("href")) is not None,
+          "the hit %s links to its source line: %r" % (name, hit.get_dom_attribute("href")))
+    result.find_element(By.CSS_SELECTOR, "a.page").click()
+    console_errors("the page of a search hit")
+    check(browser.find_element(By.TAG_NAME, "h1").text == program, "the hit's page link opens " + program)
+    anchor = browser.execute_script("return location.hash.slice(1)")
+    row = browser.execute_script("var e = document.getElementById(arguments[0]); return e ? e.cells[0].textContent : ''",
+                                 anchor)
+    check(anchor.startswith("proc-") and row == name, "the page opens at %s's row: #%s, %r" % (name, anchor, row))
+
+
+def picture_boxes_have_tips_and_links(program):
+    """Each box of the tree picture that stands for a procedure links to its
+    row and shows its description when pointed at."""
+    boxes = browser.execute_script(
+        "return Array.prototype.map.call(document.querySelectorAll('.picture svg a'), function (a) {"
+        " var t = a.querySelector('title'); return [a.getAttribute('xlink:href') || a.getAttribute('href'),"
+        " t ? t.textContent : null]; });")
+    procedures = [b for b in boxes if b[0].startswith("#proc-")]
+    check(len(procedures) >= 3, "%s's tree picture links its sections' rows: %r" % (program, boxes))
+    for href, tip in boxes:
+        check(tip, "a box of %s's pictures has a tip: %r" % (program, href))
+        if href.startswith("#"):
+            check(id_exists(anchor_of(href)), "a box's link %s names a row of the page" % href)
+    check(any(tip == "売上加算" for href, tip in procedures), "a box's tip is its description: %r" % procedures)
+    check(browser.execute_script(
+        "var s = document.querySelector('.picture svg'); return s.getBoundingClientRect().right"
+        " <= document.querySelector('main').getBoundingClientRect().right + 1"), "the picture stays within the page")
+
+
+def performed_from_links(program):
+    """The procedures' rows: every performed-from line links to its source
+    line, every procedure named links to its row, and a click goes there."""
+    items = browser.execute_script(
+        "return Array.prototype.map.call(document.querySelectorAll('table.procedures ul.reached li'), function (li) {"
+        " return [li.dataset.line, Array.prototype.map.call(li.querySelectorAll('a'),"
+        " function (a) { return [a.className, a.getAttribute('href')]; })]; });")
+    check(len(items) >= 3, "%s's procedures are performed from several lines: %r" % (program, items))
+    for line, links in items:
+        lines = [h for k, h in links if k == "line"]
+        m = SOURCE_LINE.match(lines[0]) if len(lines) == 1 else None
+        check(m is not None and m.group(1) == line, "a performed-from line links to line %s: %r" % (line, links))
+        for kind, href in links:
+            if kind == "name":
+                check(href.startswith("#proc-") and id_exists(anchor_of(href)), "a procedure's link names its row: " + href)
+    name = browser.find_element(By.CSS_SELECTOR, "table.procedures ul.reached li a.name")
+    target = anchor_of(name.get_dom_attribute("href"))
+    name.click()
+    check(browser.execute_script("return location.hash") == "#" + target, "a click on a procedure goes to its row")
+    check(len(browser.find_elements(By.CSS_SELECTOR, "table.procedures td .mark")) >= 1,
+          "%s's start or a never performed procedure is marked" % program)
+    browser.execute_script("document.getElementById('procedures').scrollIntoView()")
+    browser.save_screenshot(os.path.join(artefacts, "performed-from.png"))
+    console_errors(program + "'s procedures")
+
+
+def check_table_filter(page, table, noun, query):
+    """A table filtered as you type: the rows that hold the query stay, the
+    count says so, a query that matches nothing leaves none, and an empty
+    box shows every row again. query None: the first row's first cell."""
+    browser.get("file://" + page if os.path.isabs(page) else url(page))
+    console_errors(page)
+    box = browser.find_element(By.CSS_SELECTOR, "input.table-filter[data-table='%s']" % table)
+    rows_js = ("return Array.prototype.filter.call(document.getElementById(arguments[0]).tBodies[0].rows,"
+               " function (r) { return !r.hidden; }).map(function (r) { return r.textContent; });")
+    all_rows = browser.execute_script(rows_js, table)
+    shown = box.find_element(By.XPATH, "./following-sibling::span[@class='shown']")
+    total = len(all_rows)
+    check(total >= 1 and shown.text == "%d of %d %s" % (total, total, noun),
+          "%s: the %s table counts its rows: %r" % (page, table, shown.text))
+    if query is None:
+        query = browser.execute_script(
+            "return document.getElementById(arguments[0]).tBodies[0].rows[0].cells[0].textContent", table)
+    box.send_keys(query)
+    left = browser.execute_script(rows_js, table)
+    want = [r for r in all_rows if query.lower() in r.lower()]
+    check(len(left) >= 1 and len(left) == len(want), "%s: filter %r leaves %d rows: %d" % (table, query, len(want), len(left)))
+    check(shown.text == "%d of %d %s" % (len(left), total, noun), "%s: the count follows the filter: %r" % (table, shown.text))
+    box.clear()
+    box.send_keys("no-such-name-at-all")
+    check(browser.execute_script(rows_js, table) == [] and shown.text == "0 of %d %s" % (total, noun),
+          "%s: a filter that matches nothing leaves no row" % table)
+    box.clear()
+    browser.execute_script("arguments[0].dispatchEvent(new Event('input'))", box)
+    check(len(browser.execute_script(rows_js, table)) == total, "%s: an empty filter shows every row" % table)
+    no_alert(page)
+    console_errors(page)
+
+
 try:
     # The index: first render, filter as you type, sort.
     browser.get(url("index.html"))
@@ -140,7 +248,7 @@ try:
     check(browser.find_element(By.TAG_NAME, "h1").text == "URIAGE01", "URIAGE01's page opens")
     check("売上加算" in browser.page_source, "the descriptions show in Japanese")
     browser.save_screenshot(os.path.join(artefacts, "program.png"))
-    leaf = browser.find_element(By.XPATH, "//ul[@class='tree']//span[@class='name' and text()='READ-PROC']")
+    leaf = browser.find_element(By.XPATH, "//ul[@class='tree']//*[@class='name' and text()='READ-PROC']")
     check(shown(leaf), "a section under the root shows")
     browser.find_element(By.ID, "collapse-all").click()
     check(not shown(leaf), "collapse all hides it")
@@ -154,6 +262,7 @@ try:
     summary.click()
     check(shown(leaf), "and a second click opens it")
     check(len(browser.find_elements(By.CSS_SELECTOR, ".picture svg")) >= 1, "the module tree has a picture")
+    picture_boxes_have_tips_and_links("URIAGE01")
 
     # A member link and a CALL link.
     browser.find_element(By.CSS_SELECTOR, "a.member").click()
@@ -172,8 +281,8 @@ try:
     search.send_keys("金額")
     results = browser.find_elements(By.CSS_SELECTOR, "#results li")
     check(len(results) == 1 and "CALC-PROC" in results[0].text, "search 金額 finds CALC-PROC")
-    results[0].find_element(By.TAG_NAME, "a").click()
-    check(browser.find_element(By.TAG_NAME, "h1").text == "SUB02", "the result opens SUB02")
+    if results:
+        search_hit_leads_to_its_line(results[0], "CALC-PROC", "SUB02")
     browser.get(url("search.html"))
     search = browser.find_element(By.ID, "search")
     search.send_keys("<script>")
@@ -194,14 +303,14 @@ try:
             search = browser.find_element(By.ID, "search")
             search.clear()
             search.send_keys(name)
-            links = [a for a in browser.find_elements(By.CSS_SELECTOR, "#results li a") if a.text == name]
+            links = [a for a in browser.find_elements(By.CSS_SELECTOR, "#results li > a") if a.text == name]
             kinds = [li.find_element(By.CSS_SELECTOR, ".kind").text
                      for li in browser.find_elements(By.CSS_SELECTOR, "#results li")
                      if li.find_element(By.TAG_NAME, "a").text == name]
             check(len(links) == 1 and kinds == [kind], "search %s finds it once, as a %s" % (name, kind))
             if len(links) != 1:
                 continue
-            links[0].click()
+            links[0].find_element(By.XPATH, "./following-sibling::span/a[@class='page']").click()
             want = "MANY" + name[-3:]
             check(browser.find_element(By.TAG_NAME, "h1").text == want, "the result for %s opens %s" % (name, want))
             browser.back()
@@ -223,6 +332,7 @@ try:
               "END-PROC is performed from line 12 (the THRU range) and gone to from line 18: %r" % reached.get("END-PROC"))
         check(reached.get("INIT-PROC") == ["perform@12"], "INIT-PROC is performed from line 12: %r" % reached.get("INIT-PROC"))
         browser.save_screenshot(os.path.join(artefacts, "faithful-program.png"))
+        performed_from_links("OUTER")
         browser.find_element(By.XPATH, "//dt[text()='Contains']/following-sibling::dd[1]//a[text()='INNER']").click()
         console_errors("INNER's page")
         check(browser.find_element(By.TAG_NAME, "h1").text == "INNER", "the contained program's link opens INNER")
@@ -243,6 +353,13 @@ try:
     browser.get(url("call-graph.html"))
     console_errors("call-graph.html")
     check(len(browser.find_elements(By.CSS_SELECTOR, ".picture svg")) == 1, "the CALL graph has a picture")
+    tips = browser.execute_script(
+        "return Array.prototype.map.call(document.querySelectorAll('.picture svg g.node > title'),"
+        " function (t) { return t.textContent; });")
+    check(len(tips) >= 3 and not any(re.match(r"^n[0-9]+$", t) for t in tips),
+          "every box of the CALL graph has its tip: %r" % tips)
+    check(any(t.startswith("SUB01 (") for t in tips), "SUB01's box names its source: %r" % tips)
+    check_table_filter("call-graph.html", "calls", "CALLs", "SUB01")
     browser.save_screenshot(os.path.join(artefacts, "call-graph.png"))
 
     # Hostile names: shown as text, nothing runs, no markup from them.
@@ -260,8 +377,18 @@ try:
     check(browser.execute_script(
         "return Array.prototype.every.call(document.querySelectorAll('a'), function (a) {"
         " var h = a.getAttribute('href') || a.getAttribute('xlink:href') || '';"
-        " return /^[a-z0-9_.#-]+$/.test(h); })"), "every link is a page of the site")
+        " return /^[a-z0-9_.-]*(#[A-Za-z0-9_-]+)?$/.test(h) && h !== ''; })"), "every link is a page of the site")
     browser.save_screenshot(os.path.join(artefacts, "hostile.png"))
+    tips = browser.execute_script(
+        "return Array.prototype.map.call(document.querySelectorAll('.picture svg title'), function (t) { return t.textContent; });")
+    check(any("<script>" in t for t in tips), "a hostile name is a tip as text: %r" % tips)
+
+    check_table_filter("members.html", "members", "members", "TOKUI")
+    check_table_filter("missing.html", "missing-members", "missing members", None)
+    beyond = os.path.join(os.path.dirname(site), "beyond")
+    if os.path.isdir(beyond):
+        check_table_filter(os.path.join(beyond, "tables-files.html"), "sql-tables", "tables", None)
+        check_table_filter(os.path.join(beyond, "tables-files.html"), "files", "files", None)
     print("index: first render %d ms, one filter step %.1f ms" % (render_ms, filter_ms))
 
     if len(sys.argv) > 3:
@@ -292,6 +419,20 @@ try:
         print("large search (%d blocks): first render %d ms, search steps %s ms" %
               (browser.execute_script("return document.querySelectorAll('script.search-data').length"),
                render_ms, ", ".join("%.0f" % t for t in steps)))
+        # The program page with the most procedures among the first 200.
+        with open(os.path.join(large, "index.html"), encoding="utf-8") as f:
+            pages = re.findall(r'"(prog-[a-z0-9_-]+\.html)"', f.read())[:200]
+        biggest = max(pages, key=lambda p: os.path.getsize(os.path.join(large, p)))
+        times = []
+        for _ in range(3):
+            browser.get("file://" + os.path.join(large, biggest))
+            times.append(browser.execute_script(
+                "var t = performance.timing; return t.loadEventEnd > 0 ? t.loadEventEnd - t.navigationStart : -1;"))
+        console_errors("a large program page")
+        print("large program page %s (%d bytes, %d procedures): renders in %s ms" %
+              (biggest, os.path.getsize(os.path.join(large, biggest)),
+               browser.execute_script("return document.querySelectorAll('table.procedures tbody tr').length"),
+               ", ".join("%d" % t for t in times)))
 finally:
     browser.quit()
     shutil.rmtree(profile, ignore_errors=True)

@@ -73,9 +73,13 @@ fi
 # The pages list the same facts.
 outer=$(ls "$work"/site1/prog-outer-*.html)
 fields=$(ls "$work"/site1/member-fields-*.html)
-grep -qF 'data-line="12" data-how="perform">PERFORM from MAIN-PROC, line 12 (INIT-PROC THRU END-PROC)</li>' "$outer" ||
+line_link='<a class="line" href="src-[a-z0-9_-]+[.]html#L'
+grep -qE 'data-line="12" data-how="perform">PERFORM from <a class="name" href="#proc-0">MAIN-PROC</a>, '"$line_link"'12">line 12</a> [(]INIT-PROC THRU END-PROC[)]</li>' "$outer" ||
     fail "OUTER's page: the THRU range does not reach END-PROC"
-grep -qF 'data-how="go-to">GO TO from INIT-PROC, line 18</li>' "$outer" || fail "OUTER's page: no GO TO"
+grep -qE 'data-how="go-to">GO TO from <a class="name" href="#proc-1">INIT-PROC</a>, '"$line_link"'18">line 18</a></li>' "$outer" ||
+    fail "OUTER's page: no GO TO"
+grep -qE '<tr id="proc-0"><td class="name">MAIN-PROC</td><td>section</td><td>'"$line_link"'11">line 11</a></td>' "$outer" ||
+    fail "OUTER's page: MAIN-PROC's row is not its anchor with its line"
 grep -qF '<span class="mark">missing-member</span> line 9: NOWHERE' "$outer" || fail "OUTER's page: no diagnostic"
 grep -qF '<dt>Contains</dt>' "$outer" || fail "OUTER's page: the contained program is not listed"
 grep -qF 'through COPYLIB/RECS.CPY line 3 (depth 2)' "$fields" || fail "FIELDS's page: not copied through RECS"

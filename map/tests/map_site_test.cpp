@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
 #include "map/console.h"
+#include "map/faithful.h"
 #include "map/outputs.h"
 #include "map/site.h"
 #include "map/tree_svg.h"
@@ -483,4 +485,198 @@ TEST(site_pages, edge_kinds_tables_and_files) {
     EXPECT_NE(index.find("<b>2</b> dynamic CALLs resolved, <b>1</b> unresolved"), std::string::npos);
     EXPECT_NE(index.find("<b>1</b> CICS LINKs, <b>1</b> XCTLs"), std::string::npos);
     EXPECT_NE(index.find("<b>1</b> SQL tables, <b>1</b> files"), std::string::npos);
+}
+
+namespace {
+
+vmap::procedure_fact procedure(const std::string& name, int file, int line, bool is_section = true,
+                               const std::string& desc = "") {
+    vmap::procedure_fact h;
+    h.name = name;
+    h.desc = desc;
+    h.is_section = is_section;
+    h.at.file = file;
+    h.at.line = line;
+    return h;
+}
+
+vmap::perform_record perform(const std::string& first, const std::string& last, const std::string& from, int line) {
+    vmap::perform_record s;
+    s.first = first;
+    s.last = last;
+    s.from = from;
+    s.at.line = line;
+    return s;
+}
+
+const char* const hostile = "D<b>&\"'";
+
+// A program whose facts reach its procedures in every way: MAIN performs
+// A THRU C (B inside the range) and the paragraph D, A goes to C, LOST in
+// a member is never reached.
+vmap::code_base reached_sample() {
+    vmap::program_data p;
+    p.source = "src/P.CBL";
+    p.program_name = "P";
+    p.dialect = "default";
+    vmap::faithful_program& f = p.faithful;
+    f.present = true;
+    f.files = {"src/P.CBL", "lib/M.CPY"};
+    f.first.line = 1;
+    f.procedures = {procedure("MAIN", 0, 3), procedure("A", 0, 10, true, "<i>first</i>"), procedure("B", 0, 14),
+                    procedure("C", 0, 20), procedure(hostile, 0, 22, false, "x</title><script>y</script>"),
+                    procedure("LOST", 1, 5), procedure("C-EXIT", 0, 24, false), procedure("IDLE", 0, 26),
+                    procedure("IDLE-EXIT", 0, 27, false)};
+    f.procedures[4].section = "C";
+    f.procedures[6].section = "C";
+    f.procedures[8].section = "IDLE";
+    f.performs = {perform("A", "C", "MAIN", 4), perform(hostile, "", "MAIN", 5)};
+    vmap::go_to_record go;
+    go.targets = {"C"};
+    go.from = "A";
+    go.at.line = 11;
+    f.go_tos = {go};
+    f.reached_from = vmap::reached_from(f);
+    p.sections = {{"A", "<i>first</i>"}, {"LOST", ""}, {"GHOST", "core"}};
+    p.tree = {line(0, "P", vmap::entry_kind::root, true), line(1, "MAIN", vmap::entry_kind::perform, true),
+              line(2, "A", vmap::entry_kind::perform), line(2, hostile, vmap::entry_kind::perform)};
+    p.tree[2].has_desc = true;
+    p.tree[2].desc = "<i>first</i>";
+    p.unperformed = {{"LOST", "gone"}};
+    return vmap::build_code_base({p});
+}
+
+// The cell of the row with that anchor ("proc-<n>"), by column.
+std::string row_of(const std::string& page, const std::string& anchor) {
+    const size_t at = page.find("<tr id=\"" + anchor + "\">");
+    if (at == std::string::npos) return "";
+    return page.substr(at, page.find("</tr>", at) - at);
+}
+
+}  // namespace
+
+// Each procedure is an anchor of its own; its line, and every line that
+// performs it or goes to it, link to the source's page; the THRU ranges
+// it stands in are listed, the start and the procedures nothing reaches
+// are marked; the trees and the unused chapter link the anchors.
+TEST(site_pages, procedures_performed_from_and_their_anchors) {
+    vmap::code_base cb = reached_sample();
+    vmap::cp932_converter c;
+    vmap::graph_drawer drawer;
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, c);
+    const vmap::site_input site{cb, view, &drawer};
+    const std::string page = vmap::program_page(site, 0);
+    const std::string source = cb.text_files[0].page, member = cb.text_files[1].page;
+    ASSERT_EQ(source.rfind("src-", 0), 0u);
+
+    // Every id of the page once, none made from a name.
+    std::set<std::string> ids;
+    for (size_t at = page.find(" id=\""); at != std::string::npos; at = page.find(" id=\"", at + 1)) {
+        const std::string id = page.substr(at + 5, page.find('"', at + 5) - at - 5);
+        EXPECT_TRUE(ids.insert(id).second) << id;
+        EXPECT_EQ(id.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"), std::string::npos) << id;
+    }
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(ids.count("proc-" + std::to_string(k)), 1u) << k;
+
+    struct {
+        const char* anchor;
+        std::vector<std::string> has;
+        std::vector<std::string> lacks;
+    } rows[] = {
+        {"proc-0", {"<a class=\"line\" href=\"" + source + "#L3\">line 3</a>", "Start of the program"}, {"Never performed"}},
+        {"proc-1",
+         {"PERFORM from <a class=\"name\" href=\"#proc-0\">MAIN</a>, <a class=\"line\" href=\"" + source +
+              "#L4\">line 4</a> (A THRU C)",
+          "<a class=\"name\" href=\"#proc-1\">A</a> THRU <a class=\"name\" href=\"#proc-3\">C</a>"},
+         {"Never performed", "Start of"}},
+        // Inside the range, not one of its ends.
+        {"proc-2", {"#L4\">line 4</a> (A THRU C)", "<a class=\"name\" href=\"#proc-1\">A</a> THRU"}, {"Never performed"}},
+        {"proc-3",
+         {"#L4\">line 4</a> (A THRU C)",
+          "GO TO from <a class=\"name\" href=\"#proc-1\">A</a>, <a class=\"line\" href=\"" + source + "#L11\">line 11</a>"},
+         {"Never performed"}},
+        {"proc-4", {"D&lt;b&gt;&amp;&quot;&#39;", "#L5\">line 5</a></li>"}, {"THRU", "Never performed", "<b>"}},
+        {"proc-5",
+         {"<a class=\"line\" href=\"" + member + "#L5\">lib/M.CPY line 5</a>",
+          "<span class=\"mark never\">Never performed</span>"},
+         {"<ul"}},
+        // Paragraphs nothing names: of a section that runs, and of one that
+        // never does.
+        {"proc-6", {"<span class=\"mark part-of\">Runs in section</span> <a class=\"name\" href=\"#proc-3\">C</a>"},
+         {"Never performed"}},
+        {"proc-8", {"<span class=\"mark never\">Never performed</span>"}, {"Runs in"}},
+    };
+    for (const auto& r : rows) {
+        const std::string row = row_of(page, r.anchor);
+        ASSERT_FALSE(row.empty()) << r.anchor;
+        for (const std::string& s : r.has) EXPECT_NE(row.find(s), std::string::npos) << r.anchor << ": " << s << "\n" << row;
+        for (const std::string& s : r.lacks) EXPECT_EQ(row.find(s), std::string::npos) << r.anchor << ": " << s;
+    }
+    EXPECT_EQ(count(page, "Never performed</span>"), 3u);  // LOST, IDLE and IDLE-EXIT
+
+    // The module tree, its picture and the unused chapter link the anchors.
+    EXPECT_NE(page.find("<summary><a class=\"name\" href=\"#proc-0\">MAIN</a>"), std::string::npos);
+    EXPECT_NE(page.find("<li><a class=\"name\" href=\"#proc-4\">D&lt;b&gt;&amp;&quot;&#39;</a>"), std::string::npos);
+    EXPECT_NE(page.find("<li><a class=\"name\" href=\"#proc-5\">LOST</a> <span class=\"desc\">(gone)</span>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<a xlink:href=\"#proc-1\"><g><title>&lt;i&gt;first&lt;/i&gt;</title><polygon"), std::string::npos);
+    // A box without a description of its line takes its procedure's.
+    EXPECT_NE(page.find("<a xlink:href=\"#proc-4\"><g><title>x&lt;/title&gt;&lt;script&gt;y&lt;/script&gt;</title>"),
+              std::string::npos);
+    EXPECT_EQ(count(page, "<script"), 1u);
+    EXPECT_EQ(page.find("<i>"), std::string::npos);
+}
+
+// Search items lead to where each is defined: the program's first line,
+// a procedure's header (a line of the source, or a link of its own in a
+// member), with the procedure's anchor on the program page.
+TEST(site_pages, search_items_lead_to_their_lines) {
+    vmap::code_base cb = reached_sample();
+    vmap::cp932_converter c;
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, c);
+    const vmap::site_input site{cb, view, nullptr};
+    const std::string data = vmap::search_block_data(site, 0);
+    const std::string source = cb.text_files[0].page, member = cb.text_files[1].page;
+    // The procedures in their order with their anchors (the paragraphs
+    // that nothing names nor describes left out), then the core's names
+    // that are no procedure.
+    const std::string want = "{\"items\":[[0,\"P\",\"src/P.CBL\",0],[1,\"MAIN\",\"\",0,3,0],"
+                             "[1,\"A\",\"\\u003ci\\u003efirst\\u003c/i\\u003e\",0,10,1],[1,\"B\",\"\",0,14,2],"
+                             "[1,\"C\",\"\",0,20,3],[4,\"D\\u003cb\\u003e\\u0026\\\"'\",\"x\\u003c/title\\u003e"
+                             "\\u003cscript\\u003ey\\u003c/script\\u003e\",0,22,4],[1,\"LOST\",\"\",0,\"" + member +
+                             "#L5\",5],[1,\"IDLE\",\"\",0,26,7],"
+                             "[1,\"GHOST\",\"core\",0]],\"programs\":[[\"P\",\"" + cb.pages[0] + "\",\"" + source +
+                             "#L1\"]]}";
+    EXPECT_EQ(data, want);
+    EXPECT_EQ(data.find("<"), std::string::npos);
+}
+
+// Filters on the tables of the code base's pages; tips on the CALL graph's
+// boxes.
+TEST(site_pages, table_filters_and_graph_tips) {
+    vmap::code_base cb = sample();
+    vmap::cp932_converter c;
+    vmap::graph_drawer drawer;
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, c);
+    const vmap::site_input site{cb, view, &drawer};
+    struct {
+        std::string page;
+        const char* table;
+    } pages[] = {{vmap::members_page(site), "members"}, {vmap::missing_page(site), "missing-members"},
+                 {vmap::call_graph_page(site), "calls"}};
+    for (const auto& p : pages) {
+        EXPECT_NE(p.page.find("<input class=\"table-filter\" type=\"search\" data-table=\"" + std::string(p.table) + "\""),
+                  std::string::npos) << p.table;
+        EXPECT_EQ(count(p.page, "<table class=\"sortable\" id=\"" + std::string(p.table) + "\">"), 1u) << p.table;
+    }
+    const std::string& graph = pages[2].page;
+    EXPECT_NE(graph.find("<title>&lt;script&gt;SUB (src/SUB.CBL)</title>"), std::string::npos) << graph;
+    EXPECT_NE(graph.find("<title>not a program of the code base</title>"), std::string::npos);
+    EXPECT_EQ(count(graph, "<script"), 1u);
+
+    std::vector<vmap::graph_node> nodes(2);
+    nodes[0].tip = "a<b>";
+    const std::string svg = "<title>G</title><title>n0</title><title>n0&#45;&gt;n1</title><title>n1</title><title>n12</title>";
+    EXPECT_EQ(vmap::with_node_tips(svg, nodes),
+              "<title>G</title><title>a&lt;b&gt;</title><title>n0&#45;&gt;n1</title><title>n1</title><title>n12</title>");
 }

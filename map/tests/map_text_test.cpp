@@ -138,8 +138,10 @@ TEST(html_escape, leaves_no_markup) {
 TEST(html_links, only_pages_of_the_site) {
     EXPECT_EQ(vmap::safe_href("prog-main-0123456789.html"), "prog-main-0123456789.html");
     EXPECT_EQ(vmap::safe_href("prog-main-0123456789.html#tree"), "prog-main-0123456789.html#tree");
+    EXPECT_EQ(vmap::safe_href("#proc-12"), "#proc-12");
+    EXPECT_EQ(vmap::safe_href("src-main-0123456789.html#L12"), "src-main-0123456789.html#L12");
     for (const char* bad : {"javascript:alert(1)", "../x.html", "/etc/passwd", "a/b.html", "", "..", "a b.html",
-                            "x\".html", "HTTP.html"})
+                            "x\".html", "HTTP.html", "#", "##x", "#a#b", "#a b", "#x\"y", "Src.html#L1", "a.html#L:1"})
         EXPECT_EQ(vmap::safe_href(bad), "#") << bad;
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks a site that vantrel-map wrote, without a browser:
 - links: every href, src and xlink:href of every page names a file of the
-  site (and an id of it when it has a fragment); every program of map.json
+  site (and an id of it when it has a fragment; "#id" an id of the page
+  itself); a line of a source's page ("src-....html#L12") is checked by
+  its form alone while the site writes no source pages; every program of map.json
   that was read has its page, linked to its page of vantrel's document,
   every copy member its page;
 - safety: no page holds an element, attribute or script that a name from a
@@ -18,7 +20,8 @@ import sys
 
 site = sys.argv[1]
 failures = []
-PAGE = re.compile(r"^[a-z0-9_.-]+(#[A-Za-z0-9_-]+)?$")
+PAGE = re.compile(r"^([a-z0-9_.-]+(#[A-Za-z0-9_-]+)?|#[A-Za-z0-9_-]+)$")
+SOURCE_LINE = re.compile(r"^src-[a-z0-9_-]+\.html#L[1-9][0-9]*$")
 OWN_TAGS = {"html", "head", "meta", "title", "link", "body", "nav", "a", "main", "h1", "h2", "h3", "ul", "li",
             "b", "p", "input", "span", "table", "thead", "tbody", "tr", "th", "td", "dl", "dt", "dd", "details",
             "summary", "button", "div", "script", "svg", "g", "polygon", "path", "text", "ellipse", "title",
@@ -77,8 +80,13 @@ if len(rows) == 0:
     failures.append("index.html: no rows of programs")
 pages["index.html"].links += [r[1] for r in rows if r[1]]
 
+source_pages = any(name.startswith("src-") for name in pages)
 for name, p in pages.items():
     for link in p.links:
+        if not source_pages and link.startswith("src-"):
+            if not SOURCE_LINE.match(link):
+                failures.append("%s: a link to a source line of another form: %r" % (name, link))
+            continue
         if not PAGE.match(link) and not link.startswith("assets/"):
             failures.append("%s: a link outside the site: %r" % (name, link))
             continue
