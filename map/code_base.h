@@ -193,6 +193,9 @@ private:
 // facts, or the core's CALL entries: static), each kind, target and
 // identifier once, in statement order, unresolved.
 std::vector<call_link> program_call_links(const program_data& p, int from);
+// The edge kind of a CALL statement's names: CICS LINK or XCTL by how it
+// calls, else static for a literal and dynamic for an identifier.
+call_kind call_kind_of(const call_record& c);
 
 // A file name for a page: prefix, the name's letters, digits, "-" and "_"
 // in lower case, and a hash of the key's exact bytes, so that names that
