@@ -204,18 +204,19 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
         std::fprintf(errors(), "vantrel-map: no source could be read; nothing written\n");
         return map_nothing_read;
     }
-    const vmap::code_base_view view = vmap::make_code_base_view(cb, converter, std::move(read.views));
-    timer.mark("code base");
-
     std::string warning;
     try {
         const vmap::site_swap::places fresh = swap.make_fresh();
-        vmap::graph_drawer drawer;
         const auto signalled = [&stop] { return stop.pending() != 0; };
-        // The database is written on a thread of its own while the site is.
+        // The database is written on a thread of its own, from here on
+        // while the view and the site are made.
         vmap::db_thread db(cb, converter, fresh.db_file, signalled);
+        const vmap::code_base_view view = vmap::make_code_base_view(cb, converter, std::move(read.views));
+        timer.mark("code base");
+        vmap::graph_drawer drawer;
         vmap::write_outputs(cb, view, {fresh.site_dir, fresh.json_file, signalled, hooks.page_error}, converter, &drawer,
                             pool, std::move(read.document_pages));
+        timer.mark("site");
         db.finish("cannot write the database " + swap.db_target());
         timer.mark("written");
         if (const int signal = swap.put_in_place(hooks, stop, warning)) {
@@ -288,6 +289,7 @@ int main(int argc, char** argv) {
     // threads, alternating runs: reading 3.49-3.77 s without, 2.67-2.69 s
     // with).
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    vmap::configure_sqlite();
     const std::string missing_value = vmap::check_option_values(app, argc, argv);
     if (!missing_value.empty()) {
         std::fprintf(stderr, "vantrel-map: %s\n", vmap::console_text(missing_value).c_str());

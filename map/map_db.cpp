@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -14,15 +16,19 @@ namespace vmap {
 
 namespace {
 
+// SQLite's reason, and the system's when a system call failed.
 [[noreturn]] void db_fail(sqlite3* db, const std::string& what) {
-    throw std::runtime_error(what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory"));
+    if (db == nullptr) throw std::runtime_error(what + ": out of memory");
+    std::string reason = sqlite3_errmsg(db);
+    if (const int error = sqlite3_system_errno(db)) reason += std::string(" (") + std::strerror(error) + ")";
+    throw std::runtime_error(what + ": " + reason);
 }
 
 // The connection, closed when it goes.
 class connection {
 public:
     explicit connection(const std::string& file) {
-        const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+        const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) db_fail(db_, "cannot open it");
     }
     ~connection() { sqlite3_close(db_); }
@@ -49,13 +55,19 @@ class insert {
 public:
     insert(sqlite3* db, const char* sql) : db_(db) {
         if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK) db_fail(db, sql);
+        slots_.resize(static_cast<size_t>(sqlite3_bind_parameter_count(s_)));
     }
     ~insert() { sqlite3_finalize(s_); }
     insert(const insert&) = delete;
     insert& operator=(const insert&) = delete;
 
-    insert& put(const std::string& text) {
-        return check(sqlite3_bind_text(s_, ++at_, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+    // The text is kept in the parameter's slot until the row is run, so
+    // SQLite reads it there instead of copying it.
+    insert& put(std::string text) {
+        if (static_cast<size_t>(at_) >= slots_.size()) throw std::logic_error("more values than the insert has");
+        std::string& slot = slots_[static_cast<size_t>(at_)];
+        slot.swap(text);
+        return check(sqlite3_bind_text(s_, ++at_, slot.data(), static_cast<int>(slot.size()), SQLITE_STATIC));
     }
     insert& put(const char* text) { return put(std::string(text)); }
     insert& put(std::int64_t n) { return check(sqlite3_bind_int64(s_, ++at_, n)); }
@@ -85,7 +97,19 @@ private:
     sqlite3* db_;
     sqlite3_stmt* s_ = nullptr;
     int at_ = 0;
+    std::vector<std::string> slots_;  // per parameter: the text bound
 };
+
+// The statement's first 12 bytes, past blanks and "--" comments.
+std::string statement_start(const std::string& sql) {
+    size_t at = 0;
+    while (at < sql.size()) {
+        if (std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
+        else if (sql.compare(at, 2, "--") == 0) at = std::min(sql.size(), sql.find('\n', at));
+        else break;
+    }
+    return sql.substr(at, 12);
+}
 
 // Runs the schema's statements: the tables now, the indexes (returned)
 // after the rows, which makes them in one go.
@@ -98,7 +122,7 @@ std::vector<std::string> make_tables(sqlite3* db) {
         if (sqlite3_prepare_v2(db, at, -1, &s, &rest) != SQLITE_OK) db_fail(db, "the schema");
         if (s != nullptr) {
             const std::string sql = sqlite3_sql(s);
-            if (sql.compare(0, 12, "CREATE INDEX") == 0) {
+            if (statement_start(sql) == "CREATE INDEX") {
                 indexes.push_back(sql);
             } else if (sqlite3_step(s) != SQLITE_DONE) {
                 sqlite3_finalize(s);
@@ -142,8 +166,6 @@ public:
         for (const member_use& m : cb_.members)
             member_by_file_.emplace(m.file, members_.put(text(m.name)).put(false).put(source_id(m.file, "member"))
                                                 .put_or_null(optional(m.title)).run());
-        for (const member_use& m : cb_.missing)
-            missing_by_name_.emplace(m.name, members_.put(text(m.name)).put(true).null().null().run());
         for (const file_use& f : cb_.files) files_.put(text(f.assign)).put(f.literal).run();
         for (const sql_table_use& t : cb_.sql_tables) tables_.put_or_null(optional(t.schema)).put(text(t.table)).run();
         for (size_t i = 0; i < cb_.programs.size(); ++i) {
@@ -238,7 +260,8 @@ private:
     }
 
     // The member a COPY names: by its file when one was read, by its name
-    // when missing; a member the code base's lists lack gets its row here.
+    // as the COPY writes it when missing. Found members come first, with
+    // the titles of the code base's list; any other gets its row here.
     std::int64_t member_of(const copy_record& k) {
         if (!k.file.empty()) {
             auto found = member_by_file_.find(k.file);
@@ -291,6 +314,10 @@ private:
 };
 
 }  // namespace
+
+bool configure_sqlite() {
+    return sqlite3_config(SQLITE_CONFIG_MULTITHREAD) == SQLITE_OK && sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+}
 
 void write_map_db(const code_base& cb, const cp932_converter& c, const std::string& file,
                   const std::function<bool()>& stopped) {

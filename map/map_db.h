@@ -19,6 +19,12 @@ namespace vmap {
 extern const char map_db_schema[];
 extern const std::size_t map_db_schema_size;
 
+// Sets SQLite up for connections that each stay on one thread, without
+// its memory statistics (together half the time of an insert, measured):
+// before any other call of SQLite, once a process. False when SQLite was
+// already in use, which then keeps its default (slower, as correct).
+bool configure_sqlite();
+
 // Writes the database into file, which must not exist or be empty (the
 // caller's temporary). Throws std::runtime_error with SQLite's reason when
 // any step fails, or when stopped (asked before each program) says so; the

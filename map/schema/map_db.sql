@@ -8,7 +8,10 @@
 -- code is a pair: source_id, the file (a source or a copy member's file,
 -- see sources) and line, 1-based. Every id is the row's place in its table
 -- counted from 1 (programs: map.json's programs, in the same order).
--- Kinds, modes and forms are the words map.json uses.
+-- Kinds, modes and forms are the words map.json uses. The indexes serve
+-- the questions asked across programs: a program, member, file or table by
+-- name, and who copies, calls, performs, opens or names it; a program's own
+-- rows are few enough to scan.
 
 -- Every file a program was read from: its source, and each member's file
 -- its COPY statements read.
@@ -17,7 +20,6 @@ CREATE TABLE sources (
     path TEXT NOT NULL,
     kind TEXT NOT NULL             -- 'program' (a source of the run) or 'member'
 );
-CREATE INDEX sources_by_path ON sources(path);
 
 -- Every program of every source; an unreadable source has one row, with
 -- the reason in error and nothing in the other tables.
@@ -44,7 +46,6 @@ CREATE TABLE sections (
     line INTEGER NOT NULL,         -- the header
     last_line INTEGER NOT NULL     -- its last token
 );
-CREATE INDEX sections_by_program ON sections(program_id, name);
 
 CREATE TABLE paragraphs (
     id INTEGER PRIMARY KEY,
@@ -57,7 +58,6 @@ CREATE TABLE paragraphs (
     line INTEGER NOT NULL,
     last_line INTEGER NOT NULL
 );
-CREATE INDEX paragraphs_by_program ON paragraphs(program_id, name);
 
 -- Each procedure a statement reaches: a PERFORM (one row for every
 -- procedure of a THRU range, with the range in first and last) or a GO TO.
@@ -93,11 +93,9 @@ CREATE TABLE calls (
     name_line INTEGER
 );
 CREATE INDEX calls_by_callee ON calls(callee_id);
-CREATE INDEX calls_by_target ON calls(target);
-CREATE INDEX calls_by_program ON calls(program_id);
 
--- Copy members: each member's file that was read, and each missing member
--- by name.
+-- Copy members: each member's file that was read, then each missing
+-- member by its name as first written, in the order of the first COPY of it.
 CREATE TABLE members (
     id INTEGER PRIMARY KEY,
     name TEXT NOT NULL,            -- without quotes
@@ -120,7 +118,6 @@ CREATE TABLE copies (
     line INTEGER NOT NULL
 );
 CREATE INDEX copies_by_member ON copies(member_id);
-CREATE INDEX copies_by_program ON copies(program_id);
 
 -- Files by their ASSIGN name across programs (a word's letters compared
 -- without regard to case, a literal exactly), as the map's file pages.
@@ -144,8 +141,7 @@ CREATE TABLE file_uses (
     source_id INTEGER NOT NULL REFERENCES sources(id),
     line INTEGER NOT NULL
 );
-CREATE INDEX file_uses_by_file ON file_uses(file_id, verb, mode);
-CREATE INDEX file_uses_by_program ON file_uses(program_id);
+CREATE INDEX file_uses_by_file ON file_uses(file_id);
 
 -- Tables EXEC SQL names, by schema and name compared without regard to
 -- case of ASCII letters, spelled as first found.
@@ -167,5 +163,4 @@ CREATE TABLE table_uses (
     source_id INTEGER NOT NULL REFERENCES sources(id),
     line INTEGER NOT NULL
 );
-CREATE INDEX table_uses_by_table ON table_uses(table_id, kind);
-CREATE INDEX table_uses_by_program ON table_uses(program_id);
+CREATE INDEX table_uses_by_table ON table_uses(table_id);
