@@ -150,7 +150,8 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
         wrong = vmap::check_output_against_inputs("--json", o.json_file, swap.json_target(), o.names, o.patterns,
                                                   o.copy_dirs);
     if (wrong.empty() && refused.status == 0 && !o.db_file.empty())
-        wrong = vmap::check_output_against_inputs("--db", o.db_file, swap.db_target(), o.names, o.patterns, o.copy_dirs);
+        wrong = vmap::check_output_against_inputs("--db", o.db_file, swap.db_target(), o.names, o.patterns,
+                                                  o.copy_dirs);
     if (!wrong.empty()) refused = {map_usage, wrong};
     if (refused.status != 0) {
         say(refused.message);
@@ -214,8 +215,8 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
         const vmap::code_base_view view = vmap::make_code_base_view(cb, converter, std::move(read.views));
         timer.mark("code base");
         vmap::graph_drawer drawer;
-        vmap::write_outputs(cb, view, {fresh.site_dir, fresh.json_file, signalled, hooks.page_error}, converter, &drawer,
-                            pool, std::move(read.document_pages));
+        vmap::write_outputs(cb, view, {fresh.site_dir, fresh.json_file, signalled, hooks.page_error}, converter,
+                            &drawer, pool, std::move(read.document_pages));
         timer.mark("site");
         db.finish("cannot write the database " + swap.db_target());
         timer.mark("written");

@@ -28,8 +28,12 @@ namespace {
 class connection {
 public:
     explicit connection(const std::string& file) {
-        const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) db_fail(db_, "cannot open it");
+        constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) == SQLITE_OK) return;
+        // A handle comes back even from a failed open, with the reason.
+        const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw std::runtime_error("cannot open it: " + reason);
     }
     ~connection() { sqlite3_close(db_); }
     connection(const connection&) = delete;
@@ -167,7 +171,8 @@ public:
             member_by_file_.emplace(m.file, members_.put(text(m.name)).put(false).put(source_id(m.file, "member"))
                                                 .put_or_null(optional(m.title)).run());
         for (const file_use& f : cb_.files) files_.put(text(f.assign)).put(f.literal).run();
-        for (const sql_table_use& t : cb_.sql_tables) tables_.put_or_null(optional(t.schema)).put(text(t.table)).run();
+        for (const sql_table_use& t : cb_.sql_tables)
+            tables_.put_or_null(optional(t.schema)).put(text(t.table)).run();
         for (size_t i = 0; i < cb_.programs.size(); ++i) {
             if (stopped && stopped()) throw std::runtime_error("stopped");
             program(i);
@@ -192,7 +197,8 @@ private:
         const bool facts = p.status != read_status::unreadable && f.present;
         const std::int64_t id = static_cast<std::int64_t>(i) + 1;
         const std::int64_t source = source_id(p.source, "program");
-        programs_.put(id).put(text(p.program_name)).put(source).put(status_name(p.status)).put_or_null(optional(p.error));
+        programs_.put(id).put(text(p.program_name)).put(source).put(status_name(p.status));
+        programs_.put_or_null(optional(p.error));
         programs_.id(facts && f.parent >= 0 ? f.parent + 1 : -1);
         if (facts) programs_.put(f.first.line).put(f.last.line);
         else programs_.null().null();
@@ -202,15 +208,15 @@ private:
         for (size_t k = 1; k < f.files.size(); ++k) file_ids_.push_back(source_id(f.files[k], "member"));
         procedures(id, f);
         for (const performed_from& r : f.reached_from)
-            at(performs_.put(id).put(text(r.procedure)).put(r.how).put_or_null(optional(r.first)).put_or_null(optional(r.last))
-                   .put(text(r.from)), r.at).run();
+            at(performs_.put(id).put(text(r.procedure)).put(r.how).put_or_null(optional(r.first))
+                   .put_or_null(optional(r.last)).put(text(r.from)), r.at).run();
         calls(id, f);
         copies(id, f);
         file_uses(id, f, cb_.facts[i]);
         for (size_t k = 0; k < f.sql_tables.size() && k < cb_.facts[i].sql_tables.size(); ++k) {
             const sql_table_record& t = f.sql_tables[k];
-            at(table_uses_.put(id).put(cb_.facts[i].sql_tables[k] + 1).put(sql_name(t.kind)).put_or_null(optional(t.cursor))
-                   .put(text(t.from)), t.at).run();
+            table_uses_.put(id).put(cb_.facts[i].sql_tables[k] + 1).put(sql_name(t.kind));
+            at(table_uses_.put_or_null(optional(t.cursor)).put(text(t.from)), t.at).run();
         }
     }
 
@@ -266,7 +272,8 @@ private:
         if (!k.file.empty()) {
             auto found = member_by_file_.find(k.file);
             if (found != member_by_file_.end()) return found->second;
-            const std::int64_t id = members_.put(text(k.member)).put(false).put(source_id(k.file, "member")).null().run();
+            const std::int64_t file = source_id(k.file, "member");
+            const std::int64_t id = members_.put(text(k.member)).put(false).put(file).null().run();
             member_by_file_.emplace(k.file, id);
             return id;
         }
@@ -316,7 +323,8 @@ private:
 }  // namespace
 
 bool configure_sqlite() {
-    return sqlite3_config(SQLITE_CONFIG_MULTITHREAD) == SQLITE_OK && sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    return sqlite3_config(SQLITE_CONFIG_MULTITHREAD) == SQLITE_OK &&
+           sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
 }
 
 void write_map_db(const code_base& cb, const cp932_converter& c, const std::string& file,

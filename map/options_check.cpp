@@ -73,9 +73,10 @@ std::string check_copy_dirs(const std::vector<std::string>& copy_dirs) {
     return "";
 }
 
-std::string check_output_against_inputs(const std::string& option, const std::string& file, const std::string& resolved,
-                                      const std::vector<std::string>& names, const std::vector<std::string>& patterns,
-                                      const std::vector<std::string>& copy_dirs) {
+std::string check_output_against_inputs(const std::string& option, const std::string& file,
+                                        const std::string& resolved, const std::vector<std::string>& names,
+                                        const std::vector<std::string>& patterns,
+                                        const std::vector<std::string>& copy_dirs) {
     const std::string file_name = std::filesystem::path(resolved).filename().string();
     for (const std::string& name : names) {
         const std::string r = resolve_path(name);

@@ -28,8 +28,9 @@ std::string check_copy_dirs(const std::vector<std::string>& copy_dirs);
 // An output file (option: "--json" or "--db", resolved) must not be a
 // source of the run (named, or a file a walked folder would give) nor lie
 // in a copy library. "" or the message.
-std::string check_output_against_inputs(const std::string& option, const std::string& file, const std::string& resolved,
-                                      const std::vector<std::string>& names, const std::vector<std::string>& patterns,
-                                      const std::vector<std::string>& copy_dirs);
+std::string check_output_against_inputs(const std::string& option, const std::string& file,
+                                        const std::string& resolved, const std::vector<std::string>& names,
+                                        const std::vector<std::string>& patterns,
+                                        const std::vector<std::string>& copy_dirs);
 
 }  // namespace vmap

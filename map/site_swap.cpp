@@ -285,7 +285,10 @@ refusal site_swap::set_db(const std::string& db_file) {
     db_.target = resolved;
     db_.parent = p.parent_path().string();
     db_.name = p.filename().string();
-    if (access(db_.parent.c_str(), F_OK) == 0 && faccessat(AT_FDCWD, db_.parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    // Its folder, when there, must let the file be made (the site's own
+    // check, before anything is read).
+    if (access(db_.parent.c_str(), F_OK) == 0 &&
+        faccessat(AT_FDCWD, db_.parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         return {3, "cannot write in " + db_.parent + ": " + reason(errno)};
     return {};
 }
