@@ -53,6 +53,14 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// A text to bind: bytes the record keeps (ASCII, the same in UTF-8), or
+// UTF-8 made from CP932.
+struct db_text {
+    const std::string* kept = nullptr;
+    std::string made;
+    bool empty() const { return kept != nullptr ? kept->empty() : made.empty(); }
+};
+
 // One prepared INSERT: each put binds the next parameter, run steps it
 // and makes it ready for the next row.
 class insert {
@@ -74,13 +82,19 @@ public:
         return check(sqlite3_bind_text(s_, ++at_, slot.data(), static_cast<int>(slot.size()), SQLITE_STATIC));
     }
     insert& put(const char* text) { return put(std::string(text)); }
+    // Kept bytes are read where they are: they outlive the row.
+    insert& put(db_text text) {
+        if (text.kept == nullptr) return put(std::move(text.made));
+        const std::string& t = *text.kept;
+        return check(sqlite3_bind_text(s_, ++at_, t.data(), static_cast<int>(t.size()), SQLITE_STATIC));
+    }
     insert& put(std::int64_t n) { return check(sqlite3_bind_int64(s_, ++at_, n)); }
     insert& put(int n) { return put(static_cast<std::int64_t>(n)); }
     insert& put(size_t n) { return put(static_cast<std::int64_t>(n)); }
     insert& put(bool b) { return put(static_cast<std::int64_t>(b ? 1 : 0)); }
     insert& null() { return check(sqlite3_bind_null(s_, ++at_)); }
     // NULL for an empty text.
-    insert& put_or_null(const std::string& text) { return text.empty() ? null() : put(text); }
+    insert& put_or_null(db_text text) { return text.empty() ? null() : put(std::move(text)); }
     // An id, or NULL for none (a negative one).
     insert& id(std::int64_t n) { return n < 0 ? null() : put(n); }
 
@@ -169,10 +183,10 @@ public:
         for (const program_data& p : cb_.programs) source_id(p.source, "program");
         for (const member_use& m : cb_.members)
             member_by_file_.emplace(m.file, members_.put(text(m.name)).put(false).put(source_id(m.file, "member"))
-                                                .put_or_null(optional(m.title)).run());
+                                                .put_or_null(text(m.title)).run());
         for (const file_use& f : cb_.files) files_.put(text(f.assign)).put(f.literal).run();
         for (const sql_table_use& t : cb_.sql_tables)
-            tables_.put_or_null(optional(t.schema)).put(text(t.table)).run();
+            tables_.put_or_null(text(t.schema)).put(text(t.table)).run();
         for (size_t i = 0; i < cb_.programs.size(); ++i) {
             if (stopped && stopped()) throw std::runtime_error("stopped");
             program(i);
@@ -180,8 +194,12 @@ public:
     }
 
 private:
-    std::string text(const std::string& bytes) const { return c_.convert(bytes).text; }
-    std::string optional(const std::string& bytes) const { return bytes.empty() ? bytes : text(bytes); }
+    // The record's bytes as they are when ASCII (most names), else converted.
+    db_text text(const std::string& bytes) const {
+        for (const char b : bytes)
+            if (static_cast<unsigned char>(b) >= 0x80) return {nullptr, c_.convert(bytes).text};
+        return {&bytes, {}};
+    }
 
     std::int64_t source_id(const std::string& path, const char* kind) {
         auto at = source_by_path_.find(path);
@@ -198,7 +216,7 @@ private:
         const std::int64_t id = static_cast<std::int64_t>(i) + 1;
         const std::int64_t source = source_id(p.source, "program");
         programs_.put(id).put(text(p.program_name)).put(source).put(status_name(p.status));
-        programs_.put_or_null(optional(p.error));
+        programs_.put_or_null(text(p.error));
         programs_.id(facts && f.parent >= 0 ? f.parent + 1 : -1);
         if (facts) programs_.put(f.first.line).put(f.last.line);
         else programs_.null().null();
@@ -208,15 +226,15 @@ private:
         for (size_t k = 1; k < f.files.size(); ++k) file_ids_.push_back(source_id(f.files[k], "member"));
         procedures(id, f);
         for (const performed_from& r : f.reached_from)
-            at(performs_.put(id).put(text(r.procedure)).put(r.how).put_or_null(optional(r.first))
-                   .put_or_null(optional(r.last)).put(text(r.from)), r.at).run();
+            at(performs_.put(id).put(text(r.procedure)).put(r.how).put_or_null(text(r.first))
+                   .put_or_null(text(r.last)).put(text(r.from)), r.at).run();
         calls(id, f);
         copies(id, f);
         file_uses(id, f, cb_.facts[i]);
         for (size_t k = 0; k < f.sql_tables.size() && k < cb_.facts[i].sql_tables.size(); ++k) {
             const sql_table_record& t = f.sql_tables[k];
             table_uses_.put(id).put(cb_.facts[i].sql_tables[k] + 1).put(sql_name(t.kind));
-            at(table_uses_.put_or_null(optional(t.cursor)).put(text(t.from)), t.at).run();
+            at(table_uses_.put_or_null(text(t.cursor)).put(text(t.from)), t.at).run();
         }
     }
 
@@ -287,7 +305,7 @@ private:
 
     void copies(std::int64_t program, const faithful_program& f) {
         for (const copy_record& k : f.copies) {
-            copies_.put(program).id(member_of(k)).put(text(k.member)).put_or_null(optional(k.library));
+            copies_.put(program).id(member_of(k)).put(text(k.member)).put_or_null(text(k.library));
             at(copies_.put(k.depth).put(k.outcome), k.at).run();
         }
     }
@@ -307,7 +325,7 @@ private:
             file_uses_.put(program).id(file).put(text(u.file)).put(verb_name(u.verb));
             if (u.verb == cobol::file_verb::open) file_uses_.put(mode_name(u.mode));
             else file_uses_.null();
-            at(file_uses_.put_or_null(optional(u.record)).put(text(u.from)), u.at).run();
+            at(file_uses_.put_or_null(text(u.record)).put(text(u.from)), u.at).run();
         }
     }
 
