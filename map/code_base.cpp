@@ -381,6 +381,13 @@ map_summary summarise(const code_base& cb) {
 const char* const sql_kind_order[6] = {"select", "cursor", "fetch", "insert", "update", "delete"};
 const char* const open_mode_order[4] = {"input", "output", "i-o", "extend"};
 
+call_kind call_kind_of(const call_record& c) {
+    return c.via == cobol::call_via::cics_link   ? call_kind::cics_link
+           : c.via == cobol::call_via::cics_xctl ? call_kind::cics_xctl
+           : c.literal                           ? call_kind::static_call
+                                                 : call_kind::dynamic;
+}
+
 std::vector<call_link> program_call_links(const program_data& p, int from) {
     std::vector<call_link> links;
     auto add = [&](call_kind kind, const std::string& target, const std::string& identifier) {
@@ -399,10 +406,7 @@ std::vector<call_link> program_call_links(const program_data& p, int from) {
         return links;
     }
     for (const call_record& c : p.faithful.calls) {
-        const call_kind kind = c.via == cobol::call_via::cics_link   ? call_kind::cics_link
-                               : c.via == cobol::call_via::cics_xctl ? call_kind::cics_xctl
-                               : c.literal            ? call_kind::static_call
-                                                      : call_kind::dynamic;
+        const call_kind kind = call_kind_of(c);
         if (c.literal) add(kind, c.target, "");
         else if (c.candidates.empty()) add(call_kind::unresolved_dynamic, c.target, c.target);
         else

@@ -202,6 +202,9 @@ private:
 // facts, or the core's CALL entries: static), each kind, target and
 // identifier once, in statement order, unresolved.
 std::vector<call_link> program_call_links(const program_data& p, int from);
+// The edge kind of a CALL statement's names: CICS LINK or XCTL by how it
+// calls, else static for a literal and dynamic for an identifier.
+call_kind call_kind_of(const call_record& c);
 
 // The page and anchor of a line of a program's facts ("page.html#L12"), or
 // "" when the line names no file of the program.

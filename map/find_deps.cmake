@@ -1,11 +1,12 @@
-# vantrel-map needs libraries that vantrel does not: CLI11, RapidJSON and
-# Graphviz's library (scripts/install-deps installs them). It is built when
+# vantrel-map needs libraries that vantrel does not: CLI11, RapidJSON,
+# Graphviz's library and SQLite (scripts/install-deps installs them). It is built when
 # they are found (VANTREL_MAP=AUTO); ON insists on it, OFF leaves it out.
 find_package(CLI11 CONFIG QUIET)
 find_path(VANTREL_RAPIDJSON_INCLUDE rapidjson/writer.h)
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   pkg_check_modules(VANTREL_GVC QUIET IMPORTED_TARGET libgvc)
+  pkg_check_modules(VANTREL_SQLITE QUIET IMPORTED_TARGET sqlite3)
 endif()
 set(vantrel_map_missing)
 if(NOT CLI11_FOUND)
@@ -16,6 +17,9 @@ if(NOT VANTREL_RAPIDJSON_INCLUDE)
 endif()
 if(NOT VANTREL_GVC_FOUND)
   list(APPEND vantrel_map_missing "Graphviz's library (libgraphviz-dev, pkg-config)")
+endif()
+if(NOT VANTREL_SQLITE_FOUND)
+  list(APPEND vantrel_map_missing "SQLite (libsqlite3-dev, pkg-config)")
 endif()
 set(VANTREL_MAP AUTO CACHE STRING "Build vantrel-map: AUTO (when its libraries are found), ON or OFF")
 set_property(CACHE VANTREL_MAP PROPERTY STRINGS AUTO ON OFF)

@@ -17,6 +17,7 @@
 #include "map/cp932.h"
 #include "map/from_core.h"
 #include "map/map_commands.h"
+#include "map/map_db.h"
 #include "map/graph_svg.h"
 #include "map/options_check.h"
 #include "map/outputs.h"
@@ -45,6 +46,7 @@ struct map_options {
     std::string dialect = "default";
     std::string output = "vantrel-map";
     std::string json_file;
+    std::string db_file;
     std::string jobs;  // empty: all cores
     std::string format = "fixed";
     bool debug_lines = false;
@@ -142,9 +144,14 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
     if (wrong.empty()) {
         refused = swap.open(o.output);
         if (refused.status == 0) refused = swap.set_json(o.json_file);
+        if (refused.status == 0) refused = swap.set_db(o.db_file);
     }
     if (wrong.empty() && refused.status == 0 && !o.json_file.empty())
-        wrong = vmap::check_json_against_inputs(o.json_file, swap.json_target(), o.names, o.patterns, o.copy_dirs);
+        wrong = vmap::check_output_against_inputs("--json", o.json_file, swap.json_target(), o.names, o.patterns,
+                                                  o.copy_dirs);
+    if (wrong.empty() && refused.status == 0 && !o.db_file.empty())
+        wrong = vmap::check_output_against_inputs("--db", o.db_file, swap.db_target(), o.names, o.patterns,
+                                                  o.copy_dirs);
     if (!wrong.empty()) refused = {map_usage, wrong};
     if (refused.status != 0) {
         say(refused.message);
@@ -198,16 +205,20 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
         std::fprintf(errors(), "vantrel-map: no source could be read; nothing written\n");
         return map_nothing_read;
     }
-    const vmap::code_base_view view = vmap::make_code_base_view(cb, converter, std::move(read.views));
-    timer.mark("code base");
-
     std::string warning;
     try {
         const vmap::site_swap::places fresh = swap.make_fresh();
+        const auto signalled = [&stop] { return stop.pending() != 0; };
+        // The database is written on a thread of its own, from here on
+        // while the view and the site are made.
+        vmap::db_thread db(cb, converter, fresh.db_file, signalled);
+        const vmap::code_base_view view = vmap::make_code_base_view(cb, converter, std::move(read.views));
+        timer.mark("code base");
         vmap::graph_drawer drawer;
-        vmap::write_outputs(cb, view,
-                            {fresh.site_dir, fresh.json_file, [&stop] { return stop.pending() != 0; }, hooks.page_error},
-                            converter, &drawer, pool, std::move(read.document_pages));
+        vmap::write_outputs(cb, view, {fresh.site_dir, fresh.json_file, signalled, hooks.page_error}, converter,
+                            &drawer, pool, std::move(read.document_pages));
+        timer.mark("site");
+        db.finish("cannot write the database " + swap.db_target());
         timer.mark("written");
         if (const int signal = swap.put_in_place(hooks, stop, warning)) {
             swap.discard();
@@ -222,6 +233,7 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
     if (!warning.empty()) say(warning);
     const std::string json_file = o.json_file.empty() ? o.output + "/map.json" : o.json_file;
     std::fputs(vmap::summary_text(cb, converter, o.output, json_file).c_str(), stdout);
+    if (!o.db_file.empty()) std::printf("database: %s\n", vmap::console_text(o.db_file).c_str());
     if (const int signal = stop.pending()) return end_of_run(stdout_status(stopped(signal, "the new site is in place")));
     return end_of_run(stdout_status(map_ok));
 }
@@ -255,6 +267,7 @@ int main(int argc, char** argv) {
         ->default_str("fixed");
     app.add_flag("--debug-lines", o.debug_lines, "read debugging lines (D or d in column 7) as code");
     app.add_option("--json", o.json_file, "where map.json goes (default: DIR/map.json)")->type_name("FILE");
+    app.add_option("--db", o.db_file, "also write the code base as an SQLite database to FILE")->type_name("FILE");
     app.add_option("-p,--pattern", o.patterns, "file names taken from folders (default: *.CBL *.cbl); may be "
                                               "given several times")
         ->type_name("GLOB")
@@ -277,6 +290,7 @@ int main(int argc, char** argv) {
     // threads, alternating runs: reading 3.49-3.77 s without, 2.67-2.69 s
     // with).
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    vmap::configure_sqlite();
     const std::string missing_value = vmap::check_option_values(app, argc, argv);
     if (!missing_value.empty()) {
         std::fprintf(stderr, "vantrel-map: %s\n", vmap::console_text(missing_value).c_str());

@@ -73,19 +73,20 @@ std::string check_copy_dirs(const std::vector<std::string>& copy_dirs) {
     return "";
 }
 
-std::string check_json_against_inputs(const std::string& json_file, const std::string& resolved,
-                                      const std::vector<std::string>& names, const std::vector<std::string>& patterns,
-                                      const std::vector<std::string>& copy_dirs) {
+std::string check_output_against_inputs(const std::string& option, const std::string& file,
+                                        const std::string& resolved, const std::vector<std::string>& names,
+                                        const std::vector<std::string>& patterns,
+                                        const std::vector<std::string>& copy_dirs) {
     const std::string file_name = std::filesystem::path(resolved).filename().string();
     for (const std::string& name : names) {
         const std::string r = resolve_path(name);
         struct stat st;
         const bool folder = stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
         if (r == resolved || (folder && under(resolved, r) && matches_any(file_name, patterns)))
-            return "--json " + json_file + ": a source of the run";
+            return option + " " + file + ": a source of the run";
     }
     for (const std::string& dir : copy_dirs)
-        if (under(resolved, resolve_path(dir))) return "--json " + json_file + ": inside the copy library " + dir;
+        if (under(resolved, resolve_path(dir))) return option + " " + file + ": inside the copy library " + dir;
     return "";
 }
 

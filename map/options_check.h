@@ -25,10 +25,12 @@ bool parse_format(const std::string& text, bool& free_format);
 // Every -C must be a folder that can be read. "" or the message.
 std::string check_copy_dirs(const std::vector<std::string>& copy_dirs);
 
-// --json (resolved) must not be a source of the run (named, or a file a
-// walked folder would give) nor lie in a copy library. "" or the message.
-std::string check_json_against_inputs(const std::string& json_file, const std::string& resolved,
-                                      const std::vector<std::string>& names, const std::vector<std::string>& patterns,
-                                      const std::vector<std::string>& copy_dirs);
+// An output file (option: "--json" or "--db", resolved) must not be a
+// source of the run (named, or a file a walked folder would give) nor lie
+// in a copy library. "" or the message.
+std::string check_output_against_inputs(const std::string& option, const std::string& file,
+                                        const std::string& resolved, const std::vector<std::string>& names,
+                                        const std::vector<std::string>& patterns,
+                                        const std::vector<std::string>& copy_dirs);
 
 }  // namespace vmap

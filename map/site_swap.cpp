@@ -202,11 +202,13 @@ site_swap::~site_swap() {
 }
 
 void site_swap::close_all() {
-    for (int* fd : {&parent_fd_, &fresh_fd_, &json_parent_fd_, &json_temp_fd_})
+    for (int* fd : {&parent_fd_, &fresh_fd_})
         if (*fd >= 0) {
             close(*fd);
             *fd = -1;
         }
+    json_.close_all();
+    db_.close_all();
 }
 
 refusal site_swap::open(const std::string& dir) {
@@ -264,8 +266,30 @@ refusal site_swap::set_json(const std::string& json_file) {
     }
     json_target_ = json_direct_ ? json_file : resolved;
     const fs::path p(resolved);
-    json_parent_ = p.parent_path().string();
-    json_name_ = p.filename().string();
+    json_.target = resolved;
+    json_.parent = p.parent_path().string();
+    json_.name = p.filename().string();
+    return {};
+}
+
+refusal site_swap::set_db(const std::string& db_file) {
+    if (db_file.empty()) return {};
+    const std::string resolved = resolve_path(db_file);
+    if (resolved == site_ || has_prefix(resolved, site_ + "/"))
+        return {2, "--db " + db_file + ": inside the site's folder " + site_};
+    if (resolved == json_target_) return {2, "--db " + db_file + ": the file of map.json"};
+    struct stat st;
+    if (stat(db_file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return {3, "cannot write " + db_file + ": " + (S_ISDIR(st.st_mode) ? reason(EISDIR) : "not a regular file")};
+    const fs::path p(resolved);
+    db_.target = resolved;
+    db_.parent = p.parent_path().string();
+    db_.name = p.filename().string();
+    // Its folder, when there, must let the file be made (the site's own
+    // check, before anything is read).
+    if (access(db_.parent.c_str(), F_OK) == 0 &&
+        faccessat(AT_FDCWD, db_.parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return {3, "cannot write in " + db_.parent + ": " + reason(errno)};
     return {};
 }
 
@@ -283,7 +307,11 @@ std::vector<file_id> site_swap::own_files() const {
         close(fd);
     };
     temporaries(parent_, name_);
-    if (json_outside_) temporaries(json_parent_, json_name_);
+    if (json_outside_) temporaries(json_.parent, json_.name);
+    if (!db_.target.empty()) {
+        if (stat(db_.target.c_str(), &st) == 0) ids.push_back(id_of(st));
+        temporaries(db_.parent, db_.name);
+    }
     return ids;
 }
 
@@ -317,35 +345,58 @@ site_swap::places site_swap::make_fresh() {
             fchmod(fresh_fd_, 0777 & ~mask) != 0)
             fail("cannot prepare " + path, errno);
     }
-    places out{parent_ + "/" + fresh_name_, parent_ + "/" + fresh_name_ + "/map.json"};
+    places out{parent_ + "/" + fresh_name_, parent_ + "/" + fresh_name_ + "/map.json", ""};
+    if (!db_.target.empty()) out.db_file = db_.make_temp(mask);
     if (!json_outside_) return out;
-    if (json_direct_) {
-        out.json_file = json_target_;
-        return out;
-    }
+    out.json_file = json_direct_ ? json_target_ : json_.make_temp(mask);
+    return out;
+}
+
+std::string file_beside::make_temp(mode_t mask) {
     std::error_code error;
-    fs::create_directories(json_parent_, error);
-    if (error) throw std::runtime_error("cannot make " + json_parent_ + ": " + error.message());
-    json_parent_fd_ = ::open(json_parent_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (json_parent_fd_ < 0) fail("cannot open " + json_parent_, errno);
-    const std::string json_prefix = temp_prefix(json_name_);
-    for (const std::string& e : entries_of(json_parent_fd_)) {
-        if (!has_prefix(e, json_prefix)) continue;
-        const int fd = openat(json_parent_fd_, e.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    fs::create_directories(parent, error);
+    if (error) throw std::runtime_error("cannot make " + parent + ": " + error.message());
+    parent_fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent_fd < 0) fail("cannot open " + parent, errno);
+    const std::string prefix = temp_prefix(name);
+    for (const std::string& e : entries_of(parent_fd)) {
+        if (!has_prefix(e, prefix)) continue;
+        const int fd = openat(parent_fd, e.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st;
         const bool stale = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0;
         close(fd);
-        if (stale) unlinkat(json_parent_fd_, e.c_str(), 0);
+        if (stale) unlinkat(parent_fd, e.c_str(), 0);
     }
-    std::string path = json_parent_ + "/" + json_prefix + "XXXXXX";
-    json_temp_fd_ = mkostemp(path.data(), O_CLOEXEC);
-    if (json_temp_fd_ < 0) fail("cannot write in " + json_parent_, errno);
-    json_temp_name_ = fs::path(path).filename().string();
-    if (flock(json_temp_fd_, LOCK_EX) != 0 || fchmod(json_temp_fd_, 0666 & ~mask) != 0)
-        fail("cannot prepare " + path, errno);
-    out.json_file = path;
-    return out;
+    std::string path = parent + "/" + prefix + "XXXXXX";
+    temp_fd = mkostemp(path.data(), O_CLOEXEC);
+    if (temp_fd < 0) fail("cannot write in " + parent, errno);
+    temp_name = fs::path(path).filename().string();
+    if (flock(temp_fd, LOCK_EX) != 0 || fchmod(temp_fd, 0666 & ~mask) != 0) fail("cannot prepare " + path, errno);
+    return path;
+}
+
+void file_beside::place(const std::string& what) {
+    if (renameat(parent_fd, temp_name.c_str(), parent_fd, name.c_str()) != 0) {
+        const int error = errno;
+        unlinkat(parent_fd, temp_name.c_str(), 0);
+        temp_name.clear();
+        fail("cannot put " + what + " in place at " + target, error);
+    }
+    temp_name.clear();
+}
+
+void file_beside::discard() {
+    if (!temp_name.empty() && parent_fd >= 0) unlinkat(parent_fd, temp_name.c_str(), 0);
+    temp_name.clear();
+}
+
+void file_beside::close_all() {
+    for (int* fd : {&parent_fd, &temp_fd})
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
 }
 
 int site_swap::put_in_place(const run_hooks& hooks, const stop_signals& stop, std::string& warning) {
@@ -386,15 +437,8 @@ int site_swap::put_in_place(const run_hooks& hooks, const stop_signals& stop, st
         }
     }
     placed_ = true;
-    if (json_outside_ && !json_direct_) {
-        if (renameat(json_parent_fd_, json_temp_name_.c_str(), json_parent_fd_, json_name_.c_str()) != 0) {
-            const int error = errno;
-            unlinkat(json_parent_fd_, json_temp_name_.c_str(), 0);
-            json_temp_name_.clear();
-            fail("cannot put map.json in place at " + json_target_, error);
-        }
-        json_temp_name_.clear();
-    }
+    if (json_outside_ && !json_direct_) json_.place("map.json");
+    if (!db_.target.empty()) db_.place("the database");
     if (!there) return 0;
     const int old_fd = open_folder_at(parent_fd_, old_name);
     if (old_fd >= 0) {
@@ -410,8 +454,8 @@ int site_swap::put_in_place(const run_hooks& hooks, const stop_signals& stop, st
 void site_swap::discard() {
     if (!placed_ && !fresh_name_.empty() && parent_fd_ >= 0) remove_tree(parent_fd_, fresh_name_);
     fresh_name_.clear();
-    if (!json_temp_name_.empty() && json_parent_fd_ >= 0) unlinkat(json_parent_fd_, json_temp_name_.c_str(), 0);
-    json_temp_name_.clear();
+    json_.discard();
+    db_.discard();
 }
 
 }  // namespace vmap
