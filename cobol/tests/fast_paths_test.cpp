@@ -120,6 +120,28 @@ TEST(fast_paths, tab_expansion_leaves_a_line_without_tabs_as_it_is) {
     }
 }
 
+// A line that fits the default margin keeps its bytes without the walk:
+// both counts must keep what the walk keeps, on lines around column 72
+// (pairs, a lead byte last, half-width katakana, control bytes).
+TEST(fast_paths, margin_shortcut_keeps_what_the_walk_keeps) {
+    const std::vector<std::string> pieces = {"A", " ", "\x82\xA0", "\x82", "\xB1", "\x09", "\xE0\x40", "\x00"};
+    std::mt19937 random(23);
+    size_t short_lines = 0, cut = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line;
+        const size_t length = random() % 80;
+        while (line.size() < length) line += pieces[random() % pieces.size()];
+        for (bool ibm : {false, true}) {
+            const size_t walked = cobol::margin_length_by_walk(line, ibm);
+            ASSERT_EQ(cobol::margin_length(line, ibm), walked) << line << (ibm ? " ibm" : "");
+            short_lines += line.size() <= cobol::right_margin ? 1 : 0;
+            cut += walked < line.size() ? 1 : 0;
+        }
+    }
+    EXPECT_GT(short_lines, 10000u);
+    EXPECT_GT(cut, 1000u);
+}
+
 // Every field of the tokens, one line each.
 std::string shown(const std::vector<cobol::token>& tokens) {
     std::string out;
