@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cobol/copy_expansion.h"
+#include "cobol/keywords.h"
 #include "cobol/reading.h"
 #include "cobol/source_lines.h"
 #include "cobol/statements.h"
@@ -83,23 +84,26 @@ TEST(fast_paths, reserved_word_lookup_answers_as_the_lists_do) {
     EXPECT_GT(reserved, 20u);  // the table is not all answers of one kind
 }
 
-// The program reader's verbs looked up by length and first letter must be
-// the verbs the list compares one by one gives, case-blind, and nothing
-// for words of the same length and letter (CASE, RETURN, DISPLAY, ...).
-TEST(fast_paths, fact_verb_lookup_answers_as_the_list_does) {
-    std::vector<std::string> words = {"PERFORM", "perform", "Perform", "PERFORMS", "PERFOR", "GO", "go", "Go",
-                                      "GOBACK", "G", "", "CALL", "call", "CASE", "MOVE", "MOVED", "OPEN", "ONLY",
-                                      "READ", "REAd", "RUN", "WRITE", "WHERE", "ENTRY", "EXITS", "CANCEL", "CLOSE",
-                                      "DELETE", "DELETED", "REWRITE", "RETURNS", "M\x82\x61VE", "\x82\x61"};
+// The program reader's keywords looked up by length and first letter must
+// be what the list compared one by one gives, case-blind, and nothing for
+// words of the same length and letter (CASE, RETURN, DISPLAY, ...).
+TEST(fast_paths, keyword_lookup_answers_as_the_list_does) {
+    std::vector<std::string> words = {
+        "PERFORM", "perform", "Perform", "PERFORMS", "PERFOR", "GO", "go", "Go", "GOBACK", "G", "", "CALL",
+        "call", "CASE", "MOVE", "MOVED", "OPEN", "ONLY", "READ", "REAd", "RUN", "WRITE", "WHERE", "ENTRY",
+        "EXITS", "CANCEL", "CLOSE", "DELETE", "DELETED", "REWRITE", "RETURNS", "M\x82\x61VE", "\x82\x61",
+        "IDENTIFICATION", "identification", "ID", "id", "IF", "ENVIRONMENT", "DATA", "data", "DATE", "PROGRAM-ID",
+        "program-id", "PROGRAM-IDS", "PROGRAM", "Program", "PROGRAMS", "EXEC", "exec", "EXIT", "END", "END-EXEC",
+        "DECLARATIVES", "SECTION", "SECTIONS", "DIVISION", "PROCEDURE", "PROCEDURES", "D\x82\x61TA"};
     for (const std::string w : listed_words)
         for (const std::string& v : {w, lower(w), w + "S", w.substr(1)}) words.push_back(v);
     for (const std::string& w : random_words(9, 20000)) words.push_back(w);
-    size_t verbs = 0;
+    size_t keywords = 0;
     for (const std::string& w : words) {
-        EXPECT_EQ(cobol::fact_verb_of(w), cobol::fact_verb_by_list(w)) << w;
-        verbs += cobol::fact_verb_by_list(w) != cobol::fact_verb::none ? 1 : 0;
+        EXPECT_EQ(cobol::keyword_of(w), cobol::keyword_by_list(w)) << w;
+        keywords += cobol::keyword_by_list(w) != cobol::keyword::none ? 1 : 0;
     }
-    EXPECT_GT(verbs, 30u);
+    EXPECT_GT(keywords, 60u);
 }
 
 // Lines without a tab skip the tab expansion: it must leave them as they
