@@ -1,6 +1,5 @@
 #include "cobol/statements.h"
 
-#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -48,18 +47,32 @@ bool listed(std::string_view word, const std::string_view* begin, const std::str
 
 constexpr size_t longest_reserved = 16;  // no listed word is longer
 
-// The lists in one sorted table, made once: a word is looked up by its
-// folded spelling instead of compared with every entry.
-const std::vector<std::string_view>& reserved_table() {
-    static const std::vector<std::string_view> table = [] {
-        std::vector<std::string_view> all(std::begin(verbs), std::end(verbs));
-        all.insert(all.end(), std::begin(terminators), std::end(terminators));
-        all.insert(all.end(), std::begin(other_reserved), std::end(other_reserved));
-        std::sort(all.begin(), all.end());
-        return all;
-    }();
-    return table;
-}
+// The lists in one table, made once, the words grouped by length and
+// first letter: a word is looked up by its folded spelling among the few
+// of its group instead of compared with every entry.
+class reserved_table {
+public:
+    reserved_table() {
+        add(std::begin(verbs), std::end(verbs));
+        add(std::begin(terminators), std::end(terminators));
+        add(std::begin(other_reserved), std::end(other_reserved));
+    }
+
+    bool has(std::string_view folded) const {
+        for (std::string_view w : groups[folded.size()][letter(folded[0])])
+            if (w == folded) return true;
+        return false;
+    }
+
+private:
+    void add(const std::string_view* begin, const std::string_view* end) {
+        for (const std::string_view* w = begin; w != end; ++w) groups[w->size()][letter((*w)[0])].push_back(*w);
+    }
+
+    static size_t letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<size_t>(c - 'A') : 26; }
+
+    std::vector<std::string_view> groups[longest_reserved + 1][27];
+};
 
 }  // namespace
 
@@ -75,8 +88,9 @@ bool is_reserved_word(std::string_view word) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
         folded[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    const auto& table = reserved_table();
-    return std::binary_search(table.begin(), table.end(), std::string_view(folded, word.size()));
+    if (word.empty()) return false;
+    static const reserved_table table;
+    return table.has(std::string_view(folded, word.size()));
 }
 
 bool is_reserved_word_by_lists(std::string_view word) {
