@@ -14,6 +14,7 @@
 #include "cobol/statements.h"
 #include "cobol/tests/fixtures.h"
 #include "cobol/tokens.h"
+#include "cobol/word_scan.h"
 
 namespace {
 
@@ -144,6 +145,28 @@ TEST(fast_paths, margin_shortcut_keeps_what_the_walk_keeps) {
     }
     EXPECT_GT(short_lines, 10000u);
     EXPECT_GT(cut, 1000u);
+}
+
+// The word scan passes the bytes no rule looks at by a table: it must end
+// every word where the byte-by-byte scan ends it, from every start, on
+// lines of separators, pairs, lead bytes last and random bytes.
+TEST(fast_paths, word_scan_ends_where_the_byte_scan_ends) {
+    const std::vector<std::string> pieces = {"A", "-", "1", " ", ".", ". ", ",", ";", "=", "==", "*", "*>", "\"",
+                                             "'", "(", ")", "\x82\xA0", "\x82", "\x81\x2A", "\xB1", "\x00"};
+    std::mt19937 random(29);
+    size_t ended_early = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line;
+        const size_t count = random() % 16;
+        for (size_t k = 0; k < count; ++k) line += pieces[random() % pieces.size()];
+        if (i % 4 == 0) line += static_cast<char>(random() % 256);
+        for (size_t start = 0; start <= line.size(); ++start) {
+            const size_t end = cobol::word_end_by_bytes(line, start);
+            ASSERT_EQ(cobol::word_end(line, start), end) << line << " from " << start;
+            ended_early += end < line.size() ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ended_early, 50000u);
 }
 
 // Every field of the tokens, one line each.
