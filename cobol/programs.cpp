@@ -8,6 +8,7 @@
 #include "cobol/dynamic_calls.h"
 #include "cobol/exec_blocks.h"
 #include "cobol/file_facts.h"
+#include "cobol/keywords.h"
 #include "cobol/sql_facts.h"
 #include "cobol/statements.h"
 #include "cobol/words.h"
@@ -50,9 +51,10 @@ const char* exec_language_name(exec_language language) {
 struct reader {
     reader(const std::vector<token>& text, const std::vector<copy_place>& places, const reading_limits& limits,
            diagnostic_list& diagnostics)
-        : t(text), places(places), limits(limits), diagnostics(diagnostics) {}
+        : t(text), codes(keywords_of(text)), places(places), limits(limits), diagnostics(diagnostics) {}
 
     const std::vector<token>& t;
+    const std::vector<keyword> codes;  // each token's keyword, looked up once
     const std::vector<copy_place>& places;
     size_t next_place = 0;
     const reading_limits& limits;
@@ -68,6 +70,9 @@ struct reader {
     bool programs_full = false;
     bool facts_full = false;
     bool header_read = false;  // the last procedure step read a header or DECLARATIVES
+
+    // t[i] is a word spelling k.
+    bool code_at(size_t i, keyword k) const { return i < codes.size() && codes[i] == k; }
 
     program* top() { return open.empty() ? nullptr : &programs[static_cast<size_t>(open.back())]; }
 
@@ -131,7 +136,7 @@ struct reader {
         }
         for (; k < t.size() && t[k].kind != token_kind::period; ++k) {
             // A PROGRAM-ID without its period ends before the next division.
-            if (word_at(t, k + 1, "DIVISION")) return k;
+            if (code_at(k + 1, keyword::division)) return k;
             if (p == nullptr) continue;
             if (is_word(t[k], "COMMON")) p->common = true;
             else if (is_word(t[k], "INITIAL")) p->initial = true;
@@ -394,7 +399,7 @@ struct reader {
         // Where it stands first: the name test looks the word up.
         const bool area_a = i < t.size() && !t[i].free_form && t[i].column <= area_a_last_column;
         if (!(sentence_start || area_a) || !is_name(t, i)) return false;
-        if (word_at(t, i + 1, "SECTION")) {
+        if (code_at(i + 1, keyword::section)) {
             header(i, procedure_kind::section);
             return true;
         }
@@ -409,12 +414,12 @@ struct reader {
     // Only a word begins a header or a statement read here.
     size_t procedure_step(size_t i) {
         if (t[i].kind != token_kind::word) return i + 1;
-        if (word_at(t, i, "DECLARATIVES")) {
+        if (codes[i] == keyword::declaratives) {
             declaratives = true;
             header_read = true;
             return past_period(i);
         }
-        if (word_at(t, i, "END") && word_at(t, i + 1, "DECLARATIVES")) {
+        if (codes[i] == keyword::end && code_at(i + 1, keyword::declaratives)) {
             declaratives = false;
             header_read = true;
             current_procedure = -1;
@@ -425,23 +430,28 @@ struct reader {
             header_read = true;
             return past_period(i);
         }
-        switch (fact_verb_of(t[i].text)) {
-        case fact_verb::perform: perform(i); break;
-        case fact_verb::go: go_to(i); break;
-        case fact_verb::call: call(i); break;
-        case fact_verb::cancel: cancel(i); break;
-        case fact_verb::entry: entry(i); break;
-        case fact_verb::move:
+        fact_statement(i);
+        return i + 1;
+    }
+
+    // The facts of the statement t[i] begins, if its verb gives any.
+    void fact_statement(size_t i) {
+        switch (codes[i]) {
+        case keyword::perform: perform(i); break;
+        case keyword::go: go_to(i); break;
+        case keyword::call: call(i); break;
+        case keyword::cancel: cancel(i); break;
+        case keyword::entry: entry(i); break;
+        case keyword::move:
             note_bound(note_move_literal(t, i, top_notes().values, limits.max_facts), t[i].where, "max_facts");
             break;
-        case fact_verb::open:
-        case fact_verb::read:
-        case fact_verb::write:
-        case fact_verb::rewrite:
-        case fact_verb::delete_record: file_statement(i); break;
-        case fact_verb::none: break;
+        case keyword::open:
+        case keyword::read:
+        case keyword::write:
+        case keyword::rewrite:
+        case keyword::delete_word: file_statement(i); break;
+        default: break;
         }
-        return i + 1;
     }
 
     void note_last(size_t i) {
@@ -454,16 +464,17 @@ struct reader {
     // Division headers and END PROGRAM; the next index, or i when t[i]
     // is none of them.
     size_t structure_step(size_t i) {
-        if (word_at(t, i + 1, "DIVISION")) {
-            if (word_at(t, i, "IDENTIFICATION") || word_at(t, i, "ID")) {
+        if (code_at(i + 1, keyword::division)) {
+            const keyword k = codes[i];
+            if (k == keyword::identification || k == keyword::id) {
                 begin_program(t[i].where);
                 return past_period(i);
             }
             if (open.empty()) begin_program(t[i].where);
             if (open.empty()) return past_period(i);
-            if (word_at(t, i, "ENVIRONMENT")) part = division::environment;
-            else if (word_at(t, i, "DATA")) part = division::data;
-            else if (word_at(t, i, "PROCEDURE")) {
+            if (k == keyword::environment) part = division::environment;
+            else if (k == keyword::data) part = division::data;
+            else if (k == keyword::procedure) {
                 part = division::procedure;
                 top()->procedure_division = t[i].where;
                 current_procedure = -1;
@@ -474,8 +485,8 @@ struct reader {
             return past_period(i);
         }
         if (t[i].kind != token_kind::word) return i;
-        if (word_at(t, i, "PROGRAM-ID")) return program_id(i);
-        if (word_at(t, i, "END") && word_at(t, i + 1, "PROGRAM")) return end_program(i);
+        if (codes[i] == keyword::program_id) return program_id(i);
+        if (codes[i] == keyword::end && code_at(i + 1, keyword::program)) return end_program(i);
         return i;
     }
 
@@ -492,7 +503,7 @@ struct reader {
     void run() {
         for (size_t i = 0; i < t.size();) {
             take_places(i);
-            if (is_exec(t, i)) {
+            if (codes[i] == keyword::exec) {
                 const size_t after = exec_step(i);
                 note_last(after - 1);
                 sentence_start = false;
@@ -511,7 +522,7 @@ struct reader {
                 continue;
             }
             if (part != division::procedure) note_last(i);
-            if (part == division::data && word_at(t, i + 1, "SECTION") && is_data_section_name(t[i].text)) {
+            if (part == division::data && code_at(i + 1, keyword::section) && is_data_section_name(t[i].text)) {
                 add(top()->data_sections, data_section{std::string(t[i].text), t[i].where}, limits.max_facts, t[i].where);
                 top_notes().fd = -1;
                 i = past_period(i);

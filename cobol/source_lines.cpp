@@ -145,7 +145,16 @@ std::vector<std::string> directive_words(std::string_view text) {
 
 }  // namespace
 
-size_t margin_length(std::string_view line, bool ibm_columns) { return margin_length_to(line, ibm_columns, right_margin); }
+size_t margin_length(std::string_view line, bool ibm_columns) {
+    // By the default count every byte takes one column: a line that fits
+    // keeps all its bytes, and no walk is needed.
+    if (!ibm_columns && line.size() <= right_margin) return line.size();
+    return margin_length_to(line, ibm_columns, right_margin);
+}
+
+size_t margin_length_by_walk(std::string_view line, bool ibm_columns) {
+    return margin_length_to(line, ibm_columns, right_margin);
+}
 
 int source_format_of(std::string_view directive) {
     const std::vector<std::string> w = directive_words(trimmed(directive));

@@ -69,6 +69,10 @@ std::string expand_tabs(std::string_view line);
 std::string cut_at_margin(std::string_view line, bool ibm_columns);
 size_t margin_length(std::string_view line, bool ibm_columns);
 
+// The same by walking the line's bytes whatever its length: the plain form
+// the test holds margin_length's shortcut to.
+size_t margin_length_by_walk(std::string_view line, bool ibm_columns);
+
 // The format a >>SOURCE or $SET SOURCEFORMAT directive sets: 1 free,
 // 0 fixed, -1 when the directive sets none.
 int source_format_of(std::string_view directive);

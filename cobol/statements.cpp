@@ -1,6 +1,5 @@
 #include "cobol/statements.h"
 
-#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -48,18 +47,32 @@ bool listed(std::string_view word, const std::string_view* begin, const std::str
 
 constexpr size_t longest_reserved = 16;  // no listed word is longer
 
-// The lists in one sorted table, made once: a word is looked up by its
-// folded spelling instead of compared with every entry.
-const std::vector<std::string_view>& reserved_table() {
-    static const std::vector<std::string_view> table = [] {
-        std::vector<std::string_view> all(std::begin(verbs), std::end(verbs));
-        all.insert(all.end(), std::begin(terminators), std::end(terminators));
-        all.insert(all.end(), std::begin(other_reserved), std::end(other_reserved));
-        std::sort(all.begin(), all.end());
-        return all;
-    }();
-    return table;
-}
+// The lists in one table, made once, the words grouped by length and
+// first letter: a word is looked up by its folded spelling among the few
+// of its group instead of compared with every entry.
+class reserved_table {
+public:
+    reserved_table() {
+        add(std::begin(verbs), std::end(verbs));
+        add(std::begin(terminators), std::end(terminators));
+        add(std::begin(other_reserved), std::end(other_reserved));
+    }
+
+    bool has(std::string_view folded) const {
+        for (std::string_view w : groups[folded.size()][letter(folded[0])])
+            if (w == folded) return true;
+        return false;
+    }
+
+private:
+    void add(const std::string_view* begin, const std::string_view* end) {
+        for (const std::string_view* w = begin; w != end; ++w) groups[w->size()][letter((*w)[0])].push_back(*w);
+    }
+
+    static size_t letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<size_t>(c - 'A') : 26; }
+
+    std::vector<std::string_view> groups[longest_reserved + 1][27];
+};
 
 }  // namespace
 
@@ -75,8 +88,9 @@ bool is_reserved_word(std::string_view word) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
         folded[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    const auto& table = reserved_table();
-    return std::binary_search(table.begin(), table.end(), std::string_view(folded, word.size()));
+    if (word.empty()) return false;
+    static const reserved_table table;
+    return table.has(std::string_view(folded, word.size()));
 }
 
 bool is_reserved_word_by_lists(std::string_view word) {
@@ -88,58 +102,6 @@ bool is_data_section_name(std::string_view word) {
     constexpr std::string_view names[] = {"FILE", "WORKING-STORAGE", "LOCAL-STORAGE", "LINKAGE",
                                           "COMMUNICATION", "REPORT", "SCREEN"};
     return listed(word, std::begin(names), std::end(names));
-}
-
-namespace {
-
-struct verb_word {
-    std::string_view word;
-    fact_verb verb;
-};
-
-constexpr verb_word fact_verbs[] = {
-    {"PERFORM", fact_verb::perform}, {"GO", fact_verb::go},       {"CALL", fact_verb::call},
-    {"CANCEL", fact_verb::cancel},   {"ENTRY", fact_verb::entry}, {"MOVE", fact_verb::move},
-    {"OPEN", fact_verb::open},       {"READ", fact_verb::read},   {"WRITE", fact_verb::write},
-    {"REWRITE", fact_verb::rewrite}, {"DELETE", fact_verb::delete_record},
-};
-
-fact_verb if_same(std::string_view word, std::string_view upper, fact_verb verb) {
-    return same_word(word, upper) ? verb : fact_verb::none;
-}
-
-}  // namespace
-
-fact_verb fact_verb_of(std::string_view word) {
-    if (word.empty()) return fact_verb::none;
-    const char first = word[0] >= 'a' && word[0] <= 'z' ? static_cast<char>(word[0] - 'a' + 'A') : word[0];
-    switch (word.size()) {
-    case 2: return if_same(word, "GO", fact_verb::go);
-    case 4:
-        switch (first) {
-        case 'C': return if_same(word, "CALL", fact_verb::call);
-        case 'M': return if_same(word, "MOVE", fact_verb::move);
-        case 'O': return if_same(word, "OPEN", fact_verb::open);
-        case 'R': return if_same(word, "READ", fact_verb::read);
-        default: return fact_verb::none;
-        }
-    case 5:
-        if (first == 'E') return if_same(word, "ENTRY", fact_verb::entry);
-        return first == 'W' ? if_same(word, "WRITE", fact_verb::write) : fact_verb::none;
-    case 6:
-        if (first == 'C') return if_same(word, "CANCEL", fact_verb::cancel);
-        return first == 'D' ? if_same(word, "DELETE", fact_verb::delete_record) : fact_verb::none;
-    case 7:
-        if (first == 'P') return if_same(word, "PERFORM", fact_verb::perform);
-        return first == 'R' ? if_same(word, "REWRITE", fact_verb::rewrite) : fact_verb::none;
-    default: return fact_verb::none;
-    }
-}
-
-fact_verb fact_verb_by_list(std::string_view word) {
-    for (const verb_word& v : fact_verbs)
-        if (same_word(word, v.word)) return v.verb;
-    return fact_verb::none;
 }
 
 }  // namespace cobol

@@ -19,16 +19,6 @@ bool is_reserved_word(std::string_view word);
 // the plain form the test holds the lookup above to.
 bool is_reserved_word_by_lists(std::string_view word);
 
-// The verbs whose statements the program reader takes facts from.
-enum class fact_verb { none, perform, go, call, cancel, entry, move, open, read, write, rewrite, delete_record };
-
-// The fact verb the word spells, looked up by its length and first letter.
-fact_verb fact_verb_of(std::string_view word);
-
-// The same answer by comparing the word with each verb in turn: the plain
-// form the test holds the lookup above to.
-fact_verb fact_verb_by_list(std::string_view word);
-
 // FILE, WORKING-STORAGE, LOCAL-STORAGE, LINKAGE, COMMUNICATION, REPORT,
 // SCREEN: the sections of the DATA DIVISION.
 bool is_data_section_name(std::string_view word);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "cobol/word_scan.h"
 #include "cobol/words.h"
 #include "text/shift_jis.h"
 
@@ -154,18 +155,7 @@ struct tokenizer {
     // parenthesis or a separating period, comma or semicolon.
     size_t word_run(std::string_view s, size_t i, bool glued) {
         const size_t start = i;
-        while (i < s.size()) {
-            const char c = s[i];
-            if (is_lead(c)) {
-                i += i + 1 < s.size() ? 2 : 1;
-                continue;
-            }
-            if (c == ' ' || is_quote(c) || c == '(' || c == ')') break;
-            if ((c == '.' || c == ',' || c == ';') && separates(s, i)) break;
-            if (c == '=' && i + 1 < s.size() && s[i + 1] == '=' && i > start) break;  // "==" closes pseudo-text
-            if (c == '*' && i + 1 < s.size() && s[i + 1] == '>') break;
-            ++i;
-        }
+        i = word_end(s, i);
         token t;
         t.kind = token_kind::word;
         add_bytes(t.text, s, start, i - start);

@@ -17,13 +17,13 @@
 
 namespace cobol {
 
-enum class token_kind {
+enum class token_kind : unsigned char {
     word, literal, period, pseudo_delimiter, open_paren, close_paren,
     copy_mark,  // where a COPY statement stood once members are copied in
 };
 
+// The wide fields first, the byte-sized last: 56 bytes a token.
 struct token {
-    token_kind kind = token_kind::word;
     // As written: a word's spelling, a literal with its prefix and quotes
     // (a continued literal as one). Views the file's line texts, or the
     // text_store of the step that made the text.
@@ -32,10 +32,11 @@ struct token {
     std::string_view value;
     location where;
     int column = 0;        // 1-based column of the first byte
+    int mark = -1;         // copy_mark: the COPY's index among the source's copies
+    token_kind kind = token_kind::word;
     bool glued = false;    // no blank between this token and the one before
     bool comma_before = false;  // a separating comma or semicolon stood just before it
     bool free_form = false;     // read from a free-format line: no area A, columns from 1
-    int mark = -1;         // copy_mark: the COPY's index among the source's copies
 };
 
 // A word of that spelling, case-blind. Inline, with the length compared

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "cobol/copy_expansion.h"
+#include "cobol/keywords.h"
 #include "cobol/reading.h"
 #include "cobol/source_lines.h"
 #include "cobol/statements.h"
 #include "cobol/tests/fixtures.h"
 #include "cobol/tokens.h"
+#include "cobol/word_scan.h"
 
 namespace {
 
@@ -83,23 +85,26 @@ TEST(fast_paths, reserved_word_lookup_answers_as_the_lists_do) {
     EXPECT_GT(reserved, 20u);  // the table is not all answers of one kind
 }
 
-// The program reader's verbs looked up by length and first letter must be
-// the verbs the list compares one by one gives, case-blind, and nothing
-// for words of the same length and letter (CASE, RETURN, DISPLAY, ...).
-TEST(fast_paths, fact_verb_lookup_answers_as_the_list_does) {
-    std::vector<std::string> words = {"PERFORM", "perform", "Perform", "PERFORMS", "PERFOR", "GO", "go", "Go",
-                                      "GOBACK", "G", "", "CALL", "call", "CASE", "MOVE", "MOVED", "OPEN", "ONLY",
-                                      "READ", "REAd", "RUN", "WRITE", "WHERE", "ENTRY", "EXITS", "CANCEL", "CLOSE",
-                                      "DELETE", "DELETED", "REWRITE", "RETURNS", "M\x82\x61VE", "\x82\x61"};
+// The program reader's keywords looked up by length and first letter must
+// be what the list compared one by one gives, case-blind, and nothing for
+// words of the same length and letter (CASE, RETURN, DISPLAY, ...).
+TEST(fast_paths, keyword_lookup_answers_as_the_list_does) {
+    std::vector<std::string> words = {
+        "PERFORM", "perform", "Perform", "PERFORMS", "PERFOR", "GO", "go", "Go", "GOBACK", "G", "", "CALL",
+        "call", "CASE", "MOVE", "MOVED", "OPEN", "ONLY", "READ", "REAd", "RUN", "WRITE", "WHERE", "ENTRY",
+        "EXITS", "CANCEL", "CLOSE", "DELETE", "DELETED", "REWRITE", "RETURNS", "M\x82\x61VE", "\x82\x61",
+        "IDENTIFICATION", "identification", "ID", "id", "IF", "ENVIRONMENT", "DATA", "data", "DATE", "PROGRAM-ID",
+        "program-id", "PROGRAM-IDS", "PROGRAM", "Program", "PROGRAMS", "EXEC", "exec", "EXIT", "END", "END-EXEC",
+        "DECLARATIVES", "SECTION", "SECTIONS", "DIVISION", "PROCEDURE", "PROCEDURES", "D\x82\x61TA"};
     for (const std::string w : listed_words)
         for (const std::string& v : {w, lower(w), w + "S", w.substr(1)}) words.push_back(v);
     for (const std::string& w : random_words(9, 20000)) words.push_back(w);
-    size_t verbs = 0;
+    size_t keywords = 0;
     for (const std::string& w : words) {
-        EXPECT_EQ(cobol::fact_verb_of(w), cobol::fact_verb_by_list(w)) << w;
-        verbs += cobol::fact_verb_by_list(w) != cobol::fact_verb::none ? 1 : 0;
+        EXPECT_EQ(cobol::keyword_of(w), cobol::keyword_by_list(w)) << w;
+        keywords += cobol::keyword_by_list(w) != cobol::keyword::none ? 1 : 0;
     }
-    EXPECT_GT(verbs, 30u);
+    EXPECT_GT(keywords, 60u);
 }
 
 // Lines without a tab skip the tab expansion: it must leave them as they
@@ -118,6 +123,50 @@ TEST(fast_paths, tab_expansion_leaves_a_line_without_tabs_as_it_is) {
         EXPECT_EQ(cobol::expand_tabs(line), line);
         EXPECT_EQ(cobol::cut_at_margin(cobol::expand_tabs(line), true), cobol::cut_at_margin(line, true));
     }
+}
+
+// A line that fits the default margin keeps its bytes without the walk:
+// both counts must keep what the walk keeps, on lines around column 72
+// (pairs, a lead byte last, half-width katakana, control bytes).
+TEST(fast_paths, margin_shortcut_keeps_what_the_walk_keeps) {
+    const std::vector<std::string> pieces = {"A", " ", "\x82\xA0", "\x82", "\xB1", "\x09", "\xE0\x40", "\x00"};
+    std::mt19937 random(23);
+    size_t short_lines = 0, cut = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line;
+        const size_t length = random() % 80;
+        while (line.size() < length) line += pieces[random() % pieces.size()];
+        for (bool ibm : {false, true}) {
+            const size_t walked = cobol::margin_length_by_walk(line, ibm);
+            ASSERT_EQ(cobol::margin_length(line, ibm), walked) << line << (ibm ? " ibm" : "");
+            short_lines += line.size() <= cobol::right_margin ? 1 : 0;
+            cut += walked < line.size() ? 1 : 0;
+        }
+    }
+    EXPECT_GT(short_lines, 10000u);
+    EXPECT_GT(cut, 1000u);
+}
+
+// The word scan passes the bytes no rule looks at by a table: it must end
+// every word where the byte-by-byte scan ends it, from every start, on
+// lines of separators, pairs, lead bytes last and random bytes.
+TEST(fast_paths, word_scan_ends_where_the_byte_scan_ends) {
+    const std::vector<std::string> pieces = {"A", "-", "1", " ", ".", ". ", ",", ";", "=", "==", "*", "*>", "\"",
+                                             "'", "(", ")", "\x82\xA0", "\x82", "\x81\x2A", "\xB1", "\x00"};
+    std::mt19937 random(29);
+    size_t ended_early = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line;
+        const size_t count = random() % 16;
+        for (size_t k = 0; k < count; ++k) line += pieces[random() % pieces.size()];
+        if (i % 4 == 0) line += static_cast<char>(random() % 256);
+        for (size_t start = 0; start <= line.size(); ++start) {
+            const size_t end = cobol::word_end_by_bytes(line, start);
+            ASSERT_EQ(cobol::word_end(line, start), end) << line << " from " << start;
+            ended_early += end < line.size() ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ended_early, 50000u);
 }
 
 // Every field of the tokens, one line each.

@@ -1,0 +1,65 @@
+#include "cobol/word_scan.h"
+
+#include <array>
+
+#include "text/shift_jis.h"
+
+namespace cobol {
+
+namespace {
+
+bool is_quote(char c) { return c == '"' || c == '\''; }
+
+// A period, comma or semicolon separates when a blank or the line's end
+// follows it.
+bool separates(std::string_view s, size_t i) { return i + 1 >= s.size() || s[i + 1] == ' '; }
+
+// How far the word goes on at s[i]: 0 when it ends before s[i], else the
+// bytes s[i] begins (2 for a double-byte pair).
+size_t word_step(std::string_view s, size_t i, size_t start) {
+    const char c = s[i];
+    if (is_lead_byte(static_cast<unsigned char>(c))) return i + 1 < s.size() ? 2 : 1;
+    if (c == ' ' || is_quote(c) || c == '(' || c == ')') return 0;
+    if ((c == '.' || c == ',' || c == ';') && separates(s, i)) return 0;
+    if (c == '=' && i + 1 < s.size() && s[i + 1] == '=' && i > start) return 0;
+    if (c == '*' && i + 1 < s.size() && s[i + 1] == '>') return 0;
+    return 1;
+}
+
+// The bytes for which word_step is 1 wherever they stand: no lead byte,
+// none of the characters it looks at.
+std::array<bool, 256> plain_bytes() {
+    std::array<bool, 256> plain{};
+    for (int b = 0; b < 256; ++b) plain[static_cast<size_t>(b)] = !is_lead_byte(static_cast<unsigned char>(b));
+    for (char c : {' ', '"', '\'', '(', ')', '.', ',', ';', '=', '*'}) plain[static_cast<unsigned char>(c)] = false;
+    return plain;
+}
+
+}  // namespace
+
+size_t word_end(std::string_view s, size_t start) {
+    static const std::array<bool, 256> plain = plain_bytes();
+    size_t i = start;
+    while (i < s.size()) {
+        if (plain[static_cast<unsigned char>(s[i])]) {
+            ++i;
+            continue;
+        }
+        const size_t step = word_step(s, i, start);
+        if (step == 0) break;
+        i += step;
+    }
+    return i;
+}
+
+size_t word_end_by_bytes(std::string_view s, size_t start) {
+    size_t i = start;
+    while (i < s.size()) {
+        const size_t step = word_step(s, i, start);
+        if (step == 0) break;
+        i += step;
+    }
+    return i;
+}
+
+}  // namespace cobol
