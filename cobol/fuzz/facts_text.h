@@ -15,6 +15,7 @@ namespace cobol_fuzz {
 struct text_options {
     bool lines = true;
     bool fold = false;
+    bool directives = true;  // false: no directive records
 };
 
 std::string facts_text(const cobol::source_facts& facts, const text_options& options);

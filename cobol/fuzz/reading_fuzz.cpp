@@ -17,7 +17,9 @@
 //     (lines included);
 //   - its words change case (lines included, names folded);
 //   - its statements are re-flowed over lines and continuation lines (no
-//     line numbers).
+//     line numbers);
+//   - it is written in free format (lines included), or in free format up
+//     to a directive that sets fixed format again (no line numbers).
 // A fault is reported on standard error and ends the run with abort().
 // With VANTREL_FUZZ_TRACE set, each written program and its changed forms
 // are shown there.
@@ -56,6 +58,9 @@ cobol::reading_limits small_limits() {
     l.max_procedures = 60;
     l.max_facts = 200;
     l.max_diagnostics = 40;
+    l.max_exec_tokens = 200;
+    l.max_call_candidates = 8;
+    l.max_fd_records = 8;
     return l;
 }
 
@@ -123,6 +128,13 @@ void check_lines(const cobol::source_facts& facts, const cobol::reading_limits& 
         for (const auto& g : p.go_tos) check_line(g.where, l);
         for (const auto& c : p.calls) check_line(c.where, l);
         for (const auto& e : p.entries) check_line(e.where, l);
+        for (const auto& c : p.calls)
+            for (const auto& k : c.candidates) check_line(k.where, l);
+        for (const auto& c : p.cancels) check_line(c.where, l);
+        for (const auto& c : p.cics) check_line(c.where, l);
+        for (const auto& s : p.sql_tables) check_line(s.where, l);
+        for (const auto& f : p.files) { check_line(f.where, l); check_line(f.fd, l); }
+        for (const auto& u : p.file_ios) check_line(u.where, l);
     }
     for (const auto& c : facts.copies) check_line(c.where, l);
 }
@@ -148,6 +160,28 @@ void check_bounds(const cobol::source_facts& facts) {
         for (const auto& e : p.entries) check_size(e.name.size(), l.max_token_bytes, "entry name bytes");
         for (const auto& g : p.go_tos)
             for (const auto& t : g.targets) check_size(t.size(), l.max_token_bytes, "go to target bytes");
+        check_size(p.cancels.size(), l.max_facts, "cancels");
+        check_size(p.cics.size(), l.max_facts, "cics commands");
+        // A FETCH adds its cursor's tables once the program is read.
+        check_size(p.sql_tables.size(), 2 * l.max_facts, "sql tables");
+        check_size(p.files.size(), l.max_facts, "files");
+        check_size(p.file_ios.size(), l.max_facts, "file statements");
+        for (const auto& c : p.calls) {
+            check_size(c.candidates.size(), l.max_call_candidates, "call candidates");
+            for (const auto& k : c.candidates) check_size(k.name.size(), l.max_token_bytes, "candidate bytes");
+        }
+        for (const auto& c : p.cics) {
+            check_size(c.name.size(), l.max_token_bytes, "cics name bytes");
+            check_size(c.mapset.size(), l.max_token_bytes, "cics mapset bytes");
+        }
+        for (const auto& s : p.sql_tables) {
+            check_size(s.schema.size() + s.table.size(), l.max_token_bytes, "sql table bytes");
+            check_size(s.cursor.size(), l.max_token_bytes, "sql cursor bytes");
+        }
+        for (const auto& f : p.files) {
+            check_size(f.assign.size(), l.max_token_bytes, "assign bytes");
+            check_size(f.records.size(), l.max_fd_records, "fd records");
+        }
     }
     for (const cobol::copy_fact& c : facts.copies) {
         check_size(c.member.size(), l.max_token_bytes, "member name bytes");
@@ -202,6 +236,24 @@ void raw_source(std::string_view rest, const cobol::format_settings& format) {
                checked_text(cobol_fuzz::with_cr_lf(source), with_cr_lf(members), format, {}));
 }
 
+// The table's fixed members in free format, the others as they are.
+member_table free_members(const member_table& members, const cobol::format_settings& format, cobol_fuzz::choices& c) {
+    member_table out = members;
+    for (auto& m : out) {
+        bool fixed = false;
+        for (const auto& f : cobol_fuzz::fixed_members()) fixed = fixed || f.first == m.first;
+        if (!fixed) continue;
+        std::vector<cobol_fuzz::written_line> lines;
+        for (size_t at = 0; at < m.second.size();) {
+            const size_t end = m.second.find('\n', at);
+            lines.push_back(cobol_fuzz::written_line{m.second.substr(at, end - at)});
+            at = end == std::string::npos ? m.second.size() : end + 1;
+        }
+        m.second = cobol_fuzz::free_rendered(lines, format.debug_lines, false, c);
+    }
+    return out;
+}
+
 uint64_t seed_of(std::string_view bytes) {
     uint64_t h = 1469598103934665603ULL;
     for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
@@ -240,6 +292,24 @@ void written_program(std::string_view rest, const cobol::format_settings& format
     check_same("re-flowed over lines", checked_text(source, members, format, no_lines),
                checked_text(flowed, members, format, no_lines));
     check_same("with CR LF line ends", text, checked_text(cobol_fuzz::with_cr_lf(source), with_cr_lf(members), format, {}));
+
+    // In free format from the first line, and free then fixed again by
+    // directives (two lines more, two directive records).
+    cobol::format_settings free_format = format;
+    free_format.free_format = true;
+    const std::string free_text = cobol_fuzz::free_rendered(written.lines, format.debug_lines, false, choose);
+    const std::string switched = cobol_fuzz::free_rendered(written.lines, format.debug_lines, true, choose);
+    if (trace) {
+        show("free", free_text);
+        show("free, then fixed", switched);
+    }
+    // The setting holds for members too: the table's are given in free
+    // format as well; the fuzzer's own member cannot be.
+    if (written.facts.known)
+        check_same("in free format", text, checked_text(free_text, free_members(members, format, choose), free_format, {}));
+    const text_options no_lines_or_directives{false, false, false};
+    check_same("in free format, then fixed", checked_text(source, members, format, no_lines_or_directives),
+               checked_text(switched, members, format, no_lines_or_directives));
 }
 
 }  // namespace

@@ -217,6 +217,35 @@ std::string reflowed(const std::vector<written_line>& lines, choices& c) {
     return out;
 }
 
+std::string free_rendered(const std::vector<written_line>& lines, bool debug_lines, bool switch_back, choices& c) {
+    std::string out;
+    size_t free_count = switch_back ? static_cast<size_t>(c.below(static_cast<int>(lines.size()) + 1)) : lines.size();
+    // A comment entry stays whole in one format.
+    while (free_count < lines.size() && lines[free_count].comment_entry) ++free_count;
+    if (switch_back) out += "       >>SOURCE FORMAT IS FREE\n";
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const written_line& l = lines[k];
+        if (k == free_count) out += ">>SOURCE FIXED\n";
+        if (k >= free_count) {
+            out += l.text + "\n";
+            continue;
+        }
+        const char indicator = l.text.size() > code_start - 1 ? l.text[code_start - 1] : ' ';
+        const std::string rest = l.text.size() > code_start ? l.text.substr(code_start) : "";
+        if (l.comment_entry || ((indicator == 'D' || indicator == 'd') && !debug_lines)) {
+            out += "\n";
+        } else if (indicator == '*' || indicator == '/') {
+            out += "*>" + rest + "\n";
+        } else {
+            const size_t first = rest.find_first_not_of(' ');
+            std::string text = first == std::string::npos ? "" : std::string(static_cast<size_t>(c.below(12)), ' ') + rest.substr(first);
+            if (!text.empty() && c.below(6) == 0) text += " *> after the code";
+            out += text + "\n";
+        }
+    }
+    return out;
+}
+
 std::string with_cr_lf(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 16);

@@ -42,6 +42,15 @@ std::string with_case_flipped(const std::vector<written_line>& lines);
 // their first part ending in column 72. Lines change.
 std::string reflowed(const std::vector<written_line>& lines, choices& c);
 
+// The lines in free format: each code line's text from column 8 on, its
+// indentation changed, maybe a "*>" comment after it; comment lines as
+// "*>" comments; a debugging line as code when debug_lines reads it so,
+// else blank; comment entries blank (free format has none). With switch_back
+// the first lines follow ">>SOURCE FORMAT IS FREE" (a fixed-format line)
+// and the rest stay fixed after ">>SOURCE FIXED": two lines more; without,
+// the reading is to start in free format, and lines are kept.
+std::string free_rendered(const std::vector<written_line>& lines, bool debug_lines, bool switch_back, choices& c);
+
 // CR before every LF that has none.
 std::string with_cr_lf(std::string_view bytes);
 
