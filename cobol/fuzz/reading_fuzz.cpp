@@ -191,14 +191,20 @@ void check_bounds(const cobol::source_facts& facts) {
     }
 }
 
+// The facts' text under options, checked to be well formed.
+std::string text_of(const cobol::source_facts& facts, const text_options& options) {
+    const std::string text = cobol_fuzz::facts_text(facts, options);
+    const std::string problem = cobol_fuzz::text_problem(text);
+    if (!problem.empty()) fail("the facts' text is not well formed: " + problem);
+    return text;
+}
+
 // Reads the source, checks bounds and text; the facts' text under options.
 std::string checked_text(const std::string& source, const member_table& members, const cobol::format_settings& format,
                          const text_options& options, cobol::source_facts* facts_out = nullptr) {
     cobol::source_facts facts = read(source, members, format);
     check_bounds(facts);
-    const std::string text = cobol_fuzz::facts_text(facts, options);
-    const std::string problem = cobol_fuzz::text_problem(text);
-    if (!problem.empty()) fail("the facts' text is not well formed: " + problem);
+    const std::string text = text_of(facts, options);
     if (facts_out != nullptr) *facts_out = std::move(facts);
     return text;
 }
@@ -286,30 +292,32 @@ void written_program(std::string_view rest, const cobol::format_settings& format
     }
     check_same("with sequence numbers and text after column 72", text, checked_text(margins, members, format, {}));
     const text_options folded{true, true};
-    check_same("with the words' case flipped", checked_text(source, members, format, folded),
+    // The program's own facts are read once, their text made under each option.
+    check_same("with the words' case flipped", text_of(facts, folded),
                checked_text(flipped, members, format, folded));
     const text_options no_lines{false, false};
-    check_same("re-flowed over lines", checked_text(source, members, format, no_lines),
+    check_same("re-flowed over lines", text_of(facts, no_lines),
                checked_text(flowed, members, format, no_lines));
     check_same("with CR LF line ends", text, checked_text(cobol_fuzz::with_cr_lf(source), with_cr_lf(members), format, {}));
 
-    // In free format from the first line, and free then fixed again by
-    // directives (two lines more, two directive records).
-    cobol::format_settings free_format = format;
-    free_format.free_format = true;
-    const std::string free_text = cobol_fuzz::free_rendered(written.lines, format.debug_lines, false, choose);
-    const std::string switched = cobol_fuzz::free_rendered(written.lines, format.debug_lines, true, choose);
-    if (trace) {
-        show("free", free_text);
-        show("free, then fixed", switched);
-    }
-    // The setting holds for members too: the table's are given in free
-    // format as well; the fuzzer's own member cannot be.
-    if (written.facts.known)
+    // In free format from the first line, or free then fixed again by
+    // directives (two lines more, two directive records): one of them an
+    // input, so that each input reads the program but once more. The
+    // setting holds for members too: the table's are given in free format
+    // as well; the fuzzer's own member cannot be.
+    if (written.facts.known && choose.below(2) == 0) {
+        cobol::format_settings free_format = format;
+        free_format.free_format = true;
+        const std::string free_text = cobol_fuzz::free_rendered(written.lines, format.debug_lines, false, choose);
+        if (trace) show("free", free_text);
         check_same("in free format", text, checked_text(free_text, free_members(members, format, choose), free_format, {}));
-    const text_options no_lines_or_directives{false, false, false};
-    check_same("in free format, then fixed", checked_text(source, members, format, no_lines_or_directives),
-               checked_text(switched, members, format, no_lines_or_directives));
+    } else {
+        const std::string switched = cobol_fuzz::free_rendered(written.lines, format.debug_lines, true, choose);
+        if (trace) show("free, then fixed", switched);
+        const text_options no_lines_or_directives{false, false, false};
+        check_same("in free format, then fixed", text_of(facts, no_lines_or_directives),
+                   checked_text(switched, members, format, no_lines_or_directives));
+    }
 }
 
 }  // namespace
