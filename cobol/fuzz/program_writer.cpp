@@ -706,7 +706,7 @@ struct writer {
             c.literal = in.chance(2);
             std::string written;
             if (c.literal) {
-                const auto lit = literal();
+                const auto lit = any_literal();
                 written = lit.first;
                 c.target = lit.second;
             } else {
