@@ -47,7 +47,8 @@ struct writer {
     void text(const std::string& s) { fields.push_back(quoted(s)); }
     void number(long n) { fields.push_back(std::to_string(n)); }
     void at(const cobol::location& l) {
-        fields.push_back(std::to_string(l.file) + ":" + (options.lines ? std::to_string(l.line) : "-"));
+        if (!options.locations) fields.push_back("-");
+        else fields.push_back(std::to_string(l.file) + ":" + (options.lines ? std::to_string(l.line) : "-"));
     }
     void record(const char* kind) {
         out += kind;
@@ -142,9 +143,9 @@ std::string facts_text(const cobol::source_facts& facts, const text_options& opt
             w.record("file_io");
         }
         for (const auto& e : p.entries) { w.text(e.name); w.at(e.where); w.record("entry"); }
-        for (int k : p.copies) { w.number(k); w.record("program_copy"); }
+        for (int k : options.copies ? p.copies : std::vector<int>{}) { w.number(k); w.record("program_copy"); }
     }
-    for (const auto& c : facts.copies) {
+    for (const auto& c : options.copies ? facts.copies : std::vector<cobol::copy_fact>{}) {
         if (c.from_literal) w.text(c.member); else w.name(c.member);
         w.name(c.library);
         w.number(c.from_literal); w.number(c.suppress); w.number(c.replacing); w.number(c.sql_include);

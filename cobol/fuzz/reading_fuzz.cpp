@@ -18,6 +18,8 @@
 //   - its words change case (lines included, names folded);
 //   - its statements are re-flowed over lines and continuation lines (no
 //     line numbers);
+//   - some lines of its statements come from a member it copies (no
+//     locations, no COPY records);
 //   - it is written in free format (lines included), or in free format up
 //     to a directive that sets fixed format again (no line numbers).
 // A fault is reported on standard error and ends the run with abort().
@@ -299,6 +301,17 @@ void written_program(std::string_view rest, const cobol::format_settings& format
     check_same("re-flowed over lines", text_of(facts, no_lines),
                checked_text(flowed, members, format, no_lines));
     check_same("with CR LF line ends", text, checked_text(cobol_fuzz::with_cr_lf(source), with_cr_lf(members), format, {}));
+
+    // Lines of statements copied in from a member instead.
+    if (written.facts.known) {
+        const auto part = cobol_fuzz::with_part_copied(written.lines, choose);
+        if (trace) show("part copied", part.first);
+        member_table with_part = members;
+        with_part.emplace_back(cobol_fuzz::part_member_name, part.second);
+        const text_options no_places{false, false, true, false, false};
+        if (!part.second.empty())
+            check_same("with lines copied in", text_of(facts, no_places), checked_text(part.first, with_part, format, no_places));
+    }
 
     // In free format from the first line, or free then fixed again by
     // directives (two lines more, two directive records): one of them an

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cobol/fuzz/program_writer.h"
@@ -50,6 +51,13 @@ std::string reflowed(const std::vector<written_line>& lines, choices& c);
 // and the rest stay fixed after ">>SOURCE FIXED": two lines more; without,
 // the reading is to start in free format, and lines are kept.
 std::string free_rendered(const std::vector<written_line>& lines, bool debug_lines, bool switch_back, choices& c);
+
+// Some lines of statements moved into a member (part_member_name) that a
+// COPY in their place copies in; never a COPY or an EXEC block cut in two.
+// The source, and the member's text ("" when no line could be moved).
+// Lines, locations and COPYs change.
+extern const char part_member_name[];
+std::pair<std::string, std::string> with_part_copied(const std::vector<written_line>& lines, choices& c);
 
 // CR before every LF that has none.
 std::string with_cr_lf(std::string_view bytes);
