@@ -302,8 +302,13 @@ void written_program(std::string_view rest, const cobol::format_settings& format
                checked_text(flowed, members, format, no_lines));
     check_same("with CR LF line ends", text, checked_text(cobol_fuzz::with_cr_lf(source), with_cr_lf(members), format, {}));
 
-    // Lines of statements copied in from a member instead.
-    if (written.facts.known) {
+    // One of three changes an input, so that each input reads the program
+    // but once more: lines of statements copied in from a member; free
+    // format from the first line; free then fixed again by directives (two
+    // lines more, two directive records). The fuzzer's own member cannot be
+    // copied from elsewhere nor given in free format.
+    const int change = written.facts.known ? choose.below(3) : 2;
+    if (change == 0) {
         const auto part = cobol_fuzz::with_part_copied(written.lines, choose);
         if (trace) show("part copied", part.first);
         member_table with_part = members;
@@ -311,14 +316,9 @@ void written_program(std::string_view rest, const cobol::format_settings& format
         const text_options no_places{false, false, true, false, false};
         if (!part.second.empty())
             check_same("with lines copied in", text_of(facts, no_places), checked_text(part.first, with_part, format, no_places));
-    }
-
-    // In free format from the first line, or free then fixed again by
-    // directives (two lines more, two directive records): one of them an
-    // input, so that each input reads the program but once more. The
-    // setting holds for members too: the table's are given in free format
-    // as well; the fuzzer's own member cannot be.
-    if (written.facts.known && choose.below(2) == 0) {
+    } else if (change == 1) {
+        // The setting holds for members too: the table's are given in free
+        // format as well.
         cobol::format_settings free_format = format;
         free_format.free_format = true;
         const std::string free_text = cobol_fuzz::free_rendered(written.lines, format.debug_lines, false, choose);
