@@ -14,12 +14,14 @@ bool is_name(const std::vector<token>& t, size_t i) {
     return i < t.size() && t[i].kind == token_kind::word && !is_reserved_word(t[i].text);
 }
 
-// Words of OPEN that name no file.
-bool is_open_phrase_word(std::string_view word) {
-    constexpr std::string_view words[] = {"NO", "REWIND", "REVERSED", "LOCK", "SHARING", "ONLY", "READ",
+// Words of OPEN that name no file. READ is one only in SHARING WITH READ
+// ONLY: elsewhere it begins the next statement, whose file is not opened.
+bool is_open_phrase_word(const std::vector<token>& t, size_t k) {
+    constexpr std::string_view words[] = {"NO", "REWIND", "REVERSED", "LOCK", "SHARING", "ONLY",
                                           "MULTIPLE", "RETRY", "OTHER", "ALL", "WITH"};
+    if (is_word(t[k], "READ")) return k > 0 && is_word(t[k - 1], "WITH");
     for (std::string_view w : words)
-        if (same_word(word, w)) return true;
+        if (same_word(t[k].text, w)) return true;
     return false;
 }
 
@@ -60,7 +62,7 @@ bool read_open(const std::vector<token>& t, size_t i, std::vector<file_io_fact>&
         else if (is_word(t[k], "OUTPUT")) mode = open_mode::output;
         else if (is_word(t[k], "I-O")) mode = open_mode::i_o;
         else if (is_word(t[k], "EXTEND")) mode = open_mode::extend;
-        else if (have_mode && is_name(t, k) && !is_open_phrase_word(t[k].text)) {
+        else if (have_mode && is_name(t, k) && !is_open_phrase_word(t, k)) {
             if (out.size() >= max) return false;
             file_io_fact f;
             f.verb = file_verb::open;
@@ -69,7 +71,7 @@ bool read_open(const std::vector<token>& t, size_t i, std::vector<file_io_fact>&
             f.where = t[k].where;
             out.push_back(std::move(f));
             continue;
-        } else if (have_mode && t[k].kind == token_kind::word && is_open_phrase_word(t[k].text)) {
+        } else if (have_mode && t[k].kind == token_kind::word && is_open_phrase_word(t, k)) {
             continue;
         } else {
             return true;
@@ -81,6 +83,8 @@ bool read_open(const std::vector<token>& t, size_t i, std::vector<file_io_fact>&
 
 bool read_file_verb(const std::vector<token>& t, size_t i, file_io_fact& f) {
     if (!is_name(t, i + 1)) return false;
+    // SHARING WITH READ ONLY: a phrase of OPEN, no statement.
+    if (is_word(t[i], "READ") && i > 0 && is_word(t[i - 1], "WITH")) return false;
     if (is_word(t[i], "READ")) f.verb = file_verb::read;
     else if (is_word(t[i], "WRITE")) f.verb = file_verb::write;
     else if (is_word(t[i], "REWRITE")) f.verb = file_verb::rewrite;

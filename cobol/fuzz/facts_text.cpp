@@ -14,8 +14,9 @@ namespace {
 const std::map<std::string, size_t>& record_fields() {
     static const std::map<std::string, size_t> fields = {
         {"source", 1},     {"program", 12}, {"data_section", 2}, {"procedure", 7}, {"perform", 5},
-        {"go_to", 4},      {"call", 4},     {"entry", 2},        {"program_copy", 1},
-        {"copy", 9},       {"directive", 2}, {"diagnostic", 3},
+        {"go_to", 4},      {"call", 5},     {"candidate", 2},    {"cancel", 4},   {"cics", 7},
+        {"sql_table", 6},  {"file", 5},     {"file_record", 1},  {"file_io", 6},  {"entry", 2},
+        {"program_copy", 1}, {"copy", 11},  {"directive", 2},    {"diagnostic", 3},
     };
     return fields;
 }
@@ -46,7 +47,8 @@ struct writer {
     void text(const std::string& s) { fields.push_back(quoted(s)); }
     void number(long n) { fields.push_back(std::to_string(n)); }
     void at(const cobol::location& l) {
-        fields.push_back(std::to_string(l.file) + ":" + (options.lines ? std::to_string(l.line) : "-"));
+        if (!options.locations) fields.push_back("-");
+        else fields.push_back(std::to_string(l.file) + ":" + (options.lines ? std::to_string(l.line) : "-"));
     }
     void record(const char* kind) {
         out += kind;
@@ -104,20 +106,54 @@ std::string facts_text(const cobol::source_facts& facts, const text_options& opt
         }
         for (const auto& c : p.calls) {
             if (c.literal) w.text(c.target); else w.name(c.target);
-            w.number(c.literal); w.name(c.from); w.at(c.where);
+            w.number(c.literal); w.number(static_cast<int>(c.via)); w.name(c.from); w.at(c.where);
             w.record("call");
+            for (const auto& k : c.candidates) { w.text(k.name); w.at(k.where); w.record("candidate"); }
+        }
+        for (const auto& c : p.cancels) {
+            if (c.literal) w.text(c.target); else w.name(c.target);
+            w.number(c.literal); w.name(c.from); w.at(c.where);
+            w.record("cancel");
+        }
+        for (const auto& c : p.cics) {
+            w.number(static_cast<int>(c.kind));
+            if (c.literal) w.text(c.name); else w.name(c.name);
+            w.number(c.literal);
+            if (c.mapset_literal) w.text(c.mapset); else w.name(c.mapset);
+            w.number(c.mapset_literal); w.name(c.from); w.at(c.where);
+            w.record("cics");
+        }
+        // A delimited table's name is folded with the rest: the case change
+        // leaves it as it is, so both sides fold it alike.
+        for (const auto& s : p.sql_tables) {
+            w.number(static_cast<int>(s.kind)); w.name(s.schema); w.name(s.table); w.name(s.cursor); w.name(s.from);
+            w.at(s.where);
+            w.record("sql_table");
+        }
+        for (const auto& f : p.files) {
+            w.name(f.name);
+            if (f.assign_literal) w.text(f.assign); else w.name(f.assign);
+            w.number(f.assign_literal); w.at(f.where); w.at(f.fd);
+            w.record("file");
+            for (const auto& r : f.records) { w.name(r); w.record("file_record"); }
+        }
+        for (const auto& u : p.file_ios) {
+            w.number(static_cast<int>(u.verb)); w.number(static_cast<int>(u.mode)); w.name(u.file); w.name(u.record);
+            w.name(u.from); w.at(u.where);
+            w.record("file_io");
         }
         for (const auto& e : p.entries) { w.text(e.name); w.at(e.where); w.record("entry"); }
-        for (int k : p.copies) { w.number(k); w.record("program_copy"); }
+        for (int k : options.copies ? p.copies : std::vector<int>{}) { w.number(k); w.record("program_copy"); }
     }
-    for (const auto& c : facts.copies) {
+    for (const auto& c : options.copies ? facts.copies : std::vector<cobol::copy_fact>{}) {
         if (c.from_literal) w.text(c.member); else w.name(c.member);
         w.name(c.library);
-        w.number(c.from_literal); w.number(c.suppress); w.number(c.replacing); w.number(c.depth);
+        w.number(c.from_literal); w.number(c.suppress); w.number(c.replacing); w.number(c.sql_include);
+        w.number(c.system_member); w.number(c.depth);
         w.at(c.where); w.number(c.member_file); w.number(static_cast<int>(c.outcome));
         w.record("copy");
     }
-    for (const auto& d : facts.directives) {
+    for (const auto& d : options.directives ? facts.directives : std::vector<cobol::directive_note>{}) {
         w.number(options.lines ? d.line : 0); w.text(d.text); w.record("directive");
     }
     for (const auto& d : facts.diagnostics) {

@@ -15,6 +15,9 @@ namespace cobol_fuzz {
 struct text_options {
     bool lines = true;
     bool fold = false;
+    bool directives = true;  // false: no directive records
+    bool locations = true;   // false: no file or line in any location
+    bool copies = true;      // false: no COPY records, nor a program's
 };
 
 std::string facts_text(const cobol::source_facts& facts, const text_options& options);

@@ -19,6 +19,19 @@ constexpr const char* double_bytes[] = {
 };
 constexpr int double_byte_count = sizeof double_bytes / sizeof double_bytes[0];
 
+// Pieces of the literals a name is kept from as text: bytes that JSON or
+// a page must escape, markers the reading must not see inside a literal.
+// No line end, CR, tab or end-of-file byte: no literal holds one.
+constexpr const char* hostile_pieces[] = {
+    "<", ">", "&", "</script>", "\x01", "\x7F", "\x1B", "\\", "/", "(", ")", ".", ",", "*>", "==", "END-EXEC", "{",
+};
+constexpr int hostile_count = sizeof hostile_pieces / sizeof hostile_pieces[0];
+// Below the target's bound of bytes in one literal (64).
+constexpr size_t hostile_bytes_max = 40;
+// The literals put in one identifier: within the target's bound of a
+// dynamic CALL's candidates (8).
+constexpr size_t values_max = 8;
+
 // The name the RPLM member performs, and the REPLACING operands tried on it:
 // the same word, the same word in other case, a word whose double-byte
 // character differs only in its second byte's case bit, another word.
@@ -48,11 +61,23 @@ size_t widest_columns(const std::string& s) {
     return columns;
 }
 
+// What a program's facts are resolved from once it is written: the names
+// its dynamic CALLs' identifier is given, its cursors and FETCHes, its
+// FDs' records.
+struct program_notes {
+    std::string dynamic;  // the identifier its dynamic CALLs name
+    std::vector<std::string> values;  // literals put in it, in source order
+    std::vector<std::string> cursors;
+    std::vector<cobol::sql_table_fact> fetches;
+    std::vector<std::pair<std::string, std::string>> records;  // record, its file's SELECT name
+};
+
 struct writer {
     explicit writer(byte_source& in) : in(in) {}
 
     byte_source& in;
     written_source out;
+    std::vector<program_notes> notes;  // one per program
     int serial = 0;
     int section_serial = 0;
 
@@ -148,6 +173,33 @@ struct writer {
         return {text, value};
     }
 
+    // A literal of hostile pieces, double-byte characters and letters, as
+    // written and its value.
+    std::pair<std::string, std::string> hostile_literal(char quote) {
+        std::string text(1, quote);
+        std::string value;
+        const int n = 1 + in.below(8);
+        for (int i = 0; i < n && value.size() < hostile_bytes_max; ++i) {
+            std::string piece;
+            switch (in.below(5)) {
+            case 0: piece = std::string(1, quote); break;
+            case 1: piece = quote == '"' ? "'" : "\""; break;
+            case 2: piece = dbcs(); break;
+            case 3: piece = hostile_pieces[in.below(hostile_count)]; break;
+            default: piece = std::string(1, static_cast<char>('a' + in.below(26))); break;
+            }
+            value += piece;
+            text += piece == std::string(1, quote) ? std::string(2, quote) : piece;
+        }
+        return {text + quote, value};
+    }
+
+    // A hostile literal or a plain one, quote as chosen.
+    std::pair<std::string, std::string> any_literal() {
+        if (in.chance(2)) return literal();
+        return hostile_literal(in.chance(2) ? '\'' : '"');
+    }
+
     // A hexadecimal or national literal: its prefix may change case too.
     std::string prefixed_literal() {
         if (in.chance(2)) return "X\"" + std::string(in.chance(2) ? "41" : "8341") + "\"";
@@ -159,8 +211,10 @@ struct writer {
     expected_program& program_at(int index) { return out.facts.programs[static_cast<size_t>(index)]; }
 
     void data_division(int index) {
-        if (!in.chance(2)) return;
+        const bool files = !program_at(index).files.empty();
+        if (!files && !in.chance(2)) return;
         area_a("DATA DIVISION.");
+        if (files) file_section(index);
         const char* sections[] = {"WORKING-STORAGE", "LOCAL-STORAGE", "LINKAGE"};
         for (const char* s : sections) {
             if (!in.chance(2)) continue;
@@ -176,14 +230,93 @@ struct writer {
                 if (in.chance(2)) area_b({"05", name('W'), "PIC", "9(4)."});
             }
             if (in.chance(3)) copy("WSREC", {"COPY", "WSREC."});
+            if (s[0] == 'W') working_storage(index);
+        }
+    }
+
+    // The dynamic CALLs' identifier with its VALUE, an SQL INCLUDE.
+    void working_storage(int index) {
+        if (in.chance(2)) {
+            const auto lit = any_literal();
+            area_a_words({"01 ", flipped_or_kept(notes_at(index).dynamic), "PIC", "X(8)", "VALUE", lit.first + "."});
+            notes_at(index).values.push_back(lit.second);
+        }
+        if (in.chance(3)) sql_include();
+    }
+
+    // FILE-CONTROL's SELECTs: a file's name, its ASSIGN a hostile literal
+    // or a word.
+    void file_control(int index) {
+        area_a("INPUT-OUTPUT SECTION.");
+        area_a("FILE-CONTROL.");
+        const int n = 1 + in.below(3);
+        for (int i = 0; i < n; ++i) {
+            cobol::file_fact f;
+            f.name = name('F');
+            std::vector<std::string> words{"SELECT"};
+            if (in.chance(3)) words.push_back("OPTIONAL");
+            words.insert(words.end(), {f.name, "ASSIGN"});
+            if (in.chance(2)) words.push_back("TO");
+            f.assign_literal = !in.chance(3);
+            if (f.assign_literal) {
+                const auto lit = hostile_literal(in.chance(2) ? '\'' : '"');
+                words.push_back(lit.first);
+                f.assign = lit.second;
+            } else {
+                f.assign = name('A');
+                words.push_back(f.assign);
+            }
+            if (in.chance(2)) words.insert(words.end(), {"ORGANIZATION", "IS", "SEQUENTIAL"});
+            words.back() += ".";
+            area_b(words);
+            program_at(index).files.push_back(f);
+        }
+    }
+
+    // FILE SECTION: an FD for some of the files, each with its records.
+    void file_section(int index) {
+        area_a("FILE SECTION.");
+        program_at(index).data_sections.push_back("FILE");
+        for (cobol::file_fact& f : program_at(index).files) {
+            if (in.chance(4)) continue;
+            f.fd.line = 1;
+            std::vector<std::string> fd{in.chance(5) ? "SD" : "FD", flipped_or_kept(f.name)};
+            if (in.chance(2)) fd.insert(fd.end(), {"RECORDING", "MODE", "IS", "F"});
+            fd.back() += ".";
+            area_a_words(fd);
+            const int records = 1 + in.below(2);
+            for (int r = 0; r < records; ++r) {
+                const std::string record = name('R');
+                area_a_words({"01 ", record, "PIC", "X(80)."});
+                f.records.push_back(record);
+                notes_at(index).records.emplace_back(record, f.name);
+            }
         }
     }
 
     void copy(const std::string& member, const std::vector<std::string>& words) {
+        expected_copy c;
+        c.member = member;
+        copy(c, words);
+    }
+
+    void copy(const expected_copy& c, const std::vector<std::string>& words) {
         area_b(pending);
         pending.clear();
         area_b(words);
-        out.facts.copies.push_back(expected_copy{member, 1, true});
+        out.facts.copies.push_back(c);
+    }
+
+    // EXEC SQL INCLUDE of the precompiler's SQLCA or SQLDA (no folder holds
+    // them) or of a member of the table.
+    void sql_include() {
+        expected_copy c;
+        c.sql_include = true;
+        const int k = in.below(3);
+        c.member = flipped_or_kept(k == 0 ? "SQLCA" : k == 1 ? "SQLDA" : "WSREC");
+        c.system_member = k < 2;
+        c.outcome = k < 2 ? cobol::copy_outcome::system : cobol::copy_outcome::read;
+        copy(c, {"EXEC", "SQL", "INCLUDE", c.member, "END-EXEC."});
     }
 
     void add_perform(int index, const std::string& from, const std::vector<std::string>& targets) {
@@ -228,9 +361,329 @@ struct writer {
         pending.clear();
     }
 
+    program_notes& notes_at(int index) { return notes[static_cast<size_t>(index)]; }
+
+    // The dynamic CALLs' identifier, in either case.
+    std::string dynamic_name(int index) { return flipped_or_kept(notes_at(index).dynamic); }
+
+    // A dynamic CALL, a MOVE of a literal to its identifier, or CANCEL.
+    void dynamic_statement(int index, const std::string& from) {
+        expected_program& p = program_at(index);
+        switch (in.below(4)) {
+        case 0: {
+            cobol::call_fact c;
+            c.target = dynamic_name(index);
+            c.from = from;
+            p.calls.push_back(c);
+            std::vector<std::string> words{"CALL", c.target};
+            if (in.chance(2)) words.insert(words.end(), {"USING", "W-A"});
+            statement(words);
+            break;
+        }
+        case 1:
+        case 2: {
+            // A hexadecimal literal names no program.
+            if (in.chance(5)) {
+                statement({"MOVE", prefixed_literal(), "TO", dynamic_name(index)});
+                break;
+            }
+            if (notes_at(index).values.size() >= values_max) break;
+            const auto lit = any_literal();
+            std::vector<std::string> words{"MOVE", lit.first, "TO", dynamic_name(index)};
+            if (in.chance(2)) words.insert(words.begin() + 3, "W-A");
+            notes_at(index).values.push_back(lit.second);
+            statement(words);
+            break;
+        }
+        default: {
+            std::vector<std::string> words{"CANCEL"};
+            const int n = 1 + in.below(3);
+            for (int i = 0; i < n; ++i) {
+                cobol::cancel_fact c;
+                c.from = from;
+                c.literal = in.chance(2);
+                if (c.literal) {
+                    const auto lit = any_literal();
+                    words.push_back(lit.first);
+                    c.target = lit.second;
+                } else {
+                    c.target = in.chance(2) ? dynamic_name(index) : name('X');
+                    words.push_back(c.target);
+                }
+                p.cancels.push_back(c);
+            }
+            statement(words);
+            break;
+        }
+        }
+    }
+
+    // OPTION(operand) in one of its spellings: glued, or apart.
+    void option(std::vector<std::string>& words, const std::string& name, const std::string& operand) {
+        switch (in.below(3)) {
+        case 0: words.push_back(name + "(" + operand + ")"); break;
+        case 1: words.insert(words.end(), {name + "(", operand, ")"}); break;
+        default: words.insert(words.end(), {name, "(", operand, ")"}); break;
+        }
+    }
+
+    // A CICS operand: a literal (its trailing blanks no part of the name)
+    // or an identifier; its text as written and the name kept.
+    struct cics_operand {
+        std::string written;
+        std::string name;
+        bool literal = false;
+    };
+
+    cics_operand operand(int index, bool program) {
+        cics_operand o;
+        o.literal = in.chance(2);
+        if (o.literal) {
+            const auto lit = any_literal();
+            o.written = lit.first;
+            o.name = lit.second.substr(0, lit.second.find_last_not_of(' ') + 1);
+        } else {
+            o.written = o.name = program && in.chance(2) ? dynamic_name(index) : name('N');
+        }
+        return o;
+    }
+
+    void cics_statement(int index, const std::string& from) {
+        expected_program& p = program_at(index);
+        std::vector<std::string> words{"EXEC", "CICS"};
+        const int k = in.below(6);
+        if (k < 2) {
+            cobol::call_fact c;
+            c.via = k == 0 ? cobol::call_via::cics_link : cobol::call_via::cics_xctl;
+            words.push_back(k == 0 ? "LINK" : "XCTL");
+            if (in.chance(3)) option(words, "COMMAREA", "W-A");
+            const cics_operand o = operand(index, true);
+            option(words, "PROGRAM", o.written);
+            if (in.chance(2)) option(words, "LENGTH", "8");
+            c.target = o.name;
+            c.literal = o.literal;
+            c.from = from;
+            p.calls.push_back(c);
+        } else {
+            cobol::cics_fact f;
+            f.from = from;
+            bool fact = true;
+            if (k == 2 || k == 3) {
+                f.kind = k == 2 ? cobol::cics_kind::return_transid : cobol::cics_kind::start_transid;
+                words.push_back(k == 2 ? "RETURN" : "START");
+                // RETURN alone names no transaction.
+                fact = k == 3 || !in.chance(4);
+                if (fact) {
+                    const cics_operand o = operand(index, false);
+                    option(words, "TRANSID", o.written);
+                    f.name = o.name;
+                    f.literal = o.literal;
+                }
+                if (in.chance(2)) option(words, k == 2 ? "COMMAREA" : "FROM", "W-A");
+            } else {
+                f.kind = k == 4 ? cobol::cics_kind::send_map : cobol::cics_kind::receive_map;
+                words.push_back(k == 4 ? "SEND" : "RECEIVE");
+                const cics_operand o = operand(index, false);
+                option(words, "MAP", o.written);
+                f.name = o.name;
+                f.literal = o.literal;
+                if (in.chance(3)) words.push_back(k == 4 ? "ERASE" : "INTO(W-A)");
+                if (!in.chance(4)) {
+                    const cics_operand m = operand(index, false);
+                    option(words, "MAPSET", m.written);
+                    f.mapset = m.name;
+                    f.mapset_literal = m.literal;
+                }
+            }
+            if (fact) p.cics.push_back(f);
+        }
+        words.push_back("END-EXEC");
+        statement(words);
+    }
+
+    // A table reference: a word, schema.table, or a delimited name; maybe
+    // a correlation name after it.
+    void table_reference(std::vector<std::string>& words, cobol::sql_kind kind, const std::string& cursor,
+                         bool correlation, std::vector<cobol::sql_table_fact>& tables) {
+        cobol::sql_table_fact f;
+        f.kind = kind;
+        f.cursor = cursor;
+        switch (in.below(3)) {
+        case 0: f.table = name('T'); words.push_back(f.table); break;
+        case 1:
+            f.schema = name('H');
+            f.table = name('T');
+            words.push_back(f.schema + "." + f.table);
+            break;
+        default: {
+            const auto lit = hostile_literal('"');
+            f.table = lit.second;
+            words.push_back(lit.first);
+            break;
+        }
+        }
+        tables.push_back(f);
+        if (correlation && in.chance(2)) {
+            if (in.chance(2)) words.push_back("AS");
+            words.push_back(name('K'));
+        }
+    }
+
+    // FROM's comma list, maybe a JOIN after it.
+    void table_list(std::vector<std::string>& words, cobol::sql_kind kind, const std::string& cursor,
+                    std::vector<cobol::sql_table_fact>& tables) {
+        const int n = 1 + in.below(3);
+        for (int i = 0; i < n; ++i) {
+            if (i > 0) words.back() += ",";
+            const size_t before = words.size();
+            table_reference(words, kind, cursor, true, tables);
+            // "A,B": a comma between two words without a blank.
+            const bool plain = words.size() == before + 1 && words.back()[0] != '"';
+            if (i > 0 && plain && words[before - 1].back() == ',' && words[before - 1].find('"') == std::string::npos &&
+                in.chance(2)) {
+                words[before - 1] += words.back();
+                words.pop_back();
+            }
+        }
+        if (in.chance(3)) {
+            const char* joins[] = {"JOIN", "INNER JOIN", "LEFT OUTER JOIN", "LEFT JOIN"};
+            words.push_back(joins[in.below(4)]);
+            table_reference(words, kind, cursor, true, tables);
+            words.insert(words.end(), {"ON", "A", "=", "B"});
+        }
+    }
+
+    // WHERE, maybe with a subquery whose tables count with the statement's
+    // FROM kind.
+    void where_clause(std::vector<std::string>& words, cobol::sql_kind kind, const std::string& cursor,
+                      std::vector<cobol::sql_table_fact>& tables) {
+        if (!in.chance(2)) return;
+        words.insert(words.end(), {"WHERE", "A", "="});
+        if (in.chance(2)) {
+            words.push_back(":W-A");
+            return;
+        }
+        words.insert(words.end(), {"ANY", "(SELECT", "B", "FROM"});
+        table_reference(words, kind, cursor, false, tables);
+        words.push_back(")");
+    }
+
+    void sql_statement(int index, const std::string& from) {
+        expected_program& p = program_at(index);
+        program_notes& n = notes_at(index);
+        std::vector<cobol::sql_table_fact> tables;
+        std::vector<std::string> words{"EXEC", "SQL"};
+        const int k = in.below(6);
+        if (k == 0) {
+            words.insert(words.end(), {"SELECT", "A,", "B", "INTO", ":W-A,", ":W-B", "FROM"});
+            table_list(words, cobol::sql_kind::select, "", tables);
+            where_clause(words, cobol::sql_kind::select, "", tables);
+        } else if (k == 1 || (k == 2 && n.cursors.empty())) {
+            const std::string cursor = name('C');
+            n.cursors.push_back(cursor);
+            words.insert(words.end(), {"DECLARE", cursor});
+            if (in.chance(3)) words.push_back("SCROLL");
+            words.insert(words.end(), {"CURSOR", "FOR", "SELECT", "A", "FROM"});
+            table_list(words, cobol::sql_kind::cursor, cursor, tables);
+            where_clause(words, cobol::sql_kind::cursor, cursor, tables);
+            if (in.chance(3)) words.insert(words.end(), {"FOR", "READ", "ONLY"});
+        } else if (k == 2) {
+            cobol::sql_table_fact f;
+            f.kind = cobol::sql_kind::fetch;
+            f.cursor = flipped_or_kept(n.cursors[static_cast<size_t>(in.below(static_cast<int>(n.cursors.size())))]);
+            f.from = from;
+            n.fetches.push_back(f);
+            words.push_back("FETCH");
+            if (in.chance(2)) words.insert(words.end(), {"NEXT", "FROM"});
+            words.insert(words.end(), {f.cursor, "INTO", ":W-A"});
+        } else if (k == 3) {
+            words.insert(words.end(), {"INSERT", "INTO"});
+            table_reference(words, cobol::sql_kind::insert, "", false, tables);
+            if (in.chance(2)) words.insert(words.end(), {"(A,", "B)"});
+            if (in.chance(2)) {
+                words.insert(words.end(), {"SELECT", "A", "FROM"});
+                table_list(words, cobol::sql_kind::select, "", tables);
+            } else {
+                words.insert(words.end(), {"VALUES", "(:W-A)"});
+            }
+        } else if (k == 4) {
+            words.push_back("UPDATE");
+            table_reference(words, cobol::sql_kind::update, "", true, tables);
+            words.insert(words.end(), {"SET", "A", "=", ":W-A"});
+            where_clause(words, cobol::sql_kind::select, "", tables);
+        } else {
+            words.insert(words.end(), {"DELETE", "FROM"});
+            table_reference(words, cobol::sql_kind::delete_from, "", true, tables);
+            where_clause(words, cobol::sql_kind::select, "", tables);
+        }
+        for (cobol::sql_table_fact& f : tables) {
+            f.from = from;
+            p.sql_tables.push_back(f);
+        }
+        words.push_back("END-EXEC");
+        statement(words);
+    }
+
+    // OPEN with its modes, READ, WRITE, REWRITE or DELETE of the program's
+    // files (names in either case).
+    void file_statement(int index, const std::string& from) {
+        expected_program& p = program_at(index);
+        const program_notes& n = notes_at(index);
+        auto any_file = [&]() { return flipped_or_kept(p.files[static_cast<size_t>(in.below(static_cast<int>(p.files.size())))].name); };
+        cobol::file_io_fact f;
+        f.from = from;
+        const int k = in.below(5);
+        if (k == 0) {
+            std::vector<std::string> words{"OPEN"};
+            const char* modes[] = {"INPUT", "OUTPUT", "I-O", "EXTEND"};
+            const int groups = 1 + in.below(3);
+            for (int g = 0; g < groups; ++g) {
+                const int m = in.below(4);
+                f.mode = static_cast<cobol::open_mode>(m);
+                words.push_back(modes[m]);
+                const int files = 1 + in.below(2);
+                for (int i = 0; i < files; ++i) {
+                    f.file = any_file();
+                    words.push_back(f.file);
+                    p.file_ios.push_back(f);
+                }
+                if (m == 0 && in.chance(3)) words.insert(words.end(), {"WITH", "NO", "REWIND"});
+            }
+            statement(words);
+        } else if ((k == 2 || k == 3) && !n.records.empty()) {
+            const auto& r = n.records[static_cast<size_t>(in.below(static_cast<int>(n.records.size())))];
+            f.verb = k == 2 ? cobol::file_verb::write : cobol::file_verb::rewrite;
+            f.record = flipped_or_kept(r.first);
+            f.file = r.second;
+            p.file_ios.push_back(f);
+            std::vector<std::string> words{k == 2 ? "WRITE" : "REWRITE", f.record};
+            if (in.chance(2)) words.insert(words.end(), {"FROM", "W-A"});
+            statement(words);
+        } else if (k == 4) {
+            f.verb = cobol::file_verb::delete_record;
+            f.file = any_file();
+            p.file_ios.push_back(f);
+            statement({"DELETE", f.file, "RECORD"});
+        } else {
+            f.verb = cobol::file_verb::read;
+            f.file = any_file();
+            p.file_ios.push_back(f);
+            std::vector<std::string> words{"READ", f.file};
+            if (in.chance(2)) words.insert(words.end(), {"NEXT", "RECORD"});
+            if (in.chance(2)) words.insert(words.end(), {"INTO", "W-A"});
+            if (in.chance(2)) words.insert(words.end(), {"AT", "END", "CONTINUE", "END-READ"});
+            statement(words);
+        }
+    }
+
     void one_statement(int index, const std::string& from, const std::vector<std::string>& targets) {
         expected_program& p = program_at(index);
-        switch (in.below(10)) {
+        const int k = in.below(14);
+        if (k == 10) return dynamic_statement(index, from);
+        if (k == 11) return cics_statement(index, from);
+        if (k == 12) return sql_statement(index, from);
+        if (k == 13 && !p.files.empty()) return file_statement(index, from);
+        switch (k) {
         case 0: case 1: add_perform(index, from, targets); break;
         case 2: {
             cobol::go_to_fact g;
@@ -253,7 +706,7 @@ struct writer {
             c.literal = in.chance(2);
             std::string written;
             if (c.literal) {
-                const auto lit = literal();
+                const auto lit = any_literal();
                 written = lit.first;
                 c.target = lit.second;
             } else {
@@ -276,7 +729,7 @@ struct writer {
                 copy(raw_member_name, {"COPY", std::string(raw_member_name) + "."});
             } else if (k == 2) {
                 ++out.facts.missing_members;
-                out.facts.copies.push_back(expected_copy{"NOSUCH", 1, false});
+                out.facts.copies.push_back(expected_copy{"NOSUCH", 1, cobol::copy_outcome::missing, false, false});
                 area_b({"COPY", "NOSUCH."});
             } else {
                 const int r = in.below(4);
@@ -315,7 +768,7 @@ struct writer {
     // The paragraph copied from PROCM: its procedures and facts.
     void copied_paragraphs(int index, const std::string& section) {
         copy("PROCM", {"COPY", "PROCM."});
-        out.facts.copies.push_back(expected_copy{"INNERM", 2, true});
+        out.facts.copies.push_back(expected_copy{"INNERM", 2, cobol::copy_outcome::read, false, false});
         expected_program& p = program_at(index);
         p.procedures.push_back(expected_procedure{procedure_kind::paragraph, "M-PARA", section, false});
         p.procedures.push_back(expected_procedure{procedure_kind::paragraph, "M-NEXT", section, false});
@@ -405,6 +858,8 @@ struct writer {
     void program(int parent, int depth, bool last) {
         const int index = static_cast<int>(out.facts.programs.size());
         out.facts.programs.emplace_back();
+        notes.emplace_back();
+        notes_at(index).dynamic = name('Y');
         expected_program& p = program_at(index);
         p.parent = parent;
         p.depth = depth;
@@ -433,9 +888,18 @@ struct writer {
             std::string entry = "       AUTHOR. " + literal().first;
             entry += " " + dbcs() + ".";
             line(entry, false, false);
-            if (in.chance(2)) line("           " + dbcs() + " and \"so on", false, false);
+            out.lines.back().comment_entry = true;
+            if (in.chance(2)) {
+                line("           " + dbcs() + " and \"so on", false, false);
+                out.lines.back().comment_entry = true;
+            }
         }
-        if (in.chance(2)) area_a("ENVIRONMENT DIVISION.");
+        if (in.chance(3)) {
+            area_a("ENVIRONMENT DIVISION.");
+            file_control(index);
+        } else if (in.chance(2)) {
+            area_a("ENVIRONMENT DIVISION.");
+        }
         data_division(index);
         procedure_division(index);
         if (depth < 2) {
@@ -450,6 +914,48 @@ struct writer {
     }
 
     std::string flipped_or_kept(const std::string& n) { return in.chance(3) ? flipped_case(n) : n; }
+
+    // The facts the reading resolves once a program is read: each dynamic
+    // CALL's candidates (the literals put in its identifier, trailing
+    // blanks dropped, once each, none blank), each FETCH's tables (its
+    // cursor's, after the tables named).
+    void resolve() {
+        for (size_t k = 0; k < notes.size(); ++k) {
+            expected_program& p = out.facts.programs[k];
+            const program_notes& n = notes[k];
+            for (cobol::call_fact& c : p.calls) {
+                if (c.literal || folded_name(c.target) != folded_name(n.dynamic)) continue;
+                for (const std::string& v : n.values) {
+                    const size_t last = v.find_last_not_of(' ');
+                    if (last == std::string::npos) continue;
+                    const std::string name = v.substr(0, last + 1);
+                    bool seen = false;
+                    for (const cobol::call_candidate& d : c.candidates) seen = seen || d.name == name;
+                    if (!seen) c.candidates.push_back(cobol::call_candidate{name, {}});
+                }
+            }
+            std::vector<cobol::sql_table_fact> fetched;
+            for (const cobol::sql_table_fact& f : n.fetches) {
+                for (const cobol::sql_table_fact& c : p.sql_tables) {
+                    if (c.kind != cobol::sql_kind::cursor || folded_name(c.cursor) != folded_name(f.cursor)) continue;
+                    cobol::sql_table_fact read = f;
+                    read.schema = c.schema;
+                    read.table = c.table;
+                    fetched.push_back(read);
+                }
+            }
+            p.sql_tables.insert(p.sql_tables.end(), fetched.begin(), fetched.end());
+        }
+    }
+
+    static std::string folded_name(const std::string& n) {
+        std::string out = n;
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (is_lead(static_cast<unsigned char>(out[i]))) ++i;
+            else if (lower(out[i])) out[i] = static_cast<char>(out[i] - 'a' + 'A');
+        }
+        return out;
+    }
 };
 
 }  // namespace
@@ -469,6 +975,7 @@ written_source write_programs(byte_source& in) {
     writer w(in);
     const int count = 1 + in.below(2);
     for (int i = 0; i < count; ++i) w.program(-1, 0, i == count - 1);
+    w.resolve();
     return std::move(w.out);
 }
 

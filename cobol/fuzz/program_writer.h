@@ -3,7 +3,10 @@
 // keep it valid COBOL: a case flip of its words, a re-flow of its text in
 // area B. The members a program copies come from a small table; one of
 // them (RAWM) holds bytes the fuzzer gives, and a program that copies it
-// has no expected facts.
+// has no expected facts. Names the program gives its dynamic CALLs, SQL
+// tables and files' ASSIGN literals hold hostile bytes (< > & quotes,
+// control bytes, "</script>", double-byte characters): the facts must keep
+// them as written.
 #pragma once
 
 #include <string>
@@ -19,6 +22,7 @@ struct written_line {
     std::string text;     // columns 1-72, columns 1-6 blank
     bool flip = false;    // its words may change case
     bool reflow = false;  // its text from column 12 may be broken into lines
+    bool comment_entry = false;  // free text of a comment entry (AUTHOR.)
 };
 
 struct expected_procedure {
@@ -40,14 +44,21 @@ struct expected_program {
     std::vector<expected_procedure> procedures;
     std::vector<cobol::perform_fact> performs;  // locations unused
     std::vector<cobol::go_to_fact> go_tos;
-    std::vector<cobol::call_fact> calls;
+    std::vector<cobol::call_fact> calls;  // with their via and candidates
+    std::vector<cobol::cancel_fact> cancels;
+    std::vector<cobol::cics_fact> cics;
+    std::vector<cobol::sql_table_fact> sql_tables;  // FETCHes' last, as the reading resolves them
+    std::vector<cobol::file_fact> files;            // fd.line 1: it has an FD
+    std::vector<cobol::file_io_fact> file_ios;
     std::vector<std::string> entries;
 };
 
 struct expected_copy {
     std::string member;
     int depth = 1;
-    bool read = true;
+    cobol::copy_outcome outcome = cobol::copy_outcome::read;
+    bool sql_include = false;
+    bool system_member = false;
 };
 
 struct expected_facts {

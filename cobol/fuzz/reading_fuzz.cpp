@@ -17,7 +17,11 @@
 //     (lines included);
 //   - its words change case (lines included, names folded);
 //   - its statements are re-flowed over lines and continuation lines (no
-//     line numbers).
+//     line numbers);
+//   - some lines of its statements come from a member it copies (no
+//     locations, no COPY records);
+//   - it is written in free format (lines included), or in free format up
+//     to a directive that sets fixed format again (no line numbers).
 // A fault is reported on standard error and ends the run with abort().
 // With VANTREL_FUZZ_TRACE set, each written program and its changed forms
 // are shown there.
@@ -56,6 +60,9 @@ cobol::reading_limits small_limits() {
     l.max_procedures = 60;
     l.max_facts = 200;
     l.max_diagnostics = 40;
+    l.max_exec_tokens = 200;
+    l.max_call_candidates = 8;
+    l.max_fd_records = 8;
     return l;
 }
 
@@ -123,6 +130,13 @@ void check_lines(const cobol::source_facts& facts, const cobol::reading_limits& 
         for (const auto& g : p.go_tos) check_line(g.where, l);
         for (const auto& c : p.calls) check_line(c.where, l);
         for (const auto& e : p.entries) check_line(e.where, l);
+        for (const auto& c : p.calls)
+            for (const auto& k : c.candidates) check_line(k.where, l);
+        for (const auto& c : p.cancels) check_line(c.where, l);
+        for (const auto& c : p.cics) check_line(c.where, l);
+        for (const auto& s : p.sql_tables) check_line(s.where, l);
+        for (const auto& f : p.files) { check_line(f.where, l); check_line(f.fd, l); }
+        for (const auto& u : p.file_ios) check_line(u.where, l);
     }
     for (const auto& c : facts.copies) check_line(c.where, l);
 }
@@ -148,6 +162,28 @@ void check_bounds(const cobol::source_facts& facts) {
         for (const auto& e : p.entries) check_size(e.name.size(), l.max_token_bytes, "entry name bytes");
         for (const auto& g : p.go_tos)
             for (const auto& t : g.targets) check_size(t.size(), l.max_token_bytes, "go to target bytes");
+        check_size(p.cancels.size(), l.max_facts, "cancels");
+        check_size(p.cics.size(), l.max_facts, "cics commands");
+        // A FETCH adds its cursor's tables once the program is read.
+        check_size(p.sql_tables.size(), 2 * l.max_facts, "sql tables");
+        check_size(p.files.size(), l.max_facts, "files");
+        check_size(p.file_ios.size(), l.max_facts, "file statements");
+        for (const auto& c : p.calls) {
+            check_size(c.candidates.size(), l.max_call_candidates, "call candidates");
+            for (const auto& k : c.candidates) check_size(k.name.size(), l.max_token_bytes, "candidate bytes");
+        }
+        for (const auto& c : p.cics) {
+            check_size(c.name.size(), l.max_token_bytes, "cics name bytes");
+            check_size(c.mapset.size(), l.max_token_bytes, "cics mapset bytes");
+        }
+        for (const auto& s : p.sql_tables) {
+            check_size(s.schema.size() + s.table.size(), l.max_token_bytes, "sql table bytes");
+            check_size(s.cursor.size(), l.max_token_bytes, "sql cursor bytes");
+        }
+        for (const auto& f : p.files) {
+            check_size(f.assign.size(), l.max_token_bytes, "assign bytes");
+            check_size(f.records.size(), l.max_fd_records, "fd records");
+        }
     }
     for (const cobol::copy_fact& c : facts.copies) {
         check_size(c.member.size(), l.max_token_bytes, "member name bytes");
@@ -157,14 +193,20 @@ void check_bounds(const cobol::source_facts& facts) {
     }
 }
 
+// The facts' text under options, checked to be well formed.
+std::string text_of(const cobol::source_facts& facts, const text_options& options) {
+    const std::string text = cobol_fuzz::facts_text(facts, options);
+    const std::string problem = cobol_fuzz::text_problem(text);
+    if (!problem.empty()) fail("the facts' text is not well formed: " + problem);
+    return text;
+}
+
 // Reads the source, checks bounds and text; the facts' text under options.
 std::string checked_text(const std::string& source, const member_table& members, const cobol::format_settings& format,
                          const text_options& options, cobol::source_facts* facts_out = nullptr) {
     cobol::source_facts facts = read(source, members, format);
     check_bounds(facts);
-    const std::string text = cobol_fuzz::facts_text(facts, options);
-    const std::string problem = cobol_fuzz::text_problem(text);
-    if (!problem.empty()) fail("the facts' text is not well formed: " + problem);
+    const std::string text = text_of(facts, options);
     if (facts_out != nullptr) *facts_out = std::move(facts);
     return text;
 }
@@ -202,6 +244,24 @@ void raw_source(std::string_view rest, const cobol::format_settings& format) {
                checked_text(cobol_fuzz::with_cr_lf(source), with_cr_lf(members), format, {}));
 }
 
+// The table's fixed members in free format, the others as they are.
+member_table free_members(const member_table& members, const cobol::format_settings& format, cobol_fuzz::choices& c) {
+    member_table out = members;
+    for (auto& m : out) {
+        bool fixed = false;
+        for (const auto& f : cobol_fuzz::fixed_members()) fixed = fixed || f.first == m.first;
+        if (!fixed) continue;
+        std::vector<cobol_fuzz::written_line> lines;
+        for (size_t at = 0; at < m.second.size();) {
+            const size_t end = m.second.find('\n', at);
+            lines.push_back(cobol_fuzz::written_line{m.second.substr(at, end - at)});
+            at = end == std::string::npos ? m.second.size() : end + 1;
+        }
+        m.second = cobol_fuzz::free_rendered(lines, format.debug_lines, false, c);
+    }
+    return out;
+}
+
 uint64_t seed_of(std::string_view bytes) {
     uint64_t h = 1469598103934665603ULL;
     for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
@@ -234,12 +294,43 @@ void written_program(std::string_view rest, const cobol::format_settings& format
     }
     check_same("with sequence numbers and text after column 72", text, checked_text(margins, members, format, {}));
     const text_options folded{true, true};
-    check_same("with the words' case flipped", checked_text(source, members, format, folded),
+    // The program's own facts are read once, their text made under each option.
+    check_same("with the words' case flipped", text_of(facts, folded),
                checked_text(flipped, members, format, folded));
     const text_options no_lines{false, false};
-    check_same("re-flowed over lines", checked_text(source, members, format, no_lines),
+    check_same("re-flowed over lines", text_of(facts, no_lines),
                checked_text(flowed, members, format, no_lines));
     check_same("with CR LF line ends", text, checked_text(cobol_fuzz::with_cr_lf(source), with_cr_lf(members), format, {}));
+
+    // One of three changes an input, so that each input reads the program
+    // but once more: lines of statements copied in from a member; free
+    // format from the first line; free then fixed again by directives (two
+    // lines more, two directive records). The fuzzer's own member cannot be
+    // copied from elsewhere nor given in free format.
+    const int change = written.facts.known ? choose.below(3) : 2;
+    if (change == 0) {
+        const auto part = cobol_fuzz::with_part_copied(written.lines, choose);
+        if (trace) show("part copied", part.first);
+        member_table with_part = members;
+        with_part.emplace_back(cobol_fuzz::part_member_name, part.second);
+        const text_options no_places{false, false, true, false, false};
+        if (!part.second.empty())
+            check_same("with lines copied in", text_of(facts, no_places), checked_text(part.first, with_part, format, no_places));
+    } else if (change == 1) {
+        // The setting holds for members too: the table's are given in free
+        // format as well.
+        cobol::format_settings free_format = format;
+        free_format.free_format = true;
+        const std::string free_text = cobol_fuzz::free_rendered(written.lines, format.debug_lines, false, choose);
+        if (trace) show("free", free_text);
+        check_same("in free format", text, checked_text(free_text, free_members(members, format, choose), free_format, {}));
+    } else {
+        const std::string switched = cobol_fuzz::free_rendered(written.lines, format.debug_lines, true, choose);
+        if (trace) show("free, then fixed", switched);
+        const text_options no_lines_or_directives{false, false, false};
+        check_same("in free format, then fixed", text_of(facts, no_lines_or_directives),
+                   checked_text(switched, members, format, no_lines_or_directives));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "cobol/fuzz/variants.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace cobol_fuzz {
 
@@ -151,7 +152,61 @@ void reflow_line(const std::string& text, choices& c, std::string& out) {
     flush();
 }
 
+bool same_word(std::string piece, const char* upper) {
+    if (!piece.empty() && piece.back() == '.') piece.pop_back();
+    if (piece.size() != std::strlen(upper)) return false;
+    for (size_t i = 0; i < piece.size(); ++i) {
+        const char ch = piece[i] >= 'a' && piece[i] <= 'z' ? static_cast<char>(piece[i] - 'a' + 'A') : piece[i];
+        if (ch != upper[i]) return false;
+    }
+    return true;
+}
+
+// Per line, and once more for the end: whether a COPY statement or an EXEC
+// block is open where the line begins (a COPY put there would be in it).
+std::vector<bool> open_before(const std::vector<written_line>& lines) {
+    std::vector<bool> open;
+    bool in_copy = false;
+    bool in_exec = false;
+    for (const written_line& l : lines) {
+        open.push_back(in_copy || in_exec);
+        if (l.text.size() <= code_start || l.text[code_start - 1] != ' ' || l.comment_entry) continue;
+        for (const std::string& piece : pieces_of(l.text.substr(code_start))) {
+            if (in_copy) in_copy = piece.back() != '.';
+            else if (in_exec) in_exec = !same_word(piece, "END-EXEC");
+            else if (same_word(piece, "EXEC")) in_exec = true;
+            else if (same_word(piece, "COPY")) in_copy = piece.back() != '.';
+        }
+    }
+    open.push_back(in_copy || in_exec);
+    return open;
+}
+
 }  // namespace
+
+const char part_member_name[] = "PARTM";
+
+std::pair<std::string, std::string> with_part_copied(const std::vector<written_line>& lines, choices& c) {
+    const std::vector<bool> open = open_before(lines);
+    std::vector<size_t> starts;
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (lines[k].reflow && !open[k]) starts.push_back(k);
+    std::string source;
+    std::string member;
+    if (starts.empty()) return {joined(lines), member};
+    const size_t begin = starts[static_cast<size_t>(c.below(static_cast<int>(starts.size())))];
+    size_t end = begin + 1;
+    const size_t longest = 1 + static_cast<size_t>(c.below(6));
+    while (end < lines.size() && end - begin < longest && lines[end].reflow) ++end;
+    while (end > begin && open[end]) --end;
+    if (end == begin) return {joined(lines), member};
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (k < begin || k >= end) source += lines[k].text + "\n";
+        else member += lines[k].text + "\n";
+        if (k == begin) source += area_b_indent + "COPY " + part_member_name + ".\n";
+    }
+    return {source, member};
+}
 
 std::string with_margins(const std::vector<written_line>& lines, bool ibm_columns, choices& c) {
     std::string out;
@@ -212,6 +267,35 @@ std::string reflowed(const std::vector<written_line>& lines, choices& c) {
             reflow_line(l.text, c, out);
         } else {
             out += l.text + "\n";
+        }
+    }
+    return out;
+}
+
+std::string free_rendered(const std::vector<written_line>& lines, bool debug_lines, bool switch_back, choices& c) {
+    std::string out;
+    size_t free_count = switch_back ? static_cast<size_t>(c.below(static_cast<int>(lines.size()) + 1)) : lines.size();
+    // A comment entry stays whole in one format.
+    while (free_count < lines.size() && lines[free_count].comment_entry) ++free_count;
+    if (switch_back) out += "       >>SOURCE FORMAT IS FREE\n";
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const written_line& l = lines[k];
+        if (k == free_count) out += ">>SOURCE FIXED\n";
+        if (k >= free_count) {
+            out += l.text + "\n";
+            continue;
+        }
+        const char indicator = l.text.size() > code_start - 1 ? l.text[code_start - 1] : ' ';
+        const std::string rest = l.text.size() > code_start ? l.text.substr(code_start) : "";
+        if (l.comment_entry || ((indicator == 'D' || indicator == 'd') && !debug_lines)) {
+            out += "\n";
+        } else if (indicator == '*' || indicator == '/') {
+            out += "*>" + rest + "\n";
+        } else {
+            const size_t first = rest.find_first_not_of(' ');
+            std::string text = first == std::string::npos ? "" : std::string(static_cast<size_t>(c.below(12)), ' ') + rest.substr(first);
+            if (!text.empty() && c.below(6) == 0) text += " *> after the code";
+            out += text + "\n";
         }
     }
     return out;

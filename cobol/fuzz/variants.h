@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cobol/fuzz/program_writer.h"
@@ -41,6 +42,22 @@ std::string with_case_flipped(const std::vector<written_line>& lines);
 // at column 12), and some words and literals continued on a "-" line,
 // their first part ending in column 72. Lines change.
 std::string reflowed(const std::vector<written_line>& lines, choices& c);
+
+// The lines in free format: each code line's text from column 8 on, its
+// indentation changed, maybe a "*>" comment after it; comment lines as
+// "*>" comments; a debugging line as code when debug_lines reads it so,
+// else blank; comment entries blank (free format has none). With switch_back
+// the first lines follow ">>SOURCE FORMAT IS FREE" (a fixed-format line)
+// and the rest stay fixed after ">>SOURCE FIXED": two lines more; without,
+// the reading is to start in free format, and lines are kept.
+std::string free_rendered(const std::vector<written_line>& lines, bool debug_lines, bool switch_back, choices& c);
+
+// Some lines of statements moved into a member (part_member_name) that a
+// COPY in their place copies in; never a COPY or an EXEC block cut in two.
+// The source, and the member's text ("" when no line could be moved).
+// Lines, locations and COPYs change.
+extern const char part_member_name[];
+std::pair<std::string, std::string> with_part_copied(const std::vector<written_line>& lines, choices& c);
 
 // CR before every LF that has none.
 std::string with_cr_lf(std::string_view bytes);

@@ -45,6 +45,11 @@ TEST(file_facts, files_their_records_and_their_uses) {
          "input:IN-FILE@17 output:OUT-FILE@17 i-o:IN-FILE@18 extend:OUT-FILE@19", ""},
         {with_files({"           OPEN INPUT IN-FILE WITH NO REWIND OUT-FILE REVERSED", "           CLOSE IN-FILE."}),
          "input:IN-FILE@17 input:OUT-FILE@17", ""},
+        // READ ends the OPEN's list of files, but in SHARING WITH READ ONLY.
+        {with_files({"           OPEN INPUT IN-FILE READ IN-FILE", "           OPEN I-O OUT-FILE read in-file."}),
+         "input:IN-FILE@17 read:IN-FILE@17 i-o:OUT-FILE@18 read:in-file@18", ""},
+        {with_files({"           OPEN INPUT IN-FILE SHARING WITH READ ONLY OUT-FILE."}),
+         "input:IN-FILE@17 input:OUT-FILE@17", ""},
         // WRITE and REWRITE name a record: its FD's file.
         {with_files({"           READ IN-FILE NEXT RECORD AT END CONTINUE END-READ", "           WRITE OUT-REC",
                      "           REWRITE in-rec2", "           DELETE IN-FILE RECORD."}),

@@ -4,7 +4,9 @@
 # XCTLs through an identifier with a VALUE and CALLs an identifier with no
 # known value; a program with EXEC SQL (a cursor, FETCH, INSERT, UPDATE of
 # a schema's table, a table whose name holds markup) and INCLUDE SQLCA; a
-# program with files (one ASSIGNed to a name holding markup); a source that
+# program with files (one ASSIGNed to a name holding markup); a program
+# whose file's ASSIGN literal and SQL table's delimited name hold
+# "</script>", markup, quotes, a control byte and CP932 text; a source that
 # turns to free format. map.json's facts must be exactly
 # beyond/expected.json, and the pages must show them, the hostile names as
 # text. --format free reads a free source with no directive.
@@ -23,7 +25,7 @@ cd "$here/beyond" || exit 1
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status: $(head -c 300 "$work/err")"
 for line in "copy members used: 0, missing: 0" "dynamic CALLs resolved: 1, unresolved: 1" \
-    "CICS LINKs: 1, XCTLs: 1" "SQL tables: 2, files: 2"; do
+    "CICS LINKs: 1, XCTLs: 1" "SQL tables: 3, files: 3"; do
     grep -qxF "$line" "$work/out" || fail "summary: no \"$line\" in: $(cat "$work/out")"
 done
 
@@ -118,6 +120,30 @@ grep -qF 'stroke-dasharray' "$site/call-graph.html" ||
 for p in "$orders" "$hostile_table" "$infile" "$outfile"; do
     grep -qF "href=\"$(basename "$p")\"" "$site/tables-files.html" || fail "tables-files.html: no link to $(basename "$p")"
 done
+
+# XHOSTILE's names: in map.json as JSON text of their bytes (the control
+# byte escaped, the CP932 character in UTF-8, nothing else changed), on
+# the pages escaped; no page opens or closes a script element of a name's.
+assign_json=$(printf '"assign":"</script><b>&'"'"'\\u0001\343\201\202.log"')
+table_json='"table":"</script><i>&\"x\u0001"'
+# Each twice: the program's and the code base's.
+[ "$(grep -aoF "$assign_json" "$site/map.json" | wc -l)" -eq 2 ] || fail "map.json: the ASSIGN name's text is not $assign_json"
+[ "$(grep -aoF "$table_json" "$site/map.json" | wc -l)" -eq 2 ] || fail "map.json: the table's text is not $table_json"
+hostile_file=$(page 'file-__script__b_______log-*.html')
+hostile_sql=$(page 'table-__script__i___x_-*.html')
+hostile=$(page 'prog-xhostile-*.html')
+file_h1=$(printf '<h1>File &lt;/script&gt;&lt;b&gt;&amp;&#39;\001\343\201\202.log</h1>')
+table_h1=$(printf '<h1>SQL table &lt;/script&gt;&lt;i&gt;&amp;&quot;x\001</h1>')
+[ -n "$hostile_file" ] && grep -qF "$file_h1" "$hostile_file" || fail "the hostile file's page: no $file_h1"
+[ -n "$hostile_sql" ] && grep -qF "$table_h1" "$hostile_sql" || fail "the hostile table's page: no $table_h1"
+[ -n "$hostile_sql" ] && grep -qF "\">$(printf '&lt;/script&gt;&lt;i&gt;&amp;&quot;x\001')</a></td><td>select</td>" "$hostile" ||
+    fail "XHOSTILE's page: the table is not text"
+for p in "$site"/*.html; do
+    [ "$(grep -o '<script' "$p" | wc -l)" -eq "$(grep -o '</script>' "$p" | wc -l)" ] ||
+        fail "$(basename "$p"): script elements opened and closed differ"
+done
+grep -qaF 'script><b>' "$site"/*.html && fail "a page holds the ASSIGN name as markup"
+grep -qaF 'script><i>' "$site"/*.html && fail "a page holds the table's name as markup"
 
 # --format free: a free source with no directive; refused: another value.
 "$map" --format free -o "$work/free" FREE >"$work/free-out" 2>&1 || fail "--format free: $(cat "$work/free-out")"
