@@ -153,7 +153,9 @@ ONLINE|cics-link|cics-link|SQLPGM|-|SQLPGM
 ONLINE|cics-xctl|cics-xctl|MENU|WS-NEXT|MENU
 ONLINE|call|unresolved-dynamic|-|WS-LOST|-
 OUT
-answer "who names a table" "$work/b.db" "SELECT ifnull(t.schema_name, '-'), t.name, u.kind, ifnull(u.cursor, '-'), p.name, u.line FROM table_uses u JOIN sql_tables t ON t.id = u.table_id JOIN programs p ON p.id = u.program_id ORDER BY t.id, u.id" <<'OUT'
+# (the control byte in XHOSTILE's table name shown as <01>)
+answer "who names a table" "$work/b.db" "SELECT ifnull(t.schema_name, '-'), replace(t.name, char(1), '<01>'), u.kind, ifnull(u.cursor, '-'), p.name, u.line FROM table_uses u JOIN sql_tables t ON t.id = u.table_id JOIN programs p ON p.id = u.program_id ORDER BY t.id, u.id" <<'OUT'
+-|</script><i>&"x<01>|select|-|XHOSTILE|15
 -|a<b>&'c|delete|-|SQLPGM|14
 SHOP|ORDERS|cursor|C1|SQLPGM|6
 SHOP|ORDERS|insert|-|SQLPGM|12
