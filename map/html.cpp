@@ -31,9 +31,15 @@ std::string escape_html(const std::string& text) {
 
 std::string safe_href(const std::string& page) {
     if (page.empty() || page[0] == '.' || page[0] == '#') return "#";
-    for (char c : page) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
-                     c == '#';
+    // The file's name in lower case; an anchor after "#" (a source line's
+    // is "L12") in either case.
+    const size_t anchor = page.find('#');
+    for (size_t k = 0; k < page.size(); ++k) {
+        const char c = page[k];
+        bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (k < anchor) plain = plain || c == '.';
+        else if (k > anchor) plain = plain || (c >= 'A' && c <= 'Z');
+        else plain = true;
         if (!plain) return "#";
     }
     if (page.find("..") != std::string::npos) return "#";

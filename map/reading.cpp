@@ -14,6 +14,7 @@
 #include "map/document_page.h"
 #include "cobol/reading.h"
 #include "map/faithful.h"
+#include "map/file_bytes.h"
 #include "map/member_files.h"
 
 namespace vmap {
@@ -112,21 +113,6 @@ struct faithful_reader {
     member_source source;
     cobol::reading_run run;
 };
-
-// The bytes of the open file fd, read from its start without moving its
-// offset (the core reads it next); false on a read error.
-bool read_bytes(int fd, std::string& bytes) {
-    char buffer[65536];
-    off_t at = 0;
-    for (;;) {
-        const ssize_t got = pread(fd, buffer, sizeof buffer, at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) return true;
-        bytes.append(buffer, static_cast<size_t>(got));
-        at += got;
-    }
-}
 
 }  // namespace
 

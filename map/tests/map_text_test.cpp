@@ -138,8 +138,9 @@ TEST(html_escape, leaves_no_markup) {
 TEST(html_links, only_pages_of_the_site) {
     EXPECT_EQ(vmap::safe_href("prog-main-0123456789.html"), "prog-main-0123456789.html");
     EXPECT_EQ(vmap::safe_href("prog-main-0123456789.html#tree"), "prog-main-0123456789.html#tree");
+    EXPECT_EQ(vmap::safe_href("src-main-0123456789.html#L12"), "src-main-0123456789.html#L12");
     for (const char* bad : {"javascript:alert(1)", "../x.html", "/etc/passwd", "a/b.html", "", "..", "a b.html",
-                            "x\".html", "HTTP.html"})
+                            "x\".html", "HTTP.html", "a.html#L1.x", "a.html#L\"", "a.html#L#2", "a.html#<b>"})
         EXPECT_EQ(vmap::safe_href(bad), "#") << bad;
 }
 
