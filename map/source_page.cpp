@@ -233,7 +233,9 @@ std::string source_page(std::string_view bytes, const source_page_input& in, con
     const std::string path = escape_html(in.path);
     std::string out = site_page_head(path, "source-page");
     out.reserve(out.size() + bytes.size() * 2);
-    out += "<h1>" + path + "</h1>\n<pre class=\"src\">";
+    out += "<h1>" + path + "</h1>\n";
+    if (!in.unread.empty()) out += "<p class=\"error\">Not read again for this page: " + escape_html(in.unread) + "</p>\n";
+    out += "<pre class=\"src\">";
     append_source_rows(out, bytes, in, c);
     out += "</pre>\n";
     return out + site_page_tail();

@@ -29,6 +29,7 @@ struct source_page_input {
     std::string path;  // the file's path as the map named it, UTF-8, not escaped
     cobol::format_settings format;
     std::vector<source_link> links;  // in line order
+    std::string unread;  // why the file could not be read again (no rows then), "" when it was
 };
 
 // The rows of the file's bytes appended to out: the inside of the page's

@@ -1,0 +1,36 @@
+// The words of a source or member page that link, from the records of the
+// programs that read the file: PERFORM and GO TO targets to their
+// procedure's line, COPY to the member's page, CALL of a literal to the
+// called program's page.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "map/code_base.h"
+#include "map/cp932.h"
+#include "map/source_page.h"
+
+namespace vmap {
+
+// What every source page's links are looked up in, made once a run.
+struct source_link_index {
+    explicit source_link_index(const code_base& cb);
+    // Per entry of code_base::text_files: the programs that read it, each
+    // with the file's index among its faithful files.
+    std::vector<std::vector<std::pair<int, int>>> readers;
+    std::unordered_map<std::string, int> member_by_file;  // a found member's file: its entry of code_base::members
+};
+
+// The procedure of the program a PERFORM or GO TO names ("P", "P OF S",
+// "P IN S"): a paragraph of the section the statement stands in (from)
+// before any other of that name; nullptr when none has it.
+const procedure_fact* named_procedure(const faithful_program& f, const std::string& name, const std::string& from);
+
+// The links of the text file's page, in line order, one per word of a line.
+std::vector<source_link> source_links(const code_base& cb, const source_link_index& index, size_t text_file,
+                                      const cp932_converter& c);
+
+}  // namespace vmap
