@@ -76,9 +76,11 @@ fields=$(ls "$work"/site1/member-fields-*.html)
 grep -qF 'data-line="12" data-how="perform">PERFORM from MAIN-PROC, line 12 (INIT-PROC THRU END-PROC)</li>' "$outer" ||
     fail "OUTER's page: the THRU range does not reach END-PROC"
 grep -qF 'data-how="go-to">GO TO from INIT-PROC, line 18</li>' "$outer" || fail "OUTER's page: no GO TO"
-grep -qF '<span class="mark">missing-member</span> line 9: NOWHERE' "$outer" || fail "OUTER's page: no diagnostic"
+grep -qE '<span class="mark">missing-member</span> <a class="line" href="src-batch-[0-9a-f]+\.html#L9">line 9</a>: NOWHERE' "$outer" ||
+    fail "OUTER's page: no diagnostic"
 grep -qF '<dt>Contains</dt>' "$outer" || fail "OUTER's page: the contained program is not listed"
-grep -qF 'through COPYLIB/RECS.CPY line 3 (depth 2)' "$fields" || fail "FIELDS's page: not copied through RECS"
+grep -qE 'through COPYLIB/RECS.CPY <a class="line" href="src-recs-[0-9a-f]+\.html#L3">line 3</a> \(depth 2\)' "$fields" ||
+    fail "FIELDS's page: not copied through RECS"
 inner=$(ls "$work"/site1/prog-inner-*.html)
 grep -qF '<dt>Attributes</dt><dd>COMMON</dd><dt>Contained in</dt>' "$inner" || fail "INNER's page: no container"
 
