@@ -150,6 +150,12 @@ private:
     std::vector<bool> used_;
 };
 
+// Rows come in blocks that the browser lays out only when they come into
+// view (content-visibility in map.css): a page of 50,000 lines loaded in
+// 22-25 s as one block and in 3.9-4.3 s in blocks of 200 rows (headless
+// Chromium on a busy machine); blocks of 1,000 rows took 4.2 s.
+constexpr size_t block_rows = 200;
+
 size_t digits(size_t n) {
     size_t d = 1;
     while (n >= 10) {
@@ -188,6 +194,7 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
         const source_link* line_links = link;
         while (link != links_end && link->line == number) ++link;
 
+        if (k % block_rows == 0) out += k == 0 ? "<span class=b>" : "</span><span class=b>";
         const std::string n = std::to_string(number);
         out += "<span id=\"L";
         out += n;
@@ -227,6 +234,7 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
         }
         out += "</span>\n";
     }
+    if (!raw_lines.empty()) out += "</span>";
 }
 
 std::string source_page(std::string_view bytes, const source_page_input& in, const cp932_converter& c) {

@@ -32,8 +32,8 @@ struct source_page_input {
     std::string unread;  // why the file could not be read again (no rows then), "" when it was
 };
 
-// The rows of the file's bytes appended to out: the inside of the page's
-// <pre> element.
+// The rows of the file's bytes appended to out, in blocks of rows (<span
+// class=b>): the inside of the page's <pre> element.
 void append_source_rows(std::string& out, std::string_view bytes, const source_page_input& in,
                         const cp932_converter& c);
 

@@ -8,11 +8,21 @@
 
 namespace {
 
-std::string rows(const std::string& bytes, const vmap::source_page_input& in) {
+std::string rows_in_blocks(const std::string& bytes, const vmap::source_page_input& in) {
     static const vmap::cp932_converter c;
     std::string out;
     vmap::append_source_rows(out, bytes, in, c);
     return out;
+}
+
+// The rows of a file of one block, without the block's element.
+std::string rows(const std::string& bytes, const vmap::source_page_input& in) {
+    const std::string out = rows_in_blocks(bytes, in);
+    const std::string open = "<span class=b>", close = "</span>";
+    if (out.compare(0, open.size(), open) != 0 || out.size() < open.size() + close.size() ||
+        out.compare(out.size() - close.size(), close.size(), close) != 0)
+        return "not one block: " + out;
+    return out.substr(open.size(), out.size() - open.size() - close.size());
 }
 
 std::string rows(const std::string& bytes) { return rows(bytes, {}); }
@@ -67,6 +77,18 @@ TEST(source_page, numbers_are_padded_to_the_widest) {
     EXPECT_NE(out.find("<span id=\"L10\"><i>10 </i></span>\n"), std::string::npos);
 }
 
+TEST(source_page, rows_come_in_blocks_of_200) {
+    std::string bytes;
+    for (int k = 0; k < 401; ++k) bytes += "\n";
+    const std::string out = rows_in_blocks(bytes, {});
+    size_t blocks = 0;
+    for (size_t at = out.find("<span class=b>"); at != std::string::npos; at = out.find("<span class=b>", at + 1)) ++blocks;
+    EXPECT_EQ(blocks, 3u);
+    EXPECT_NE(out.find("<span id=\"L200\"><i>200 </i></span>\n</span><span class=b><span id=\"L201\">"), std::string::npos);
+    EXPECT_EQ(out.substr(out.size() - 42), "<span id=\"L401\"><i>401 </i></span>\n</span>");
+    EXPECT_EQ(rows_in_blocks("", {}), "");
+}
+
 TEST(source_page, free_format_has_no_areas) {
     vmap::source_page_input in;
     in.format.free_format = true;
@@ -105,7 +127,7 @@ TEST(source_page, the_page_holds_its_rows_and_no_markup_of_the_source) {
     vmap::source_page_input in;
     in.path = "src/<A>.CBL";
     const std::string page = vmap::source_page("       DISPLAY '</script><script>x()</script>'.\n", in, c);
-    EXPECT_NE(page.find("<h1>src/&lt;A&gt;.CBL</h1>\n<pre class=\"src\"><span id=\"L1\">"), std::string::npos);
+    EXPECT_NE(page.find("<h1>src/&lt;A&gt;.CBL</h1>\n<pre class=\"src\"><span class=b><span id=\"L1\">"), std::string::npos);
     size_t scripts = 0;
     for (size_t at = page.find("<script"); at != std::string::npos; at = page.find("<script", at + 1)) ++scripts;
     EXPECT_EQ(scripts, 1u);  // the site's own map.js
