@@ -26,18 +26,29 @@ std::pair<std::string, std::string> qualified(const std::string& name) {
 
 }  // namespace
 
-const procedure_fact* named_procedure(const faithful_program& f, const std::string& name, const std::string& from) {
+procedure_finder::procedure_finder(const faithful_program& f) {
+    by_name_.reserve(f.procedures.size());
+    for (const procedure_fact& p : f.procedures) by_name_.push_back({upper_ascii(p.name), upper_ascii(p.section), &p});
+    std::stable_sort(by_name_.begin(), by_name_.end(), [](const entry& a, const entry& b) { return a.name < b.name; });
+}
+
+std::pair<std::vector<procedure_finder::entry>::const_iterator, std::vector<procedure_finder::entry>::const_iterator>
+procedure_finder::named(const std::string& upper) const {
+    return std::equal_range(by_name_.begin(), by_name_.end(), entry{upper, "", nullptr},
+                            [](const entry& a, const entry& b) { return a.name < b.name; });
+}
+
+const procedure_fact* procedure_finder::find(const std::string& name, const std::string& from) const {
     const auto [bare, qualifier] = qualified(name);
     std::string here;  // the section the statement stands in
-    for (const procedure_fact& p : f.procedures)
-        if (upper_ascii(p.name) == upper_ascii(from)) here = upper_ascii(p.is_section ? p.name : p.section);
+    const auto [from_begin, from_end] = named(upper_ascii(from));
+    if (from_begin != from_end) here = from_begin->procedure->is_section ? from_begin->name : from_begin->section;
     const procedure_fact* found = nullptr;
-    for (const procedure_fact& p : f.procedures) {
-        if (upper_ascii(p.name) != bare) continue;
-        const std::string section = upper_ascii(p.section);
-        if (!qualifier.empty() && section != qualifier) continue;
-        if (qualifier.empty() && !p.is_section && section == here && !here.empty()) return &p;
-        if (found == nullptr) found = &p;
+    const auto [begin, end] = named(bare);
+    for (auto e = begin; e != end; ++e) {
+        if (!qualifier.empty() && e->section != qualifier) continue;
+        if (qualifier.empty() && !e->procedure->is_section && !here.empty() && e->section == here) return e->procedure;
+        if (found == nullptr) found = e->procedure;
     }
     return found;
 }
@@ -48,9 +59,10 @@ std::vector<source_link> source_links(const code_base& cb, const source_link_ind
     for (const auto& [program, file] : index.readers[text_file]) {
         const size_t p = static_cast<size_t>(program);
         const faithful_program& f = cb.programs[p].faithful;
+        const procedure_finder procedures(f);
         auto here = [&](const fact_line& at) { return at.file == file && at.line > 0; };
         auto to_procedure = [&](const fact_line& at, const std::string& name, const std::string& from) {
-            const procedure_fact* target = named_procedure(f, name, from);
+            const procedure_fact* target = procedures.find(name, from);
             if (target == nullptr) return;
             const std::string href = line_href(cb, p, target->at);
             if (!href.empty()) links.push_back({at.line, readable(c, qualified(name).first), href});

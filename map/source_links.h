@@ -24,10 +24,25 @@ struct source_link_index {
     std::unordered_map<std::string, int> member_by_file;  // a found member's file: its entry of code_base::members
 };
 
-// The procedure of the program a PERFORM or GO TO names ("P", "P OF S",
-// "P IN S"): a paragraph of the section the statement stands in (from)
-// before any other of that name; nullptr when none has it.
-const procedure_fact* named_procedure(const faithful_program& f, const std::string& name, const std::string& from);
+// The procedures of a program by name, for the PERFORM and GO TO targets.
+class procedure_finder {
+public:
+    explicit procedure_finder(const faithful_program& f);
+    // The procedure a PERFORM or GO TO names ("P", "P OF S", "P IN S"),
+    // standing in the procedure from: of a bare name, a paragraph of from's
+    // section before any other procedure of that name, else the first;
+    // nullptr when none has the name.
+    const procedure_fact* find(const std::string& name, const std::string& from) const;
+
+private:
+    struct entry {
+        std::string name, section;  // ASCII letters in upper case
+        const procedure_fact* procedure;
+    };
+    // The entries of a name (upper case), in the program's order.
+    std::pair<std::vector<entry>::const_iterator, std::vector<entry>::const_iterator> named(const std::string& upper) const;
+    std::vector<entry> by_name_;  // by name, then the program's order
+};
 
 // The links of the text file's page, in line order, one per word of a line.
 std::vector<source_link> source_links(const code_base& cb, const source_link_index& index, size_t text_file,

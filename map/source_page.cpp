@@ -1,7 +1,9 @@
 #include "map/source_page.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "map/html.h"
 #include "map/site.h"
@@ -11,19 +13,15 @@ namespace vmap {
 namespace {
 
 // The words marked as keywords: the divisions' and sections' words and the
-// verbs, in byte order for the search.
-const char* const keywords[] = {
-    "ACCEPT",      "ADD",          "ALTER",       "CALL",        "CANCEL",       "CLOSE",
-    "COMPUTE",     "CONTINUE",     "COPY",        "DATA",        "DECLARATIVES", "DELETE",
-    "DEPENDING",   "DISPLAY",      "DIVIDE",      "DIVISION",    "ELSE",         "END",
-    "END-CALL",    "END-EVALUATE", "END-EXEC",    "END-IF",      "END-PERFORM",  "END-READ",
-    "ENTRY",       "ENVIRONMENT",  "EVALUATE",    "EXEC",        "EXIT",         "FD",
-    "GO",          "GOBACK",       "IDENTIFICATION", "IF",       "INITIALIZE",   "INSPECT",
-    "MOVE",        "MULTIPLY",     "OPEN",        "PERFORM",     "PROCEDURE",    "PROGRAM-ID",
-    "READ",        "RELEASE",      "REPLACE",     "REPLACING",   "RETURN",       "REWRITE",
-    "SD",          "SEARCH",       "SECTION",     "SELECT",      "SET",          "SORT",
-    "START",       "STOP",         "STRING",      "SUBTRACT",    "THRU",         "THROUGH",
-    "UNSTRING",    "UNTIL",        "USING",       "VARYING",     "WHEN",         "WRITE",
+// verbs, in byte order (a binary search finds them).
+constexpr std::string_view keywords[] = {
+    "ACCEPT", "ADD", "ALTER", "CALL", "CANCEL", "CLOSE", "COMPUTE", "CONTINUE", "COPY", "DATA",
+    "DECLARATIVES", "DELETE", "DEPENDING", "DISPLAY", "DIVIDE", "DIVISION", "ELSE", "END", "END-CALL",
+    "END-EVALUATE", "END-EXEC", "END-IF", "END-PERFORM", "END-READ", "ENTRY", "ENVIRONMENT", "EVALUATE",
+    "EXEC", "EXIT", "FD", "GO", "GOBACK", "IDENTIFICATION", "IF", "INITIALIZE", "INSPECT", "MOVE",
+    "MULTIPLY", "OPEN", "PERFORM", "PROCEDURE", "PROGRAM-ID", "READ", "RELEASE", "REPLACE", "REPLACING",
+    "RETURN", "REWRITE", "SD", "SEARCH", "SECTION", "SELECT", "SET", "SORT", "START", "STOP", "STRING",
+    "SUBTRACT", "THROUGH", "THRU", "UNSTRING", "UNTIL", "USING", "VARYING", "WHEN", "WRITE",
 };
 
 bool same_ascii_folded(std::string_view a, std::string_view b) {
@@ -39,16 +37,13 @@ bool same_ascii_folded(std::string_view a, std::string_view b) {
 
 bool is_keyword(std::string_view word) {
     constexpr size_t longest = 16;
-    if (word.size() > longest) return false;
+    if (word.size() < 2 || word.size() > longest) return false;
     char upper[longest];
     for (size_t i = 0; i < word.size(); ++i) {
         const char ch = word[i];
         upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
     }
-    const std::string_view key(upper, word.size());
-    for (const char* k : keywords)
-        if (key == k) return true;
-    return false;
+    return std::binary_search(std::begin(keywords), std::end(keywords), std::string_view(upper, word.size()));
 }
 
 bool is_word_byte(unsigned char b) {
@@ -70,15 +65,22 @@ bool plain_ascii(std::string_view bytes) {
 }
 
 // CP932 bytes as UTF-8, in the readable form (bytes that do not convert in
-// hex after the text). Plain ASCII is its own text.
-std::string readable_or_same(std::string_view bytes, const cp932_converter& c) {
-    return plain_ascii(bytes) ? std::string(bytes) : readable(c, std::string(bytes));
+// hex after the text): plain ASCII is its own text, kept where it is;
+// other text is made in held.
+std::string_view readable_or_same(std::string_view bytes, const cp932_converter& c, std::string& held) {
+    if (plain_ascii(bytes)) return bytes;
+    held = readable(c, std::string(bytes));
+    return held;
 }
 
-// The same, escaped, appended to out.
-void append_converted(std::string& out, std::string_view bytes, const cp932_converter& c) {
+// An area of the line (sequence, indicator, after the margin) in its span.
+void append_area(std::string& out, const char* cls, std::string_view bytes, const cp932_converter& c) {
+    out += "<em class=";
+    out += cls;
+    out += '>';
     if (plain_ascii(bytes)) append_escaped(out, bytes);
     else append_escaped(out, readable(c, std::string(bytes)));
+    out += "</em>";
 }
 
 void append_span(std::string& out, const char* cls, std::string_view utf8) {
@@ -93,8 +95,9 @@ void append_span(std::string& out, const char* cls, std::string_view utf8) {
 // comment, and the words the links name (each link once).
 class line_marker {
 public:
+    static constexpr ptrdiff_t max_links = 64;  // of one line; more are not made
     line_marker(std::string& out, const source_link* begin, const source_link* end)
-        : out_(out), begin_(begin), end_(end), used_(static_cast<size_t>(end - begin), false) {}
+        : out_(out), begin_(begin), end_(std::min(end, begin + max_links)) {}
 
     void mark(std::string_view t, bool free_form) {
         size_t i = 0;
@@ -130,8 +133,8 @@ private:
     void put_token(std::string_view token, std::string_view name, const char* cls) {
         for (const source_link* l = begin_; l != end_; ++l) {
             const size_t k = static_cast<size_t>(l - begin_);
-            if (used_[k] || !same_ascii_folded(l->word, name)) continue;
-            used_[k] = true;
+            if ((used_ >> k & 1) != 0 || !same_ascii_folded(l->word, name)) continue;
+            used_ |= std::uint64_t{1} << k;
             out_ += "<a href=\"";
             out_ += safe_href(l->href);
             out_ += "\">";
@@ -147,7 +150,7 @@ private:
     std::string& out_;
     const source_link* begin_;
     const source_link* end_;
-    std::vector<bool> used_;
+    std::uint64_t used_ = 0;  // the links given so far, a bit each
 };
 
 // Rows come in blocks that the browser lays out only when they come into
@@ -209,29 +212,17 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
             const size_t indicator = whole_pairs(line, cobol::area_index);
             code_begin = indicator;
             code_end = std::max(indicator, std::min(line.size(), cobol::margin_length(line, in.format.ibm_columns)));
-            if (sequence > 0) {
-                utf8.clear();
-                append_converted(utf8, line.substr(0, sequence), c);
-                out += "<em class=a>" + utf8 + "</em>";
-            }
-            if (indicator > sequence) {
-                utf8.clear();
-                append_converted(utf8, line.substr(sequence, indicator - sequence), c);
-                out += "<em class=n>" + utf8 + "</em>";
-            }
+            if (sequence > 0) append_area(out, "a", line.substr(0, sequence), c);
+            if (indicator > sequence) append_area(out, "n", line.substr(sequence, indicator - sequence), c);
         }
         // The code's text converted first, then marked: a double-byte
         // character's UTF-8 bytes are all above 0x7F, so no quote or letter
         // of the marking is found inside one.
         const std::string_view code = line.substr(code_begin, code_end - code_begin);
-        const std::string converted = readable_or_same(code, c);
+        const std::string_view converted = readable_or_same(code, c, utf8);
         if (comment) append_span(out, "c", converted);
         else marker.mark(converted, free_form);
-        if (code_end < line.size()) {
-            utf8.clear();
-            append_converted(utf8, line.substr(code_end), c);
-            out += "<em class=r>" + utf8 + "</em>";
-        }
+        if (code_end < line.size()) append_area(out, "r", line.substr(code_end), c);
         out += "</span>\n";
     }
     if (!raw_lines.empty()) out += "</span>";

@@ -63,6 +63,9 @@ TEST(source_page, rows_of_fixed_format) {
         {"a byte that does not convert stays readable", "       DISPLAY '\xA0'.\n",
          "<span id=\"L1\"><i>1 </i><em class=a>      </em><em class=n> </em><em class=k>DISPLAY</em> "
          "<em class=l>&#39;\xEF\xBF\xBD&#39;</em>. {444953504c41592027a0272e}</span>\n"},
+        {"keywords at both ends of the list", "       ACCEPT X THROUGH Y THRU WRITE.\n",
+         "<span id=\"L1\"><i>1 </i><em class=a>      </em><em class=n> </em><em class=k>ACCEPT</em> X "
+         "<em class=k>THROUGH</em> Y <em class=k>THRU</em> <em class=k>WRITE</em>.</span>\n"},
         {"short lines and an empty one", "0001\n\n",
          "<span id=\"L1\"><i>1 </i><em class=a>0001</em></span>\n<span id=\"L2\"><i>2 </i></span>\n"},
     };
@@ -87,6 +90,18 @@ TEST(source_page, rows_come_in_blocks_of_200) {
     EXPECT_NE(out.find("<span id=\"L200\"><i>200 </i></span>\n</span><span class=b><span id=\"L201\">"), std::string::npos);
     EXPECT_EQ(out.substr(out.size() - 42), "<span id=\"L401\"><i>401 </i></span>\n</span>");
     EXPECT_EQ(rows_in_blocks("", {}), "");
+}
+
+TEST(source_page, the_ibm_column_rule_moves_the_margin) {
+    // Columns 8-68, then two pairs: by default they end in column 72; by the
+    // IBM count the shifts around them take a column each, and the second
+    // pair no longer fits.
+    const std::string bytes = "000100 " + std::string(61, 'Y') + "\x82\xA0\x82\xA2" "S\n";
+    const std::string head = "<span id=\"L1\"><i>1 </i><em class=a>000100</em><em class=n> </em>" + std::string(61, 'Y');
+    EXPECT_EQ(rows(bytes), head + "\xE3\x81\x82\xE3\x81\x84<em class=r>S</em></span>\n");
+    vmap::source_page_input ibm;
+    ibm.format.ibm_columns = true;
+    EXPECT_EQ(rows(bytes, ibm), head + "\xE3\x81\x82<em class=r>\xE3\x81\x84S</em></span>\n");
 }
 
 TEST(source_page, free_format_has_no_areas) {
