@@ -69,17 +69,18 @@ bool plain_ascii(std::string_view bytes) {
 // other text is made in held.
 std::string_view readable_or_same(std::string_view bytes, const cp932_converter& c, std::string& held) {
     if (plain_ascii(bytes)) return bytes;
-    held = readable(c, std::string(bytes));
+    held.clear();
+    append_readable(held, bytes, c);
     return held;
 }
 
 // An area of the line (sequence, indicator, after the margin) in its span.
-void append_area(std::string& out, const char* cls, std::string_view bytes, const cp932_converter& c) {
+void append_area(std::string& out, const char* cls, std::string_view bytes, const cp932_converter& c,
+                 std::string& held) {
     out += "<em class=";
     out += cls;
     out += '>';
-    if (plain_ascii(bytes)) append_escaped(out, bytes);
-    else append_escaped(out, readable(c, std::string(bytes)));
+    append_escaped(out, readable_or_same(bytes, c, held));
     out += "</em>";
 }
 
@@ -168,17 +169,32 @@ size_t digits(size_t n) {
     return d;
 }
 
-bool is_comment(cobol::line_kind kind) {
-    return kind == cobol::line_kind::comment || kind == cobol::line_kind::debug_comment;
+// A fixed-format comment line: "*" or "/" in column 7, or a debugging line
+// that is not read as code.
+bool is_comment_line(std::string_view line, const cobol::format_settings& format) {
+    const char indicator = cobol::indicator_of(line);
+    return indicator == '*' || indicator == '/' || ((indicator == 'D' || indicator == 'd') && !format.debug_lines);
+}
+
+std::string_view trimmed_start(std::string_view text) {
+    const size_t at = text.find_first_not_of(' ');
+    return at == std::string_view::npos ? std::string_view() : text.substr(at);
+}
+
+// The format a directive line sets (>>SOURCE, $SET SOURCEFORMAT): 1 free,
+// 0 fixed, -1 none. A fixed-format line's directive begins in column 7 or later.
+int format_set_by(std::string_view line, bool free_form) {
+    const std::string_view text = trimmed_start(free_form ? line : line.substr(std::min(line.size(), cobol::area_index - 1)));
+    if (text.empty() || (text[0] != '$' && !(text.size() >= 2 && text[0] == '>' && text[1] == '>'))) return -1;
+    return cobol::source_format_of(text);
 }
 
 }  // namespace
 
 void append_source_rows(std::string& out, std::string_view bytes, const source_page_input& in,
                         const cp932_converter& c) {
-    cobol::diagnostic_list diagnostics(0);
-    const cobol::file_lines read = cobol::read_source_lines(bytes, in.format, cobol::reading_limits{}, 0, diagnostics);
     const std::vector<std::string_view> raw_lines = cobol::split_lines(bytes);
+    bool free_form = in.format.free_format;
     const size_t width = digits(raw_lines.size());
     const source_link* link = in.links.data();
     const source_link* const links_end = link + in.links.size();
@@ -190,9 +206,12 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
             expanded = cobol::expand_tabs(line);
             line = expanded;
         }
-        const cobol::source_line* classified = k < read.lines.size() ? &read.lines[k] : nullptr;
-        const bool free_form = classified ? classified->free_form : in.format.free_format;
-        const bool comment = classified && is_comment(classified->kind);
+        const bool comment = !free_form && is_comment_line(line, in.format);
+        const bool line_free_form = free_form;
+        if (!comment) {
+            const int next = format_set_by(line, free_form);
+            if (next >= 0) free_form = next == 1;  // from the next line on
+        }
         while (link != links_end && link->line < number) ++link;
         const source_link* line_links = link;
         while (link != links_end && link->line == number) ++link;
@@ -207,13 +226,13 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
         out += " </i>";
         line_marker marker(out, line_links, link);
         size_t code_begin = 0, code_end = line.size();
-        if (!free_form) {
+        if (!line_free_form) {
             const size_t sequence = whole_pairs(line, cobol::area_index - 1);
             const size_t indicator = whole_pairs(line, cobol::area_index);
             code_begin = indicator;
             code_end = std::max(indicator, std::min(line.size(), cobol::margin_length(line, in.format.ibm_columns)));
-            if (sequence > 0) append_area(out, "a", line.substr(0, sequence), c);
-            if (indicator > sequence) append_area(out, "n", line.substr(sequence, indicator - sequence), c);
+            if (sequence > 0) append_area(out, "a", line.substr(0, sequence), c, utf8);
+            if (indicator > sequence) append_area(out, "n", line.substr(sequence, indicator - sequence), c, utf8);
         }
         // The code's text converted first, then marked: a double-byte
         // character's UTF-8 bytes are all above 0x7F, so no quote or letter
@@ -221,8 +240,8 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
         const std::string_view code = line.substr(code_begin, code_end - code_begin);
         const std::string_view converted = readable_or_same(code, c, utf8);
         if (comment) append_span(out, "c", converted);
-        else marker.mark(converted, free_form);
-        if (code_end < line.size()) append_area(out, "r", line.substr(code_end), c);
+        else marker.mark(converted, line_free_form);
+        if (code_end < line.size()) append_area(out, "r", line.substr(code_end), c, utf8);
         out += "</span>\n";
     }
     if (!raw_lines.empty()) out += "</span>";
@@ -231,7 +250,7 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
 std::string source_page(std::string_view bytes, const source_page_input& in, const cp932_converter& c) {
     const std::string path = escape_html(in.path);
     std::string out = site_page_head(path, "source-page");
-    out.reserve(out.size() + bytes.size() * 2);
+    out.reserve(out.size() + bytes.size() * 3 + 4096);
     out += "<h1>" + path + "</h1>\n";
     if (!in.unread.empty()) out += "<p class=\"error\">Not read again for this page: " + escape_html(in.unread) + "</p>\n";
     out += "<pre class=\"src\">";

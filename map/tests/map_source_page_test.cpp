@@ -150,3 +150,21 @@ TEST(source_page, the_page_holds_its_rows_and_no_markup_of_the_source) {
 }
 
 }  // namespace
+
+namespace {
+
+// The conversion the rows use, held to readable(): text, pairs, bytes
+// that do not convert (alone, as a lead byte at the end, a bad pair), a
+// zero byte.
+TEST(source_page, conversion_in_place_is_readable) {
+    const vmap::cp932_converter c;
+    for (const std::string& bytes : {std::string("ABC"), std::string("\x82\xA0" "A\x82\xA2"), std::string("A\xA0"),
+                                    std::string("A\x82"), std::string("\x82\x20Z"), std::string("A\0B", 3),
+                                    std::string("\xFF\xFE"), std::string()}) {
+        std::string out = "x";
+        vmap::append_readable(out, bytes, c);
+        EXPECT_EQ(out, "x" + vmap::readable(c, bytes)) << vmap::hex_bytes(bytes);
+    }
+}
+
+}  // namespace
