@@ -56,8 +56,9 @@ const procedure_fact* procedure_finder::find(const std::string& name, const std:
 std::vector<source_link> source_links(const code_base& cb, const source_link_index& index, size_t text_file,
                                       const cp932_converter& c) {
     std::vector<source_link> links;
-    for (const auto& [program, file] : index.readers[text_file]) {
-        const size_t p = static_cast<size_t>(program);
+    for (const std::pair<int, int>& reader : index.readers[text_file]) {
+        const size_t p = static_cast<size_t>(reader.first);
+        const int file = reader.second;  // the file's index among the program's
         const faithful_program& f = cb.programs[p].faithful;
         const procedure_finder procedures(f);
         auto here = [&](const fact_line& at) { return at.file == file && at.line > 0; };
