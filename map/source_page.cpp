@@ -98,7 +98,7 @@ class line_marker {
 public:
     static constexpr ptrdiff_t max_links = 64;  // of one line; more are not made
     line_marker(std::string& out, const source_link* begin, const source_link* end)
-        : out_(out), begin_(begin), end_(std::min(end, begin + max_links)) {}
+        : out_(out), begin_(begin), end_(begin + std::min(end - begin, max_links)) {}
 
     void mark(std::string_view t, bool free_form) {
         size_t i = 0;
