@@ -169,4 +169,39 @@ std::string readable(const cp932_converter& c, const std::string& bytes) {
     return t.text + " {" + hex_bytes(bytes) + "}";
 }
 
+void append_readable(std::string& out, std::string_view bytes, const cp932_converter& c) {
+    bool exact = true;
+    for (size_t at = 0; at < bytes.size();) {
+        const unsigned char b = static_cast<unsigned char>(bytes[at]);
+        if (b < 0x80 && b != 0) {
+            out += static_cast<char>(b);
+            ++at;
+            continue;
+        }
+        if (b == 0) {  // as convert writes it
+            out += '?';
+            exact = false;
+            ++at;
+            continue;
+        }
+        const cp932_converter::character ch = c.convert_character(bytes, at);
+        if (ch.taken == 0) {
+            out += "\xEF\xBF\xBD";
+            exact = false;
+            ++at;
+            continue;
+        }
+        out.append(ch.utf8, ch.size);
+        at += ch.taken;
+    }
+    if (exact) return;
+    static const char digits[] = "0123456789abcdef";
+    out += " {";
+    for (char ch : bytes) {
+        out += digits[static_cast<unsigned char>(ch) >> 4];
+        out += digits[static_cast<unsigned char>(ch) & 15];
+    }
+    out += '}';
+}
+
 }  // namespace vmap

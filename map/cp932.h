@@ -69,5 +69,7 @@ std::string hex_bytes(const std::string& bytes);
 // The text when it converted exactly, else the text with " {hex}" after it:
 // the readable form for pages, where one string must carry both.
 std::string readable(const cp932_converter& c, const std::string& bytes);
+// The same appended to out, character by character (no temporaries).
+void append_readable(std::string& out, std::string_view bytes, const cp932_converter& c);
 
 }  // namespace vmap

@@ -1,5 +1,6 @@
 #include "map/file_bytes.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,16 @@ bool read_file_bytes(int fd, std::string& bytes) {
         bytes.append(buffer, static_cast<size_t>(got));
         at += got;
     }
+}
+
+bool read_path_bytes(const std::string& path, std::string& bytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = read_file_bytes(fd, bytes);
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return ok;
 }
 
 }  // namespace vmap

@@ -31,13 +31,16 @@ std::string escape_html(const std::string& text) {
 
 std::string safe_href(const std::string& page) {
     if (page.empty() || page[0] == '.' || page == "#") return "#";
-    if (page[0] == '#' && page.find('#', 1) != std::string::npos) return "#";  // a fragment of the page itself
-    const size_t hash = page.find('#');
+    // The file's name in lower case, or none (a place on the page itself);
+    // then an anchor after one "#" (a source line's is "L12") in either case.
+    const size_t anchor = page.find('#');
+    if (anchor != std::string::npos && page.find('#', anchor + 1) != std::string::npos) return "#";
     for (size_t k = 0; k < page.size(); ++k) {
         const char c = page[k];
-        // A fragment names an id of the page, which may hold capitals ("L12").
-        bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
-                     c == '#' || (k > hash && c >= 'A' && c <= 'Z');
+        bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (k < anchor) plain = plain || c == '.';
+        else if (k > anchor) plain = plain || (c >= 'A' && c <= 'Z');
+        else plain = true;
         if (!plain) return "#";
     }
     if (page.find("..") != std::string::npos) return "#";

@@ -13,9 +13,10 @@ std::string escape_html(const std::string& text);
 // The same appended to out.
 void append_escaped(std::string& out, std::string_view text);
 
-// A link target that the site itself made (a page file name: letters,
-// digits, "-", "_", "." and "#", capitals too after the "#"; or "#id", a
-// place on the page itself), or "#" for anything else.
+// A link target that the site itself made (a page file name: lower-case
+// letters, digits, "-", "_" and "."; or none, for a place on the page
+// itself; then "#" and an anchor of letters, digits, "-" and "_"), or "#"
+// for anything else.
 std::string safe_href(const std::string& page);
 
 }  // namespace vmap

@@ -178,12 +178,12 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
     // The one pool of the run: jobs threads read, then write with this one.
     vmap::task_pool pool(jobs);
     vmap::read_sources_result read;
+    cobol::format_settings format;
+    format.ibm_columns = o.dialect == "ibm";
+    format.hit_columns = o.dialect == "hit";
+    format.debug_lines = o.debug_lines;
+    format.free_format = free_format;
     try {
-        cobol::format_settings format;
-        format.ibm_columns = o.dialect == "ibm";
-        format.hit_columns = o.dialect == "hit";
-        format.debug_lines = o.debug_lines;
-        format.free_format = free_format;
         read = vmap::read_sources(walk.sources, core, format, converter, pool, stop, hooks,
                                   [&](const vmap::program_data& record, size_t done) {
                                       progress.update(record, done, converter);
@@ -215,8 +215,8 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
         const vmap::code_base_view view = vmap::make_code_base_view(cb, converter, std::move(read.views));
         timer.mark("code base");
         vmap::graph_drawer drawer;
-        vmap::write_outputs(cb, view, {fresh.site_dir, fresh.json_file, signalled, hooks.page_error}, converter,
-                            &drawer, pool, std::move(read.document_pages));
+        vmap::write_outputs(cb, view, {fresh.site_dir, fresh.json_file, signalled, hooks.page_error, format},
+                            converter, &drawer, pool, std::move(read.document_pages));
         timer.mark("site");
         db.finish("cannot write the database " + swap.db_target());
         timer.mark("written");

@@ -13,10 +13,13 @@
 #include <stdexcept>
 
 #include "map/document_page.h"
+#include "map/file_bytes.h"
 #include "map/map_json.h"
 #include "map/map_of_code_base.h"
 #include "map/site.h"
 #include "map/site_assets.h"
+#include "map/source_links.h"
+#include "map/source_page.h"
 
 namespace vmap {
 
@@ -129,7 +132,8 @@ std::vector<std::string> document_files(const code_base& cb, const std::vector<s
 }
 
 enum class task_kind {
-    code_base_page, search_block, program_pages, member_pages, table_pages, file_pages, json_head, json_programs
+    code_base_page, search_block, program_pages, source_pages, member_pages, table_pages, file_pages, json_head,
+    json_programs
 };
 
 // One piece of work: a code-base page (begin names which), a block of the
@@ -145,7 +149,8 @@ struct task {
 // The tasks in the order they are taken: the search page's blocks, the
 // head of map.json and the other code-base pages first, since each of the
 // pages costs as much as many program pages, then runs of program pages
-// and of map.json's programs side by side, then the member pages. With one
+// and of map.json's programs side by side, then the pages of the sources'
+// and members' lines, then the member pages. With one
 // thread this is also the order of the work.
 std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_pages, size_t search_blocks,
                        size_t json_runs, size_t run_length) {
@@ -166,6 +171,8 @@ std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_p
             tasks.push_back({task_kind::program_pages, r * run_length,
                              std::min(program_pages.size(), (r + 1) * run_length)});
     }
+    for (size_t m = 0; m < cb.text_files.size(); m += run_length)
+        tasks.push_back({task_kind::source_pages, m, std::min(cb.text_files.size(), m + run_length)});
     for (size_t m = 0; m < cb.members.size(); m += run_length)
         tasks.push_back({task_kind::member_pages, m, std::min(cb.members.size(), m + run_length)});
     for (size_t m = 0; m < cb.sql_tables.size(); m += run_length)
@@ -184,8 +191,9 @@ public:
                graph_drawer* drawer, std::vector<std::string> document_pages)
         : cb_(cb), root_(places.site_dir), stopped_(places.stopped), c_(c), document_pages_(std::move(document_pages)),
           document_files_(document_files(cb, document_pages_)), impact_map_(map_of_code_base(cb, c)),
-          impact_(impact_map_), site_{cb, view, drawer, &document_files_, &impact_},
-          files_(places.page_error), json_runs_(json_run_count(cb)), json_(places.json_file, json_runs_ + 1),
+          impact_(impact_map_), site_{cb, view, drawer, &document_files_, &impact_}, files_(places.page_error),
+          source_format_(places.source_format), source_links_(cb), json_runs_(json_run_count(cb)),
+          json_(places.json_file, json_runs_ + 1),
           search_blocks_(search_block_count(cb)), search_blocks_left_(search_blocks_.size()) {
         for (size_t i = 0; i < cb.programs.size(); ++i)
             if (cb.programs[i].status != read_status::unreadable) program_pages_.push_back(i);
@@ -248,6 +256,12 @@ private:
             files_.write(run);
             break;
         }
+        case task_kind::source_pages: {
+            std::vector<page_file> run;
+            for (size_t m = t.begin; m < t.end; ++m) run.push_back({root_ / cb_.text_files[m].page, text_file_page(m)});
+            files_.write(run);
+            break;
+        }
         case task_kind::member_pages: {
             std::vector<page_file> run;
             for (size_t m = t.begin; m < t.end; ++m) run.push_back({root_ / cb_.members[m].page, member_page(site_, m)});
@@ -282,6 +296,22 @@ private:
         }
     }
 
+    // The page of a source's or member's lines: the file read again here,
+    // so that no source is held through the run.
+    std::string text_file_page(size_t file) {
+        source_page_input in;
+        in.path = readable(c_, cb_.text_files[file].path);
+        in.format = source_format_;
+        in.links = source_links(cb_, source_links_, file, c_);
+        std::string bytes;
+        errno = 0;
+        if (!read_path_bytes(cb_.text_files[file].path, bytes)) {
+            in.unread = std::strerror(errno ? errno : EIO);
+            bytes.clear();
+        }
+        return source_page(bytes, in, c_);
+    }
+
     // The program's page of vantrel's document joins the run; its text is
     // held here no longer.
     void put_document_page(std::vector<page_file>& run, size_t program) {
@@ -308,6 +338,8 @@ private:
     const map_impact impact_;
     const site_input site_;
     file_writer files_;
+    const cobol::format_settings source_format_;
+    const source_link_index source_links_;
     const size_t json_runs_;
     ordered_pieces json_;
     std::vector<std::string> search_blocks_;

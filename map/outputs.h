@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cobol/source_lines.h"
 #include "map/code_base.h"
 #include "map/cp932.h"
 #include "map/graph_svg.h"
@@ -50,6 +51,8 @@ struct output_places {
     // The test build's injected failure: when given, asked before each
     // page is written; an error number makes that write fail with it.
     std::function<int()> page_error;
+    // How the sources and members are read (their pages show the lines so).
+    cobol::format_settings source_format;
 };
 
 // Writes the site (pictures only when drawer is given) and map.json as one

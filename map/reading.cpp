@@ -114,7 +114,6 @@ struct faithful_reader {
     cobol::reading_run run;
 };
 
-
 }  // namespace
 
 read_sources_result read_sources(const std::vector<std::string>& sources, const core_options& options,

@@ -253,14 +253,19 @@ std::string neighbourhood_picture(const site_input& in, size_t program) {
     return "<div class=\"picture\">" + neighbourhood_svg(callers, self, callees, calls_itself) + "</div>\n";
 }
 
+// Defined with line_text below.
+std::string line_link(const site_input& in, size_t program, int file, int line);
+
 void put_parts(std::string& out, const site_input& in, size_t program) {
     const program_view& p = in.view.programs[program];
     const std::vector<int>& members = in.cb.facts[program].part_members;
+    const std::vector<copy_record>& copies = in.cb.programs[program].faithful.copies;
     out += "<h2 id=\"parts\">Parts list</h2>\n";
     if (p.parts.empty()) {
         out += "<p class=\"none\">No COPY statements.</p>\n";
     } else {
-        out += "<table class=\"parts\"><thead><tr><th>Member</th><th>Title</th><th>File</th></tr></thead><tbody>\n";
+        out += "<table class=\"parts\"><thead><tr><th>Member</th><th>Title</th><th>File</th><th>Line</th></tr></thead>"
+               "<tbody>\n";
         for (size_t k = 0; k < p.parts.size(); ++k) {
             const part_view& part = p.parts[k];
             out += "<tr><td>";
@@ -272,7 +277,11 @@ void put_parts(std::string& out, const site_input& in, size_t program) {
                        "</span> <span class=\"mark missing\">missing</span>";
             }
             out += "</td><td>" + text(part.title) + "</td><td>" + (part.found ? text(part.file) : text(part.error)) +
-                   "</td></tr>\n";
+                   "</td><td>";
+            // The faithful reading's COPY statements stand in the parts' order.
+            if (k < copies.size())
+                out += line_link(in, program, copies[k].at.file, copies[k].at.line);
+            out += "</td></tr>\n";
         }
         out += "</tbody></table>\n";
     }
@@ -356,13 +365,26 @@ std::string line_text(const program_view& p, int file, int line) {
     return (file == 0 ? "line " : text(file_name(p, file)) + " line ") + number(static_cast<size_t>(line));
 }
 
+// words as a link to the row of the line on its file's page; the words
+// alone when the line names no page.
+std::string to_line(const site_input& in, size_t program, const fact_line& at, const std::string& words) {
+    const std::string href = line_href(in.cb, program, at);
+    return href.empty() ? words : "<a class=\"line\" href=\"" + safe_href(href) + "\">" + words + "</a>";
+}
+
+// line_text as a link to its row.
+std::string line_link(const site_input& in, size_t program, int file, int line) {
+    return to_line(in, program, fact_line{file, line}, line_text(in.view.programs[program], file, line));
+}
+
 // Where the program stands: its lines, its container and the programs it
 // contains (they follow it among its source's programs).
 void put_program_place(std::string& out, const site_input& in, size_t program) {
     const program_view& p = in.view.programs[program];
     if (!p.faithful) return;
-    out += "<dl class=\"facts\"><dt>Lines</dt><dd>" + number(static_cast<size_t>(p.first_line)) + "&ndash;" +
-           number(static_cast<size_t>(p.last_line)) + "</dd>";
+    const faithful_program& f = in.cb.programs[program].faithful;
+    out += "<dl class=\"facts\"><dt>Lines</dt><dd>" + to_line(in, program, f.first, number(static_cast<size_t>(p.first_line))) +
+           "&ndash;" + to_line(in, program, f.last, number(static_cast<size_t>(p.last_line))) + "</dd>";
     if (!p.attributes.empty()) {
         out += "<dt>Attributes</dt><dd>";
         for (size_t k = 0; k < p.attributes.size(); ++k) out += (k ? " " : "") + p.attributes[k];
@@ -508,7 +530,7 @@ void put_beyond(std::string& out, const site_input& in, size_t program) {
                "<th>Mapset</th><th>Line</th></tr></thead><tbody>\n";
         for (const cics_view& k : p.cics)
             out += "<tr><td>" + escape_html(k.kind) + "</td><td>" + text(k.name) + "</td><td>" + text(k.mapset) +
-                   "</td><td>" + line_text(p, k.file, k.line) + "</td></tr>\n";
+                   "</td><td>" + line_link(in, program, k.file, k.line) + "</td></tr>\n";
         out += "</tbody></table>\n";
     }
     if (!p.sql_tables.empty()) {
@@ -518,7 +540,7 @@ void put_beyond(std::string& out, const site_input& in, size_t program) {
             const sql_view& t = p.sql_tables[k];
             out += "<tr><td>" + (k < f.sql_tables.size() ? table_link(in, f.sql_tables[k]) : text(t.table)) +
                    "</td><td>" + escape_html(t.kind) + "</td><td>" + text(t.cursor) + "</td><td>" +
-                   line_text(p, t.file, t.line) + "</td></tr>\n";
+                   line_link(in, program, t.file, t.line) + "</td></tr>\n";
         }
         out += "</tbody></table>\n";
     }
@@ -535,13 +557,41 @@ void put_beyond(std::string& out, const site_input& in, size_t program) {
             out += "<tr><td>" + text(d.name) + "</td><td>" + (k < f.files.size() ? file_link(in, f.files[k]) : text(d.assign)) +
                    "</td><td>" + (user ? joined(user->modes) : std::string()) + "</td>" +
                    (user ? io_cells(*user) : std::string("<td></td><td></td><td></td><td></td>")) + "<td>" +
-                   line_text(p, 0, d.line) + "</td></tr>\n";
+                   to_line(in, program, in.cb.programs[program].faithful.selected_files[k].at, line_text(p, 0, d.line)) +
+                   "</td></tr>\n";
         }
         out += "</tbody></table>\n";
     }
 }
 
-void put_diagnostics(std::string& out, const program_view& p) {
+// The program's CALL statements (and CICS LINK and XCTL) with their lines:
+// a literal's target, or an identifier with the programs it may name.
+void put_call_statements(std::string& out, const site_input& in, size_t program) {
+    const faithful_program& f = in.cb.programs[program].faithful;
+    if (!f.present || f.calls.empty()) return;
+    out += "<h2 id=\"call-statements\">CALL statements</h2>\n<table class=\"calls\"><thead><tr><th>Target</th>"
+           "<th>Statement</th><th>Line</th></tr></thead><tbody>\n";
+    for (const call_record& r : f.calls) {
+        std::string target;
+        for (size_t e : in.cb.facts[program].calls) {
+            const call_link& l = in.cb.calls[e];
+            if ((r.literal ? !l.identifier.empty() || l.target != r.target : l.identifier != r.target)) continue;
+            if (r.literal) {
+                target = l.to >= 0 ? program_link(in, l.to) : text(in.view.call_targets[e]);
+                break;
+            }
+            if (target.empty()) target = text(in.view.call_identifiers[e]) + ":";
+            if (l.kind != call_kind::unresolved_dynamic)
+                target += " " + (l.to >= 0 ? program_link(in, l.to) : text(in.view.call_targets[e]));
+        }
+        out += "<tr><td>" + target + "</td><td>" + escape_html(via_name(r.via)) + "</td><td>" +
+               line_link(in, program, r.at.file, r.at.line) + "</td></tr>\n";
+    }
+    out += "</tbody></table>\n";
+}
+
+void put_diagnostics(std::string& out, const site_input& in, size_t program) {
+    const program_view& p = in.view.programs[program];
     if (!p.faithful) return;
     out += "<h2 id=\"diagnostics\">Diagnostics</h2>\n";
     if (p.diagnostics.empty()) {
@@ -550,7 +600,7 @@ void put_diagnostics(std::string& out, const program_view& p) {
     }
     out += "<ul class=\"plain diagnostics\">";
     for (const diagnostic_view& d : p.diagnostics)
-        out += "<li><span class=\"mark\">" + text(d.kind) + "</span> " + line_text(p, d.file, d.line) +
+        out += "<li><span class=\"mark\">" + text(d.kind) + "</span> " + line_link(in, program, d.file, d.line) +
                (d.text.empty() ? "" : ": " + text(d.text)) + "</li>";
     out += "</ul>\n";
 }
@@ -668,9 +718,21 @@ std::string program_page(const site_input& in, size_t program) {
     put_unused(out, in, program, procs);
     put_calls(out, in, program);
     put_beyond(out, in, program);
-    put_diagnostics(out, p);
+    put_call_statements(out, in, program);
+    put_diagnostics(out, in, program);
     if (in.impact) out += impact_html(in.cb, in.view, p.title, impact_start::program, in.impact->of_program(program));
     return out + page_tail();
+}
+
+// Where a member's user has its COPY: the source, or the member via.
+fact_line user_line(const code_base& cb, const member_user& u) {
+    const std::vector<std::string>& files = cb.programs[static_cast<size_t>(u.program)].faithful.files;
+    int file = 0;
+    if (!u.via.empty()) {
+        const auto at = std::find(files.begin(), files.end(), u.via);
+        file = at == files.end() ? -1 : static_cast<int>(at - files.begin());
+    }
+    return fact_line{file, u.line};
 }
 
 std::string member_page(const site_input& in, size_t member) {
@@ -687,9 +749,9 @@ std::string member_page(const site_input& in, size_t member) {
         for (size_t k = 0; k < m.users.size(); ++k) {
             const member_user& u = m.users[k];
             out += "<li data-depth=\"" + number(static_cast<size_t>(u.depth)) + "\">" + program_link(in, u.program) +
-                   ", " + (u.via.empty() ? std::string("line ") : "through " + text(v.via[k]) + " line ") +
-                   number(static_cast<size_t>(u.line)) + (u.depth > 1 ? " (depth " + number(static_cast<size_t>(u.depth)) + ")" : "") +
-                   "</li>";
+                   ", " + (u.via.empty() ? std::string() : "through " + text(v.via[k]) + " ") +
+                   to_line(in, static_cast<size_t>(u.program), user_line(in.cb, u), "line " + number(static_cast<size_t>(u.line))) +
+                   (u.depth > 1 ? " (depth " + number(static_cast<size_t>(u.depth)) + ")" : "") + "</li>";
         }
         out += "</ul>\n";
     }

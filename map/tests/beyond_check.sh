@@ -97,7 +97,7 @@ done
 sqlpgm=$(page 'prog-sqlpgm-*.html')
 filepgm=$(page 'prog-filepgm-*.html')
 online=$(page 'prog-online-*.html')
-[ -n "$orders" ] && grep -qF "<a href=\"$(basename "$orders")\">SHOP.ORDERS</a></td><td>cursor</td><td>C1</td><td>line 6</td>" "$sqlpgm" ||
+[ -n "$orders" ] && grep -qE "<a href=\"$(basename "$orders")\">SHOP.ORDERS</a></td><td>cursor</td><td>C1</td><td><a class=\"line\" href=\"src-sqlpgm-[0-9a-f]+\\.html#L6\">line 6</a></td>" "$sqlpgm" ||
     fail "SQLPGM's page: no cursor row linking SHOP.ORDERS"
 grep -qF "<h1>SQL table a&lt;b&gt;&amp;&#39;c</h1>" "$hostile_table" || fail "the hostile table's page: no name as text"
 grep -qF ">a&lt;b&gt;&amp;&#39;c</a></td><td>delete</td>" "$sqlpgm" || fail "SQLPGM's page: the hostile table is not text"
@@ -109,7 +109,7 @@ grep -qF '<h1>File out&lt;&amp;&gt;&quot;x.dat</h1>' "$outfile" || fail "the fil
 grep -qF '>FILEPGM</a></td><td>IN-FILE</td><td>input</td><td>2</td><td>0</td><td>0</td><td>0</td>' "$infile" ||
     fail "INFILE's page: FILEPGM's use"
 grep -qF '<td>OUT-FILE</td><td><a href="' "$filepgm" || fail "FILEPGM's page: no file row"
-grep -qF '<tr><td>send-map</td><td>ONLMAP</td><td>ONLSET</td><td>line 9</td></tr>' "$online" ||
+grep -qE '<tr><td>send-map</td><td>ONLMAP</td><td>ONLSET</td><td><a class="line" href="src-online-[0-9a-f]+\.html#L9">line 9</a></td></tr>' "$online" ||
     fail "ONLINE's page: no SEND MAP"
 grep -qF '<td>cics-xctl</td><td>WS-NEXT</td>' "$site/call-graph.html" || fail "the CALL graph: no XCTL row"
 grep -qF '<td>unresolved-dynamic</td><td>WS-LOST</td>' "$site/call-graph.html" ||

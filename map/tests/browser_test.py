@@ -179,7 +179,8 @@ def performed_from_links(program):
 def check_table_filter(page, table, noun, query):
     """A table filtered as you type: the rows that hold the query stay, the
     count says so, a query that matches nothing leaves none, and an empty
-    box shows every row again. query None: the first row's first cell."""
+    box shows every row again. query None: the first cell of the first row
+    whose name can be typed (a control byte cannot)."""
     browser.get("file://" + page if os.path.isabs(page) else url(page))
     console_errors(page)
     box = browser.find_element(By.CSS_SELECTOR, "input.table-filter[data-table='%s']" % table)
@@ -192,7 +193,9 @@ def check_table_filter(page, table, noun, query):
           "%s: the %s table counts its rows: %r" % (page, table, shown.text))
     if query is None:
         query = browser.execute_script(
-            "return document.getElementById(arguments[0]).tBodies[0].rows[0].cells[0].textContent", table)
+            "var rows = document.getElementById(arguments[0]).tBodies[0].rows;"
+            " for (var i = 0; i < rows.length; ++i) { var t = rows[i].cells[0].textContent;"
+            " if (!/[\\u0000-\\u001f\\u007f]/.test(t)) return t; } return '';", table)
     box.send_keys(query)
     left = browser.execute_script(rows_js, table)
     want = [r for r in all_rows if query.lower() in r.lower()]
@@ -207,6 +210,97 @@ def check_table_filter(page, table, noun, query):
     check(len(browser.execute_script(rows_js, table)) == total, "%s: an empty filter shows every row" % table)
     no_alert(page)
     console_errors(page)
+
+
+def target_row():
+    """The id of the row the address names, and whether it is in the window."""
+    return browser.execute_script(
+        "var e = document.querySelector(':target'); if (!e) return [null, false];"
+        " var r = e.getBoundingClientRect(); return [e.id, r.top >= 0 && r.bottom <= window.innerHeight];")
+
+
+def source_pages():
+    """A fact's line on a program page opens the source at that row; a
+    PERFORM inside the source leads to its procedure's row; a COPY to the
+    member's page; lines that hold markup stay text."""
+    browser.get(url("index.html"))
+    browser.find_element(By.LINK_TEXT, "URIAGE01").click()
+    fact = browser.find_element(By.CSS_SELECTOR, "table.calls a.line")
+    href = fact.get_attribute("href")
+    fact.click()
+    console_errors("URIAGE01's source page")
+    row, in_view = target_row()
+    check(browser.current_url == href and row == "L" + href.rpartition("#L")[2] and in_view,
+          "a CALL statement's line opens its row: %s %r" % (href, row))
+    check(browser.execute_script("return document.querySelectorAll('pre.src > .b > span').length") >= 30,
+          "the source page has a row per line")
+    browser.save_screenshot(os.path.join(artefacts, "source.png"))
+    perform = browser.execute_script(
+        "var a = Array.prototype.find.call(document.querySelectorAll('pre.src a'), function (a) {"
+        " return a.parentNode.textContent.indexOf('PERFORM') >= 0; }); return a ? a.textContent : null;")
+    check(perform == "INIT-PROC", "a PERFORM in the source links its target: %r" % perform)
+    browser.find_element(By.LINK_TEXT, "INIT-PROC").click()
+    row, in_view = target_row()
+    text = browser.execute_script("return document.querySelector(':target').textContent")
+    check(in_view and "INIT-PROC SECTION." in text, "the PERFORM leads to the section's row: %r %r" % (row, text))
+    browser.find_element(By.LINK_TEXT, "TOKUI").click()
+    check(browser.find_element(By.TAG_NAME, "h1").text.startswith("Copy member TOKUI"), "COPY leads to the member")
+    # The member page's where-used entry leads back to the COPY's row.
+    browser.find_element(By.CSS_SELECTOR, "ul.users a.line").click()
+    row, in_view = target_row()
+    check(in_view and "COPY TOKUI" in browser.execute_script("return document.querySelector(':target').textContent"),
+          "the where-used entry leads to the COPY's row")
+    console_errors("the source and member pages")
+
+    hostile = [n for n in os.listdir(site) if n.startswith("src-hostile-")]
+    check(len(hostile) == 1, "HOSTILE.CBL has its source page")
+    browser.get(url(hostile[0]))
+    console_errors("HOSTILE.CBL's source page")
+    no_alert("HOSTILE.CBL's source page")
+    line = browser.find_element(By.ID, "L21").text
+    check("T </script><script>window.__pwned=2</script> end" in line, "the </script> line is text: %r" % line)
+    check(browser.execute_script("return document.scripts.length") == 1, "the source page runs only the site's script")
+
+
+def long_source_page():
+    """The page of a source of 50,000 lines: its paint, and a jump to line
+    40,000 within it and from another page (generous bounds: a busy
+    machine)."""
+    long_site = os.path.join(os.path.dirname(site), "long")
+    pages = [n for n in os.listdir(long_site) if n.startswith("src-long-")] if os.path.isdir(long_site) else []
+    check(len(pages) == 1, "the long source has its page")
+    if not pages:
+        return
+    page = "file://" + os.path.join(long_site, pages[0])
+    browser.get(page)
+    paint = browser.execute_script(
+        "var t = performance.timing, p = performance.getEntriesByName('first-contentful-paint');"
+        " return [t.loadEventEnd - t.navigationStart, p.length ? p[0].startTime : -1];")
+    console_errors("the long source page")
+    rows = browser.execute_script("return document.querySelectorAll('pre.src > .b > span').length")
+    check(rows == 50000, "the long page has 50,000 rows (%d)" % rows)
+    jump = browser.execute_async_script(
+        "var done = arguments[0], t0 = performance.now(); location.hash = '#L40000';"
+        " requestAnimationFrame(function () { requestAnimationFrame(function () { done(performance.now() - t0); }); });")
+    row, in_view = target_row()
+    check(row == "L40000" and in_view, "the jump shows line 40,000 (%r)" % row)
+    browser.get("file://" + os.path.join(long_site, "index.html"))
+    browser.get(page + "#L40000")
+    opened = browser.execute_script("var t = performance.timing; return t.loadEventEnd - t.navigationStart;")
+    row, in_view = target_row()
+    check(row == "L40000" and in_view and "FAR-PROC SECTION." in browser.find_element(By.ID, "L40000").text,
+          "opened at #L40000, line 40,000 shows (%r)" % row)
+    browser.save_screenshot(os.path.join(artefacts, "long-source.png"))
+    # Paint and jump: the rows in view only. Loading parses every row (the
+    # rows laid out as one block took 22-37 s here: a bound for that).
+    bound, load_bound = 3000, 15000
+    check(0 <= paint[1] < bound and jump < bound, "the long page paints and jumps within %d ms: first paint %.0f, "
+          "jump %.0f" % (bound, paint[1], jump))
+    check(paint[0] < load_bound and opened < load_bound, "the long page loads within %d ms: %d, opened at the line %d" %
+          (load_bound, paint[0], opened))
+    print("long source page (50,000 lines, %d bytes): loaded %d ms, first paint %.0f ms, jump to line 40,000 "
+          "%.0f ms, opened at line 40,000 %d ms" %
+          (os.path.getsize(os.path.join(long_site, pages[0])), paint[0], paint[1], jump, opened))
 
 
 try:
@@ -377,7 +471,7 @@ try:
     check(browser.execute_script(
         "return Array.prototype.every.call(document.querySelectorAll('a'), function (a) {"
         " var h = a.getAttribute('href') || a.getAttribute('xlink:href') || '';"
-        " return /^[a-z0-9_.-]*(#[A-Za-z0-9_-]+)?$/.test(h) && h !== ''; })"), "every link is a page of the site")
+        " return (/^[a-z0-9_.-]*(#[A-Za-z0-9_-]+)?$/.test(h) && h !== '') || h === '#'; })"), "every link is a page of the site")
     browser.save_screenshot(os.path.join(artefacts, "hostile.png"))
     tips = browser.execute_script(
         "return Array.prototype.map.call(document.querySelectorAll('.picture svg title'), function (t) { return t.textContent; });")
@@ -389,6 +483,9 @@ try:
     if os.path.isdir(beyond):
         check_table_filter(os.path.join(beyond, "tables-files.html"), "sql-tables", "tables", None)
         check_table_filter(os.path.join(beyond, "tables-files.html"), "files", "files", None)
+
+    source_pages()
+    long_source_page()
     print("index: first render %d ms, one filter step %.1f ms" % (render_ms, filter_ms))
 
     if len(sys.argv) > 3:

@@ -80,9 +80,11 @@ grep -qE 'data-how="go-to">GO TO from <a class="name" href="#proc-1">INIT-PROC</
     fail "OUTER's page: no GO TO"
 grep -qE '<tr id="proc-0"><td class="name">MAIN-PROC</td><td>section</td><td>'"$line_link"'11">line 11</a></td>' "$outer" ||
     fail "OUTER's page: MAIN-PROC's row is not its anchor with its line"
-grep -qF '<span class="mark">missing-member</span> line 9: NOWHERE' "$outer" || fail "OUTER's page: no diagnostic"
+grep -qE '<span class="mark">missing-member</span> <a class="line" href="src-batch-[0-9a-f]+\.html#L9">line 9</a>: NOWHERE' "$outer" ||
+    fail "OUTER's page: no diagnostic"
 grep -qF '<dt>Contains</dt>' "$outer" || fail "OUTER's page: the contained program is not listed"
-grep -qF 'through COPYLIB/RECS.CPY line 3 (depth 2)' "$fields" || fail "FIELDS's page: not copied through RECS"
+grep -qE 'through COPYLIB/RECS.CPY <a class="line" href="src-recs-[0-9a-f]+\.html#L3">line 3</a> \(depth 2\)' "$fields" ||
+    fail "FIELDS's page: not copied through RECS"
 inner=$(ls "$work"/site1/prog-inner-*.html)
 grep -qF '<dt>Attributes</dt><dd>COMMON</dd><dt>Contained in</dt>' "$inner" || fail "INNER's page: no container"
 

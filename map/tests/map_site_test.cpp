@@ -462,7 +462,10 @@ TEST(site_pages, edge_kinds_tables_and_files) {
     EXPECT_NE(graph.find("bold green, CICS XCTL"), std::string::npos);
     const std::string page = vmap::program_page(site, 0);
     EXPECT_EQ(count(page, "xlink:href=\"" + cb.pages[1] + "\""), 1u);  // SUB: one box of the neighbourhood
-    EXPECT_NE(page.find("<tr><td>send-map</td><td>M&lt;1&gt;</td><td>S&amp;1</td><td>line 9</td></tr>"),
+    const std::string line_9 = vmap::line_href(cb, 0, vmap::fact_line{0, 9});
+    ASSERT_EQ(line_9, cb.text_files[0].page + "#L9");
+    EXPECT_NE(page.find("<tr><td>send-map</td><td>M&lt;1&gt;</td><td>S&amp;1</td><td><a class=\"line\" href=\"" +
+                        line_9 + "\">line 9</a></td></tr>"),
               std::string::npos);
     ASSERT_EQ(cb.sql_tables.size(), 1u);
     ASSERT_EQ(cb.files.size(), 1u);

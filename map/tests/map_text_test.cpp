@@ -141,7 +141,8 @@ TEST(html_links, only_pages_of_the_site) {
     EXPECT_EQ(vmap::safe_href("#proc-12"), "#proc-12");
     EXPECT_EQ(vmap::safe_href("src-main-0123456789.html#L12"), "src-main-0123456789.html#L12");
     for (const char* bad : {"javascript:alert(1)", "../x.html", "/etc/passwd", "a/b.html", "", "..", "a b.html",
-                            "x\".html", "HTTP.html", "#", "##x", "#a#b", "#a b", "#x\"y", "Src.html#L1", "a.html#L:1"})
+                            "x\".html", "HTTP.html", "#", "##x", "#a#b", "#a b", "#x\"y", "Src.html#L1", "a.html#L:1",
+                            "a.html#L1.x", "a.html#L\"", "a.html#L#2", "a.html#<b>"})
         EXPECT_EQ(vmap::safe_href(bad), "#") << bad;
 }
 

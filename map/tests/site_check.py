@@ -25,7 +25,7 @@ SOURCE_LINE = re.compile(r"^src-[a-z0-9_-]+\.html#L[1-9][0-9]*$")
 OWN_TAGS = {"html", "head", "meta", "title", "link", "body", "nav", "a", "main", "h1", "h2", "h3", "ul", "li",
             "b", "p", "input", "span", "table", "thead", "tbody", "tr", "th", "td", "dl", "dt", "dd", "details",
             "summary", "button", "div", "script", "svg", "g", "polygon", "path", "text", "ellipse", "title",
-            "polyline", "defs", "noscript", "pre"}
+            "polyline", "defs", "noscript", "pre", "i", "em"}
 
 
 class page_parser(html.parser.HTMLParser):
@@ -109,7 +109,18 @@ for p in data["programs"]:
 for m in data["copy_members"]:
     if m["page"] not in pages:
         failures.append("no page for copy member %s" % m["name"])
-print("site_check: %d pages, %d links" % (len(pages), sum(len(p.links) for p in pages.values())))
+# Every row of a page of lines has its anchor, numbered from 1 without a gap;
+# the facts of the other pages link into them.
+sources = [name for name in pages if name.startswith("src-")]
+for name in sources:
+    rows = sorted(int(i[1:]) for i in pages[name].ids if re.match(r"^L[0-9]+$", i))
+    if rows != list(range(1, len(rows) + 1)):
+        failures.append("%s: rows not numbered 1 to %d" % (name, len(rows)))
+line_links = [l for n, p in pages.items() if not n.startswith("src-") for l in p.links if l.startswith("src-")]
+if sources and not line_links:
+    failures.append("no page links to a line of a source")
+print("site_check: %d pages (%d of lines), %d links (%d to lines)" %
+      (len(pages), len(sources), sum(len(p.links) for p in pages.values()), len(line_links)))
 for f in failures:
     print("FAIL: " + f)
 sys.exit(1 if failures else 0)

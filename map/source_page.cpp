@@ -1,0 +1,262 @@
+#include "map/source_page.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+#include "map/html.h"
+#include "map/site.h"
+
+namespace vmap {
+
+namespace {
+
+// The words marked as keywords: the divisions' and sections' words and the
+// verbs, in byte order (a binary search finds them).
+constexpr std::string_view keywords[] = {
+    "ACCEPT", "ADD", "ALTER", "CALL", "CANCEL", "CLOSE", "COMPUTE", "CONTINUE", "COPY", "DATA",
+    "DECLARATIVES", "DELETE", "DEPENDING", "DISPLAY", "DIVIDE", "DIVISION", "ELSE", "END", "END-CALL",
+    "END-EVALUATE", "END-EXEC", "END-IF", "END-PERFORM", "END-READ", "ENTRY", "ENVIRONMENT", "EVALUATE",
+    "EXEC", "EXIT", "FD", "GO", "GOBACK", "IDENTIFICATION", "IF", "INITIALIZE", "INSPECT", "MOVE",
+    "MULTIPLY", "OPEN", "PERFORM", "PROCEDURE", "PROGRAM-ID", "READ", "RELEASE", "REPLACE", "REPLACING",
+    "RETURN", "REWRITE", "SD", "SEARCH", "SECTION", "SELECT", "SET", "SORT", "START", "STOP", "STRING",
+    "SUBTRACT", "THROUGH", "THRU", "UNSTRING", "UNTIL", "USING", "VARYING", "WHEN", "WRITE",
+};
+
+bool same_ascii_folded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool is_keyword(std::string_view word) {
+    constexpr size_t longest = 16;
+    if (word.size() < 2 || word.size() > longest) return false;
+    char upper[longest];
+    for (size_t i = 0; i < word.size(); ++i) {
+        const char ch = word[i];
+        upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+    }
+    return std::binary_search(std::begin(keywords), std::end(keywords), std::string_view(upper, word.size()));
+}
+
+bool is_word_byte(unsigned char b) {
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '_' || b >= 0x80;
+}
+
+// The first place at or after at that splits no CP932 pair of line.
+size_t whole_pairs(std::string_view line, size_t at) {
+    size_t i = 0;
+    while (i < at && i < line.size())
+        i += is_cp932_lead_byte(static_cast<unsigned char>(line[i])) && i + 1 < line.size() ? 2 : 1;
+    return std::min(i, line.size());
+}
+
+bool plain_ascii(std::string_view bytes) {
+    for (char ch : bytes)
+        if (ch == 0 || static_cast<unsigned char>(ch) >= 0x80) return false;
+    return true;
+}
+
+// CP932 bytes as UTF-8, in the readable form (bytes that do not convert in
+// hex after the text): plain ASCII is its own text, kept where it is;
+// other text is made in held.
+std::string_view readable_or_same(std::string_view bytes, const cp932_converter& c, std::string& held) {
+    if (plain_ascii(bytes)) return bytes;
+    held.clear();
+    append_readable(held, bytes, c);
+    return held;
+}
+
+// An area of the line (sequence, indicator, after the margin) in its span.
+void append_area(std::string& out, const char* cls, std::string_view bytes, const cp932_converter& c,
+                 std::string& held) {
+    out += "<em class=";
+    out += cls;
+    out += '>';
+    append_escaped(out, readable_or_same(bytes, c, held));
+    out += "</em>";
+}
+
+void append_span(std::string& out, const char* cls, std::string_view utf8) {
+    out += "<em class=";
+    out += cls;
+    out += '>';
+    append_escaped(out, utf8);
+    out += "</em>";
+}
+
+// The marking of one line's text (UTF-8): literals, keywords, a free-format
+// comment, and the words the links name (each link once).
+class line_marker {
+public:
+    static constexpr ptrdiff_t max_links = 64;  // of one line; more are not made
+    line_marker(std::string& out, const source_link* begin, const source_link* end)
+        : out_(out), begin_(begin), end_(begin + std::min(end - begin, max_links)) {}
+
+    void mark(std::string_view t, bool free_form) {
+        size_t i = 0;
+        while (i < t.size()) {
+            const char ch = t[i];
+            if (free_form && ch == '*' && i + 1 < t.size() && t[i + 1] == '>') {
+                append_span(out_, "c", t.substr(i));
+                return;
+            }
+            size_t j = i + 1;
+            if (ch == '\'' || ch == '"') {
+                // To the closing quote (a doubled one stays inside), or the line's end.
+                while (j < t.size() && !(t[j] == ch && (j + 1 >= t.size() || t[j + 1] != ch))) j += t[j] == ch ? 2 : 1;
+                const size_t close = std::min(j, t.size());
+                j = std::min(j + 1, t.size());
+                put_token(t.substr(i, j - i), t.substr(i + 1, close - i - 1), "l");
+            } else if (is_word_byte(static_cast<unsigned char>(ch))) {
+                while (j < t.size() && is_word_byte(static_cast<unsigned char>(t[j]))) ++j;
+                const std::string_view word = t.substr(i, j - i);
+                put_token(word, word, is_keyword(word) ? "k" : nullptr);
+            } else {
+                while (j < t.size() && !is_word_byte(static_cast<unsigned char>(t[j])) && t[j] != '\'' && t[j] != '"' &&
+                       !(free_form && t[j] == '*'))
+                    ++j;
+                append_escaped(out_, t.substr(i, j - i));
+            }
+            i = j;
+        }
+    }
+
+private:
+    // token as written; name: what a link's word is compared with.
+    void put_token(std::string_view token, std::string_view name, const char* cls) {
+        for (const source_link* l = begin_; l != end_; ++l) {
+            const size_t k = static_cast<size_t>(l - begin_);
+            if ((used_ >> k & 1) != 0 || !same_ascii_folded(l->word, name)) continue;
+            used_ |= std::uint64_t{1} << k;
+            out_ += "<a href=\"";
+            out_ += safe_href(l->href);
+            out_ += "\">";
+            if (cls) append_span(out_, cls, token);
+            else append_escaped(out_, token);
+            out_ += "</a>";
+            return;
+        }
+        if (cls) append_span(out_, cls, token);
+        else append_escaped(out_, token);
+    }
+
+    std::string& out_;
+    const source_link* begin_;
+    const source_link* end_;
+    std::uint64_t used_ = 0;  // the links given so far, a bit each
+};
+
+// Rows come in blocks that the browser lays out only when they come into
+// view (content-visibility in map.css): a page of 50,000 lines loaded in
+// 22-25 s as one block and in 3.9-4.3 s in blocks of 200 rows (headless
+// Chromium on a busy machine); blocks of 1,000 rows took 4.2 s.
+constexpr size_t block_rows = 200;
+
+size_t digits(size_t n) {
+    size_t d = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++d;
+    }
+    return d;
+}
+
+// A fixed-format comment line: "*" or "/" in column 7, or a debugging line
+// that is not read as code.
+bool is_comment_line(std::string_view line, const cobol::format_settings& format) {
+    const char indicator = cobol::indicator_of(line);
+    return indicator == '*' || indicator == '/' || ((indicator == 'D' || indicator == 'd') && !format.debug_lines);
+}
+
+std::string_view trimmed_start(std::string_view text) {
+    const size_t at = text.find_first_not_of(' ');
+    return at == std::string_view::npos ? std::string_view() : text.substr(at);
+}
+
+// The format a directive line sets (>>SOURCE, $SET SOURCEFORMAT): 1 free,
+// 0 fixed, -1 none. A fixed-format line's directive begins in column 7 or later.
+int format_set_by(std::string_view line, bool free_form) {
+    const std::string_view text = trimmed_start(free_form ? line : line.substr(std::min(line.size(), cobol::area_index - 1)));
+    if (text.empty() || (text[0] != '$' && !(text.size() >= 2 && text[0] == '>' && text[1] == '>'))) return -1;
+    return cobol::source_format_of(text);
+}
+
+}  // namespace
+
+void append_source_rows(std::string& out, std::string_view bytes, const source_page_input& in,
+                        const cp932_converter& c) {
+    const std::vector<std::string_view> raw_lines = cobol::split_lines(bytes);
+    bool free_form = in.format.free_format;
+    const size_t width = digits(raw_lines.size());
+    const source_link* link = in.links.data();
+    const source_link* const links_end = link + in.links.size();
+    std::string expanded, utf8;
+    for (size_t k = 0; k < raw_lines.size(); ++k) {
+        const int number = static_cast<int>(k + 1);
+        std::string_view line = raw_lines[k];
+        if (line.find('\t') != std::string_view::npos) {
+            expanded = cobol::expand_tabs(line);
+            line = expanded;
+        }
+        const bool comment = !free_form && is_comment_line(line, in.format);
+        const bool line_free_form = free_form;
+        if (!comment) {
+            const int next = format_set_by(line, free_form);
+            if (next >= 0) free_form = next == 1;  // from the next line on
+        }
+        while (link != links_end && link->line < number) ++link;
+        const source_link* line_links = link;
+        while (link != links_end && link->line == number) ++link;
+
+        if (k % block_rows == 0) out += k == 0 ? "<span class=b>" : "</span><span class=b>";
+        const std::string n = std::to_string(number);
+        out += "<span id=\"L";
+        out += n;
+        out += "\"><i>";
+        out.append(width - n.size(), ' ');
+        out += n;
+        out += " </i>";
+        line_marker marker(out, line_links, link);
+        size_t code_begin = 0, code_end = line.size();
+        if (!line_free_form) {
+            const size_t sequence = whole_pairs(line, cobol::area_index - 1);
+            const size_t indicator = whole_pairs(line, cobol::area_index);
+            code_begin = indicator;
+            code_end = std::max(indicator, std::min(line.size(), cobol::margin_length(line, in.format.ibm_columns)));
+            if (sequence > 0) append_area(out, "a", line.substr(0, sequence), c, utf8);
+            if (indicator > sequence) append_area(out, "n", line.substr(sequence, indicator - sequence), c, utf8);
+        }
+        // The code's text converted first, then marked: a double-byte
+        // character's UTF-8 bytes are all above 0x7F, so no quote or letter
+        // of the marking is found inside one.
+        const std::string_view code = line.substr(code_begin, code_end - code_begin);
+        const std::string_view converted = readable_or_same(code, c, utf8);
+        if (comment) append_span(out, "c", converted);
+        else marker.mark(converted, line_free_form);
+        if (code_end < line.size()) append_area(out, "r", line.substr(code_end), c, utf8);
+        out += "</span>\n";
+    }
+    if (!raw_lines.empty()) out += "</span>";
+}
+
+std::string source_page(std::string_view bytes, const source_page_input& in, const cp932_converter& c) {
+    const std::string path = escape_html(in.path);
+    std::string out = site_page_head(path, "source-page");
+    out.reserve(out.size() + bytes.size() * 3 + 4096);
+    out += "<h1>" + path + "</h1>\n";
+    if (!in.unread.empty()) out += "<p class=\"error\">Not read again for this page: " + escape_html(in.unread) + "</p>\n";
+    out += "<pre class=\"src\">";
+    append_source_rows(out, bytes, in, c);
+    out += "</pre>\n";
+    return out + site_page_tail();
+}
+
+}  // namespace vmap

@@ -1,0 +1,43 @@
+// The page of one source or copy member: every line of the file as a row
+// with its number and an anchor (id="L<n>", n from 1), in UTF-8. In fixed
+// format the sequence area (columns 1-6), the indicator (7) and what
+// stands after the right margin are set apart in spans of their own;
+// comment lines, literals and keywords are marked lightly by a small lexer
+// of one line at a time (not the faithful reading's). Words that the
+// programs' facts name link to where they lead.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cobol/source_lines.h"
+#include "map/cp932.h"
+
+namespace vmap {
+
+// A word of a line that links: the first token of the line whose text is
+// word (UTF-8; ASCII letters in any case; a literal by what its quotes
+// hold) gets the link.
+struct source_link {
+    int line = 0;
+    std::string word;
+    std::string href;  // made by the site (safe_href is applied again)
+};
+
+struct source_page_input {
+    std::string path;  // the file's path as the map named it, UTF-8, not escaped
+    cobol::format_settings format;
+    std::vector<source_link> links;  // in line order
+    std::string unread;  // why the file could not be read again (no rows then), "" when it was
+};
+
+// The rows of the file's bytes appended to out, in blocks of rows (<span
+// class=b>): the inside of the page's <pre> element.
+void append_source_rows(std::string& out, std::string_view bytes, const source_page_input& in,
+                        const cp932_converter& c);
+
+// The whole page.
+std::string source_page(std::string_view bytes, const source_page_input& in, const cp932_converter& c);
+
+}  // namespace vmap
