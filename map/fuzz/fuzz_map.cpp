@@ -176,7 +176,7 @@ const std::set<std::string> site_tags = {
     "button", "div", "script", "noscript"};
 
 // The elements of the pictures drawn without Graphviz.
-const std::set<std::string> picture_tags = {"svg", "g", "polygon", "path", "text", "a"};
+const std::set<std::string> picture_tags = {"svg", "g", "polygon", "path", "text", "a", "title"};
 
 // "&" at page[at] begins a character reference.
 bool is_reference(const std::string& page, size_t at) {
@@ -386,11 +386,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<vmap::picture_box> boxes;
         std::vector<int> depths;
         for (const vmap::tree_line& l : cb.programs[i].tree) {
-            boxes.push_back({vmap::readable(converter, l.name), vmap::readable(converter, l.desc), vmap::box_style::plain});
+            const std::string desc = vmap::readable(converter, l.desc);
+            boxes.push_back({vmap::readable(converter, l.name), desc, vmap::box_style::plain, desc});  // tip: escaped too
             depths.push_back(l.depth - static_cast<int>(l.tree));
         }
         check_page(vmap::tree_svg(boxes, depths), 0, picture_tags);
-        vmap::picture_box self{vmap::readable(converter, cb.programs[i].program_name), "", vmap::box_style::self};
+        vmap::picture_box self{vmap::readable(converter, cb.programs[i].program_name), "", vmap::box_style::self,
+                               vmap::readable(converter, cb.programs[i].source)};
         const size_t half = boxes.size() / 2;
         check_page(vmap::neighbourhood_svg(std::vector<vmap::picture_box>(boxes.begin(), boxes.begin() + half), self,
                                            std::vector<vmap::picture_box>(boxes.begin() + half, boxes.end()), i % 2 == 0),
