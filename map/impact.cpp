@@ -240,11 +240,12 @@ std::string impact_text(const read_map& m, const std::vector<impact_answer>& ans
             if (t.missing) out += " (missing)";
             if (t.program >= 0) out += " (" + text_of(relative_to(root, m.programs[static_cast<size_t>(t.program)].source)) + ")";
             out += ": " + std::to_string(t.reach.size()) + (t.reach.size() == 1 ? " program\n" : " programs\n");
+            const reach_paths paths(t.reach);
             for (const reached& r : t.reach) {
                 const read_program& p = m.programs[static_cast<size_t>(r.program)];
                 out += "  " + text_of(shown_name(p)) + " (" + text_of(relative_to(root, p.source)) + "), distance " +
                        std::to_string(t.program >= 0 ? r.distance : r.distance + 1) + ": " + text_of(t.name);
-                for (const reached* step : path_to(t.reach, r))
+                for (const reached* step : paths.to(r))
                     out += " -[" + text_of(step->how) + "]-> " + text_of(shown_name(m.programs[static_cast<size_t>(step->program)]));
                 out += "\n";
             }
@@ -279,13 +280,14 @@ std::string impact_json(const read_map& m, const std::vector<impact_answer>& ans
                 put_member(w, "name", target.name);
                 w.Key("reached");
                 w.StartArray();
+                const reach_paths paths(target.reach);
                 for (const reached& r : target.reach) {
                     const read_program& p = m.programs[static_cast<size_t>(r.program)];
                     w.StartObject();
                     put_member(w, "distance", target.program >= 0 ? r.distance : r.distance + 1);
                     w.Key("path");
                     w.StartArray();
-                    for (const reached* step : path_to(target.reach, r)) {
+                    for (const reached* step : paths.to(r)) {
                         const read_program& s = m.programs[static_cast<size_t>(step->program)];
                         w.StartObject();
                         put_member(w, "how", step->how);

@@ -19,25 +19,16 @@ std::string impact_html(const code_base& cb, const code_base_view& view, const s
     std::string out = "<h2 id=\"impact\">What a change reaches: " + std::to_string(reach.size()) +
                       (reach.size() == 1 ? " program" : " programs") + "</h2>\n";
     if (reach.empty()) return out + "<p class=\"none\">No program.</p>\n";
-    std::vector<int> at(cb.programs.size(), -1);  // program -> its entry of reach
-    for (size_t i = 0; i < reach.size(); ++i)
-        if (reach[i].program >= 0 && static_cast<size_t>(reach[i].program) < at.size())
-            at[static_cast<size_t>(reach[i].program)] = static_cast<int>(i);
     out += "<table class=\"sortable impact\"><thead><tr><th data-type=\"text\">Program</th>"
            "<th data-type=\"text\">Source</th><th data-type=\"num\">Distance</th><th data-type=\"text\">Path</th>"
            "</tr></thead><tbody>\n";
     const std::string from = escape_html(start);
+    const reach_paths paths(reach);
     for (const reached& r : reach) {
         // The path from the changed thing: each step's edge, then the program it reaches.
-        std::vector<const reached*> steps{&r};
-        while (steps.back()->parent >= 0 && steps.size() <= reach.size()) {
-            const int parent = at[static_cast<size_t>(steps.back()->parent)];
-            if (parent < 0) break;
-            steps.push_back(&reach[static_cast<size_t>(parent)]);
-        }
         std::string path = from;
-        for (auto step = steps.rbegin(); step != steps.rend(); ++step)
-            path += " -[" + escape_html((*step)->how) + "]-&gt; " + program_cell(cb, view, (*step)->program);
+        for (const reached* step : paths.to(r))
+            path += " -[" + escape_html(step->how) + "]-&gt; " + program_cell(cb, view, step->program);
         out += "<tr><td>" + program_cell(cb, view, r.program) + "</td><td>" +
                escape_html(view.programs[static_cast<size_t>(r.program)].source) + "</td><td>" +
                std::to_string(r.distance + step) + "</td><td>" + path + "</td></tr>\n";

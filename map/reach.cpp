@@ -59,13 +59,21 @@ std::vector<reached> reach_graph::reach(const std::vector<reach_seed>& seeds) co
     return result;
 }
 
-std::vector<const reached*> path_to(const std::vector<reached>& all, const reached& r) {
+reach_paths::reach_paths(const std::vector<reached>& all) : all_(all) {
+    for (size_t i = 0; i < all.size(); ++i) {
+        const int p = all[i].program;
+        if (p < 0) continue;
+        if (static_cast<size_t>(p) >= at_.size()) at_.resize(static_cast<size_t>(p) + 1, -1);
+        at_[static_cast<size_t>(p)] = static_cast<int>(i);
+    }
+}
+
+std::vector<const reached*> reach_paths::to(const reached& r) const {
     std::vector<const reached*> path{&r};
-    while (path.back()->parent >= 0) {
-        const int parent = path.back()->parent;
-        const auto it = std::find_if(all.begin(), all.end(), [&](const reached& x) { return x.program == parent; });
-        if (it == all.end() || path.size() > all.size()) break;
-        path.push_back(&*it);
+    while (path.back()->parent >= 0 && path.size() <= all_.size()) {
+        const size_t parent = static_cast<size_t>(path.back()->parent);
+        if (parent >= at_.size() || at_[parent] < 0) break;
+        path.push_back(&all_[static_cast<size_t>(at_[parent])]);
     }
     std::reverse(path.begin(), path.end());
     return path;

@@ -46,7 +46,17 @@ private:
 std::vector<reached> shortest_reach(const std::vector<int>& rank, const std::vector<reach_seed>& seeds,
                                     const std::vector<reach_edge>& edges);
 
-// The programs from the seed to r.program, in that order.
-std::vector<const reached*> path_to(const std::vector<reached>& all, const reached& r);
+// The paths of one reach: each program's entry found by its number, so that
+// a path costs its length. all must outlive it.
+class reach_paths {
+public:
+    explicit reach_paths(const std::vector<reached>& all);
+    // The entries from the seed to r, in that order.
+    std::vector<const reached*> to(const reached& r) const;
+
+private:
+    const std::vector<reached>& all_;
+    std::vector<int> at_;  // program -> its entry of all_, -1: not reached
+};
 
 }  // namespace vmap

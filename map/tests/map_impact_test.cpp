@@ -66,10 +66,11 @@ TEST(map_names, mapped_root_and_relative_sources) {
 std::vector<std::vector<int>> paths(const std::vector<int>& rank, const std::vector<reach_seed>& seeds,
                                     const std::vector<reach_edge>& edges) {
     const std::vector<reached> all = shortest_reach(rank, seeds, edges);
+    const reach_paths of(all);
     std::vector<std::vector<int>> out;
     for (const reached& r : all) {
         std::vector<int> path;
-        for (const reached* step : path_to(all, r)) path.push_back(step->program);
+        for (const reached* step : of.to(r)) path.push_back(step->program);
         out.push_back(path);
     }
     return out;
