@@ -129,10 +129,23 @@ void put_files(json_writer& w, const std::vector<std::string>& files, const cp93
     w.EndArray();
 }
 
+// An array of texts; when any of them does not convert exactly, key +
+// "_hex" beside it holds the bytes of every one, in the same order.
 void put_texts(json_writer& w, const char* key, const std::vector<std::string>& texts, const cp932_converter& c) {
     w.Key(key);
     w.StartArray();
-    for (const std::string& t : texts) put_json(w, c.convert(t).text);
+    bool exact = true;
+    for (const std::string& t : texts) {
+        const utf8_text u = c.convert(t);
+        exact = exact && u.exact;
+        put_json(w, u.text);
+    }
+    w.EndArray();
+    if (exact) return;
+    const std::string hex_key = std::string(key) + "_hex";
+    w.Key(hex_key.data(), static_cast<rapidjson::SizeType>(hex_key.size()));
+    w.StartArray();
+    for (const std::string& t : texts) put_json(w, hex_bytes(t));
     w.EndArray();
 }
 

@@ -155,6 +155,39 @@ TEST(map_json, parses_and_keeps_unconvertible_bytes) {
     EXPECT_TRUE(parsed(embedded) == back);
 }
 
+vmap::program_data faithful_program(const std::string& source, const std::string& id);
+
+// Arrays of names: their bytes in hex beside them exactly when one of
+// them does not convert.
+TEST(map_json, arrays_of_names_keep_unconvertible_bytes) {
+    vmap::program_data p = faithful_program("src/MAIN.CBL", "MAIN");
+    p.faithful.go_tos.push_back({{"A", std::string("B\xFF", 2)}, true, "P", {}});
+    p.faithful.go_tos.push_back({{"C"}, false, "P", {}});
+    vmap::file_record f;
+    f.name = "F";
+    f.assign = "F.DAT";
+    f.records = {"R1", "R2"};
+    p.faithful.selected_files.push_back(f);
+    f.records = {"\x82\xA0", std::string("\x82", 1)};  // the first converts, the second does not
+    p.faithful.selected_files.push_back(f);
+    vmap::cp932_converter c;
+    const rapidjson::Document back = parsed(vmap::map_json_text(vmap::build_code_base({p}), c));
+    EXPECT_TRUE(keys_sorted(back));
+    const rapidjson::Value& q = back["programs"][0];
+    const rapidjson::Value& go = q["go_tos"][0];
+    ASSERT_TRUE(go.HasMember("targets_hex"));
+    ASSERT_EQ(go["targets_hex"].Size(), 2u);
+    EXPECT_STREQ(go["targets_hex"][0].GetString(), "41");
+    EXPECT_STREQ(go["targets_hex"][1].GetString(), "42ff");
+    EXPECT_FALSE(q["go_tos"][1].HasMember("targets_hex"));
+    EXPECT_FALSE(q["selected_files"][0].HasMember("records_hex"));
+    const rapidjson::Value& r = q["selected_files"][1];
+    EXPECT_STREQ(r["records"][0].GetString(), "\xE3\x81\x82");
+    ASSERT_TRUE(r.HasMember("records_hex"));
+    EXPECT_STREQ(r["records_hex"][0].GetString(), "82a0");
+    EXPECT_STREQ(r["records_hex"][1].GetString(), "82");
+}
+
 TEST(code_base, upper_ascii_folds_single_byte_letters_only) {
     const std::pair<std::string, std::string> rows[] = {
         {"abc-Z9", "ABC-Z9"},
