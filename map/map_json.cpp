@@ -360,13 +360,7 @@ void put_reached(json_writer& w, const std::vector<performed_from>& list,
         put_member(w, "how", s.how);
         put_line(w, "line", s.at);
         put_text(w, "procedure", s.procedure, c);
-        if (!s.first.empty()) {
-            w.Key("range");
-            w.StartArray();
-            put_json(w, c.convert(s.first).text);
-            put_json(w, c.convert(s.last).text);
-            w.EndArray();
-        }
+        if (!s.first.empty()) put_texts(w, "range", {s.first, s.last}, c);
         w.EndObject();
     }
     w.EndArray();

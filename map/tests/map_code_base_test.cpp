@@ -157,8 +157,8 @@ TEST(map_json, parses_and_keeps_unconvertible_bytes) {
 
 vmap::program_data faithful_program(const std::string& source, const std::string& id);
 
-// Arrays of names: their bytes in hex beside them exactly when one of
-// them does not convert.
+// Arrays of names (GO TO targets, FD records, a THRU range): their bytes
+// in hex beside them exactly when one of them does not convert.
 TEST(map_json, arrays_of_names_keep_unconvertible_bytes) {
     vmap::program_data p = faithful_program("src/MAIN.CBL", "MAIN");
     p.faithful.go_tos.push_back({{"A", std::string("B\xFF", 2)}, true, "P", {}});
@@ -170,9 +170,18 @@ TEST(map_json, arrays_of_names_keep_unconvertible_bytes) {
     p.faithful.selected_files.push_back(f);
     f.records = {"\x82\xA0", std::string("\x82", 1)};  // the first converts, the second does not
     p.faithful.selected_files.push_back(f);
+    vmap::performed_from thru;
+    thru.from = "P";
+    thru.procedure = "A";
+    thru.first = "A";
+    thru.last = std::string("Z\xFF", 2);
+    p.faithful.reached_from.push_back(thru);
     vmap::cp932_converter c;
     const rapidjson::Document back = parsed(vmap::map_json_text(vmap::build_code_base({p}), c));
     EXPECT_TRUE(keys_sorted(back));
+    const rapidjson::Value& range = back["programs"][0]["performed_from"][0];
+    ASSERT_TRUE(range.HasMember("range_hex"));
+    EXPECT_STREQ(range["range_hex"][1].GetString(), "5aff");
     const rapidjson::Value& q = back["programs"][0];
     const rapidjson::Value& go = q["go_tos"][0];
     ASSERT_TRUE(go.HasMember("targets_hex"));
