@@ -283,15 +283,18 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
         else marker.mark(converted, line_free_form);
         if (code_end < line.size()) row.area("r", readable_or_same(line.substr(code_end), c, utf8));
 
-        if (k % block_rows == 0) {
-            // Each block counts its own rows (it is a scope of its own for
-            // counters, by its containment).
-            out += k == 0 ? "<span class=b style=\"counter-reset:n " : "</span><span class=b style=\"counter-reset:n ";
-            out += std::to_string(k);
-            out += "\">";
-        }
+        const bool first_of_block = k % block_rows == 0;
+        if (first_of_block) out += k == 0 ? "<span class=b>" : "</span><span class=b>";
         out += "<span id=L";
         out += std::to_string(number);
+        if (first_of_block && k > 0) {
+            // A block is a scope of its own for counters (by its
+            // containment): the first row of each after the first sets the
+            // count it goes on from.
+            out += " style=\"counter-reset:n ";
+            out += std::to_string(k);
+            out += '"';
+        }
         const char* cls = line_free_form ? "f" : comment && own_areas ? "c x" : comment ? "c" : own_areas ? "x" : nullptr;
         if (cls) {
             out += cls[1] ? " class=\"" : " class=";

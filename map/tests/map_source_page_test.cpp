@@ -29,7 +29,7 @@ std::string rows_in_blocks(const std::string& bytes, const vmap::source_page_inp
 // The rows of a file of one block, without the block's element.
 std::string rows(const std::string& bytes, const vmap::source_page_input& in) {
     const std::string out = rows_in_blocks(bytes, in);
-    const std::string open = "<span class=b style=\"counter-reset:n 0\">", close = "</span>";
+    const std::string open = "<span class=b>", close = "</span>";
     if (out.compare(0, open.size(), open) != 0 || out.size() < open.size() + close.size() ||
         out.compare(out.size() - close.size(), close.size(), close) != 0)
         return "not one block: " + out;
@@ -149,12 +149,12 @@ TEST(source_page, rows_come_in_blocks_of_200_that_count_from_their_first) {
     for (int k = 0; k < 401; ++k) bytes += "\n";
     const std::string out = pre_element(bytes, {});
     size_t blocks = 0;
-    for (size_t at = out.find("<span class=b "); at != std::string::npos; at = out.find("<span class=b ", at + 1)) ++blocks;
+    for (size_t at = out.find("<span class=b>"); at != std::string::npos; at = out.find("<span class=b>", at + 1)) ++blocks;
     EXPECT_EQ(blocks, 3u);
-    EXPECT_EQ(out.substr(0, 85), "<pre class=\"src\" style=\"--w:3ch\"><span class=b style=\"counter-reset:n 0\"><span id=L1>");
-    EXPECT_NE(out.find("<span id=L200>\n</span></span><span class=b style=\"counter-reset:n 200\"><span id=L201>"),
+    EXPECT_EQ(out.substr(0, 59), "<pre class=\"src\" style=\"--w:3ch\"><span class=b><span id=L1>");
+    EXPECT_NE(out.find("<span id=L200>\n</span></span><span class=b><span id=L201 style=\"counter-reset:n 200\">"),
               std::string::npos);
-    const std::string last = "</span></span><span class=b style=\"counter-reset:n 400\"><span id=L401>\n</span></span></pre>";
+    const std::string last = "</span></span><span class=b><span id=L401 style=\"counter-reset:n 400\">\n</span></span></pre>";
     EXPECT_EQ(out.substr(out.size() - last.size()), last);
     EXPECT_EQ(pre_element("", {}), "<pre class=\"src\" style=\"--w:1ch\"></pre>");
 }
@@ -212,8 +212,7 @@ TEST(source_page, the_page_holds_its_rows_and_no_markup_of_the_source) {
     vmap::source_page_input in;
     in.path = "src/<A>.CBL";
     const std::string page = vmap::source_page("       DISPLAY '</script><script>x()</script>'.\n", in, c);
-    EXPECT_NE(page.find("<h1>src/&lt;A&gt;.CBL</h1>\n<pre class=\"src\" style=\"--w:1ch\"><span class=b "
-                        "style=\"counter-reset:n 0\"><span id=L1 "),
+    EXPECT_NE(page.find("<h1>src/&lt;A&gt;.CBL</h1>\n<pre class=\"src\" style=\"--w:1ch\"><span class=b><span id=L1 "),
               std::string::npos);
     size_t scripts = 0;
     for (size_t at = page.find("<script"); at != std::string::npos; at = page.find("<script", at + 1)) ++scripts;
