@@ -2,25 +2,45 @@
 
 namespace vmap {
 
-void append_escaped(std::string& out, std::string_view text) {
-    // The runs between the five characters are copied whole.
+namespace {
+
+const char* text_entity(char ch) {
+    switch (ch) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    default: return nullptr;
+    }
+}
+
+const char* attribute_entity(char ch) {
+    switch (ch) {
+    case '"': return "&quot;";
+    case '\'': return "&#39;";
+    default: return text_entity(ch);
+    }
+}
+
+// text appended to out with the characters for which entity gives a
+// reference replaced by it; the runs between them are copied whole.
+template <const char* (*entity)(char)>
+void append_replaced(std::string& out, std::string_view text) {
     size_t from = 0;
     for (size_t at = 0; at < text.size(); ++at) {
-        const char* entity;
-        switch (text[at]) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '"': entity = "&quot;"; break;
-        case '\'': entity = "&#39;"; break;
-        default: continue;
-        }
+        const char* replacement = entity(text[at]);
+        if (!replacement) continue;
         out.append(text, from, at - from);
-        out += entity;
+        out += replacement;
         from = at + 1;
     }
     out.append(text, from, std::string_view::npos);
 }
+
+}  // namespace
+
+void append_escaped(std::string& out, std::string_view text) { append_replaced<attribute_entity>(out, text); }
+
+void append_escaped_text(std::string& out, std::string_view text) { append_replaced<text_entity>(out, text); }
 
 std::string escape_html(const std::string& text) {
     std::string out;

@@ -12,6 +12,9 @@ namespace vmap {
 std::string escape_html(const std::string& text);
 // The same appended to out.
 void append_escaped(std::string& out, std::string_view text);
+// Only &, < and > as references, appended to out: for element content
+// alone (never an attribute), where quotes are text.
+void append_escaped_text(std::string& out, std::string_view text);
 
 // A link target that the site itself made (a page file name: lower-case
 // letters, digits, "-", "_" and "."; or none, for a place on the page

@@ -58,6 +58,14 @@ size_t whole_pairs(std::string_view line, size_t at) {
     return std::min(i, line.size());
 }
 
+// Printable ASCII only: text whose characters take a column each, so that
+// the page's columns (map.css) shade its areas.
+bool single_columns(std::string_view bytes) {
+    for (char ch : bytes)
+        if (ch < 0x20 || ch > 0x7E) return false;
+    return true;
+}
+
 bool plain_ascii(std::string_view bytes) {
     for (char ch : bytes)
         if (ch == 0 || static_cast<unsigned char>(ch) >= 0x80) return false;
@@ -74,38 +82,64 @@ std::string_view readable_or_same(std::string_view bytes, const cp932_converter&
     return held;
 }
 
-// An area of the line (sequence, indicator, after the margin) in its span.
-void append_area(std::string& out, const char* cls, std::string_view bytes, const cp932_converter& c,
-                 std::string& held) {
-    out += "<em class=";
-    out += cls;
-    out += '>';
-    append_escaped(out, readable_or_same(bytes, c, held));
-    out += "</em>";
+// Code units of UTF-16 in UTF-8 text: what the page's script counts in.
+size_t utf16_length(std::string_view utf8) {
+    size_t n = 0;
+    for (char ch : utf8) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if ((b & 0xC0) != 0x80) n += b >= 0xF0 ? 2 : 1;
+    }
+    return n;
 }
 
-void append_span(std::string& out, const char* cls, std::string_view utf8) {
-    out += "<em class=";
-    out += cls;
-    out += '>';
-    append_escaped(out, utf8);
-    out += "</em>";
-}
+// One row being written: its text (escaped, with its links) and the marks
+// that map.js paints over it, each a kind ('k' keyword, 'l' literal, 'c'
+// comment), the start in the row's text and the length, in UTF-16 code
+// units ("k11.4l16.9"). Marks as elements made a page of 50,000 lines
+// load in 1.2-1.4 s against 0.55-0.6 s with none (headless Chromium).
+struct row_text {
+    std::string body, marks;
+    size_t at = 0;  // UTF-16 code units of the row's text so far
+
+    void text(std::string_view utf8) {
+        append_escaped_text(body, utf8);
+        at += utf16_length(utf8);
+    }
+    void mark(char kind, std::string_view utf8) {
+        const size_t length = utf16_length(utf8);
+        if (length > 0) {
+            marks += kind;
+            marks += std::to_string(at);
+            marks += '.';
+            marks += std::to_string(length);
+        }
+        text(utf8);
+    }
+    // An area of the line in its own element, for the rows whose areas the
+    // page's columns cannot shade.
+    void area(const char* cls, std::string_view utf8) {
+        body += "<em class=";
+        body += cls;
+        body += '>';
+        text(utf8);
+        body += "</em>";
+    }
+};
 
 // The marking of one line's text (UTF-8): literals, keywords, a free-format
 // comment, and the words the links name (each link once).
 class line_marker {
 public:
     static constexpr ptrdiff_t max_links = 64;  // of one line; more are not made
-    line_marker(std::string& out, const source_link* begin, const source_link* end)
-        : out_(out), begin_(begin), end_(begin + std::min(end - begin, max_links)) {}
+    line_marker(row_text& row, const source_link* begin, const source_link* end)
+        : row_(row), begin_(begin), end_(begin + std::min(end - begin, max_links)) {}
 
     void mark(std::string_view t, bool free_form) {
         size_t i = 0;
         while (i < t.size()) {
             const char ch = t[i];
             if (free_form && ch == '*' && i + 1 < t.size() && t[i + 1] == '>') {
-                append_span(out_, "c", t.substr(i));
+                row_.mark('c', t.substr(i));
                 return;
             }
             size_t j = i + 1;
@@ -114,41 +148,43 @@ public:
                 while (j < t.size() && !(t[j] == ch && (j + 1 >= t.size() || t[j + 1] != ch))) j += t[j] == ch ? 2 : 1;
                 const size_t close = std::min(j, t.size());
                 j = std::min(j + 1, t.size());
-                put_token(t.substr(i, j - i), t.substr(i + 1, close - i - 1), "l");
+                put_token(t.substr(i, j - i), t.substr(i + 1, close - i - 1), 'l');
             } else if (is_word_byte(static_cast<unsigned char>(ch))) {
                 while (j < t.size() && is_word_byte(static_cast<unsigned char>(t[j]))) ++j;
                 const std::string_view word = t.substr(i, j - i);
-                put_token(word, word, is_keyword(word) ? "k" : nullptr);
+                put_token(word, word, is_keyword(word) ? 'k' : 0);
             } else {
                 while (j < t.size() && !is_word_byte(static_cast<unsigned char>(t[j])) && t[j] != '\'' && t[j] != '"' &&
                        !(free_form && t[j] == '*'))
                     ++j;
-                append_escaped(out_, t.substr(i, j - i));
+                row_.text(t.substr(i, j - i));
             }
             i = j;
         }
     }
 
 private:
-    // token as written; name: what a link's word is compared with.
-    void put_token(std::string_view token, std::string_view name, const char* cls) {
-        for (const source_link* l = begin_; l != end_; ++l) {
+    // token as written; name: what a link's word is compared with; kind:
+    // its mark, 0 for none.
+    void put_token(std::string_view token, std::string_view name, char kind) {
+        const source_link* link = nullptr;
+        for (const source_link* l = begin_; l != end_ && link == nullptr; ++l) {
             const size_t k = static_cast<size_t>(l - begin_);
             if ((used_ >> k & 1) != 0 || !same_ascii_folded(l->word, name)) continue;
             used_ |= std::uint64_t{1} << k;
-            out_ += "<a href=\"";
-            out_ += safe_href(l->href);
-            out_ += "\">";
-            if (cls) append_span(out_, cls, token);
-            else append_escaped(out_, token);
-            out_ += "</a>";
-            return;
+            link = l;
         }
-        if (cls) append_span(out_, cls, token);
-        else append_escaped(out_, token);
+        if (link) {
+            row_.body += "<a href=\"";
+            row_.body += safe_href(link->href);
+            row_.body += "\">";
+        }
+        if (kind) row_.mark(kind, token);
+        else row_.text(token);
+        if (link) row_.body += "</a>";
     }
 
-    std::string& out_;
+    row_text& row_;
     const source_link* begin_;
     const source_link* end_;
     std::uint64_t used_ = 0;  // the links given so far, a bit each
@@ -195,10 +231,13 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
                         const cp932_converter& c) {
     const std::vector<std::string_view> raw_lines = cobol::split_lines(bytes);
     bool free_form = in.format.free_format;
-    const size_t width = digits(raw_lines.size());
     const source_link* link = in.links.data();
     const source_link* const links_end = link + in.links.size();
+    out += "<pre class=\"src\" style=\"--w:";
+    out += std::to_string(digits(raw_lines.size()));
+    out += "ch\">";
     std::string expanded, utf8;
+    row_text row;
     for (size_t k = 0; k < raw_lines.size(); ++k) {
         const int number = static_cast<int>(k + 1);
         std::string_view line = raw_lines[k];
@@ -216,35 +255,62 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
         const source_link* line_links = link;
         while (link != links_end && link->line == number) ++link;
 
-        if (k % block_rows == 0) out += k == 0 ? "<span class=b>" : "</span><span class=b>";
-        const std::string n = std::to_string(number);
-        out += "<span id=\"L";
-        out += n;
-        out += "\"><i>";
-        out.append(width - n.size(), ' ');
-        out += n;
-        out += " </i>";
-        line_marker marker(out, line_links, link);
+        row.body.clear();
+        row.marks.clear();
+        row.at = 0;
+        line_marker marker(row, line_links, link);
         size_t code_begin = 0, code_end = line.size();
+        bool own_areas = false;
         if (!line_free_form) {
             const size_t sequence = whole_pairs(line, cobol::area_index - 1);
             const size_t indicator = whole_pairs(line, cobol::area_index);
             code_begin = indicator;
             code_end = std::max(indicator, std::min(line.size(), cobol::margin_length(line, in.format.ibm_columns)));
-            if (sequence > 0) append_area(out, "a", line.substr(0, sequence), c, utf8);
-            if (indicator > sequence) append_area(out, "n", line.substr(sequence, indicator - sequence), c, utf8);
+            own_areas = !single_columns(line.substr(0, indicator));
+            const std::string_view sequence_text = readable_or_same(line.substr(0, sequence), c, utf8);
+            if (own_areas && sequence > 0) row.area("a", sequence_text);
+            else row.text(sequence_text);
+            const std::string_view indicator_text = readable_or_same(line.substr(sequence, indicator - sequence), c, utf8);
+            if (own_areas && indicator > sequence) row.area("n", indicator_text);
+            else row.text(indicator_text);
         }
         // The code's text converted first, then marked: a double-byte
         // character's UTF-8 bytes are all above 0x7F, so no quote or letter
         // of the marking is found inside one.
         const std::string_view code = line.substr(code_begin, code_end - code_begin);
         const std::string_view converted = readable_or_same(code, c, utf8);
-        if (comment) append_span(out, "c", converted);
+        if (comment) row.text(converted);
         else marker.mark(converted, line_free_form);
-        if (code_end < line.size()) append_area(out, "r", line.substr(code_end), c, utf8);
-        out += "</span>\n";
+        if (code_end < line.size()) row.area("r", readable_or_same(line.substr(code_end), c, utf8));
+
+        const bool first_of_block = k % block_rows == 0;
+        if (first_of_block) out += k == 0 ? "<span class=b>" : "</span><span class=b>";
+        out += "<span id=L";
+        out += std::to_string(number);
+        if (first_of_block && k > 0) {
+            // A block is a scope of its own for counters (by its
+            // containment): the first row of each after the first sets the
+            // count it goes on from.
+            out += " style=\"counter-reset:n ";
+            out += std::to_string(k);
+            out += '"';
+        }
+        const char* cls = line_free_form ? "f" : comment && own_areas ? "c x" : comment ? "c" : own_areas ? "x" : nullptr;
+        if (cls) {
+            out += cls[1] ? " class=\"" : " class=";
+            out += cls;
+            if (cls[1]) out += '"';
+        }
+        if (!row.marks.empty()) {
+            out += " data-m=";
+            out += row.marks;
+        }
+        out += '>';
+        out += row.body;
+        out += "\n</span>";
     }
     if (!raw_lines.empty()) out += "</span>";
+    out += "</pre>";
 }
 
 std::string source_page(std::string_view bytes, const source_page_input& in, const cp932_converter& c) {
@@ -253,9 +319,8 @@ std::string source_page(std::string_view bytes, const source_page_input& in, con
     out.reserve(out.size() + bytes.size() * 3 + 4096);
     out += "<h1>" + path + "</h1>\n";
     if (!in.unread.empty()) out += "<p class=\"error\">Not read again for this page: " + escape_html(in.unread) + "</p>\n";
-    out += "<pre class=\"src\">";
     append_source_rows(out, bytes, in, c);
-    out += "</pre>\n";
+    out += '\n';
     return out + site_page_tail();
 }
 

@@ -1,10 +1,15 @@
 // The page of one source or copy member: every line of the file as a row
-// with its number and an anchor (id="L<n>", n from 1), in UTF-8. In fixed
-// format the sequence area (columns 1-6), the indicator (7) and what
-// stands after the right margin are set apart in spans of their own;
-// comment lines, literals and keywords are marked lightly by a small lexer
-// of one line at a time (not the faithful reading's). Words that the
-// programs' facts name link to where they lead.
+// with an anchor (id=L<n>, n from 1), in UTF-8, one element a row as far as
+// it can be (a page's load is mostly the making of its elements). The
+// numbers are drawn by map.css from counters. In fixed format the sequence
+// area (columns 1-6) and the indicator (7) are shaded by map.css as
+// columns of the row, or stand in elements of their own where a character
+// of them is not one column wide (class x); what stands after the right
+// margin is in an element of its own. Comment lines are rows of class c,
+// free-format rows of class f. Literals, keywords and free-format comments
+// are found by a small lexer of one line at a time (not the faithful
+// reading's) and listed in the row's data-m, which map.js paints. Words
+// that the programs' facts name link to where they lead.
 #pragma once
 
 #include <string>
@@ -32,8 +37,8 @@ struct source_page_input {
     std::string unread;  // why the file could not be read again (no rows then), "" when it was
 };
 
-// The rows of the file's bytes appended to out, in blocks of rows (<span
-// class=b>): the inside of the page's <pre> element.
+// The page's <pre> element of the file's bytes appended to out: its rows
+// in blocks (<span class=b>), the width of the numbers in --w.
 void append_source_rows(std::string& out, std::string_view bytes, const source_page_input& in,
                         const cp932_converter& c);
 

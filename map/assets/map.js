@@ -218,8 +218,50 @@
     apply();
   }
 
+  // A source page's marks: each row's data-m lists its literals, keywords
+  // and comments ("k11.4": kind, start and length in the row's text), and
+  // they are painted as highlights, block by block as the blocks come into
+  // view, so that no element is made for them.
+  function markRow(row, highlights) {
+    var texts = [], walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT), node;
+    while ((node = walker.nextNode())) texts.push(node);
+    var k = 0, before = 0;  // the text node at the mark, and the length of those before it
+    var mark = /([klc])(\d+)\.(\d+)/g, m;
+    while ((m = mark.exec(row.getAttribute("data-m")))) {
+      var start = Number(m[2]), end = start + Number(m[3]);
+      while (k < texts.length && before + texts[k].length <= start) before += texts[k++].length;
+      if (k >= texts.length || end > before + texts[k].length) break;
+      var range = document.createRange();
+      range.setStart(texts[k], start - before);
+      range.setEnd(texts[k], end - before);
+      highlights[m[1]].add(range);
+    }
+  }
+  function markSource(pre) {
+    if (typeof Highlight === "undefined" || !window.CSS || !CSS.highlights) return;
+    var highlights = {};
+    ["k", "l", "c"].forEach(function (kind) {
+      highlights[kind] = new Highlight();
+      CSS.highlights.set("src-" + kind, highlights[kind]);
+    });
+    function markBlock(block) {
+      block.querySelectorAll("span[data-m]").forEach(function (row) { markRow(row, highlights); });
+    }
+    var blocks = pre.querySelectorAll(":scope > .b");
+    if (typeof IntersectionObserver === "undefined") { blocks.forEach(markBlock); return; }
+    var seen = new IntersectionObserver(function (entries) {
+      entries.forEach(function (e) {
+        if (!e.isIntersecting) return;
+        seen.unobserve(e.target);
+        markBlock(e.target);
+      });
+    }, { rootMargin: "100% 0px" });
+    blocks.forEach(function (block) { seen.observe(block); });
+  }
+
   document.querySelectorAll("table.sortable").forEach(makeSortable);
   document.querySelectorAll("input.table-filter").forEach(makeTableFilter);
+  document.querySelectorAll("pre.src").forEach(markSource);
   var programs = document.getElementById("programs-data");
   if (programs)
     makeProgramTable(document.getElementById("programs"), JSON.parse(programs.textContent),

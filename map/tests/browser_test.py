@@ -235,6 +235,19 @@ def source_pages():
     check(browser.execute_script("return document.querySelectorAll('pre.src > .b > span').length") >= 30,
           "the source page has a row per line")
     browser.save_screenshot(os.path.join(artefacts, "source.png"))
+    # The rows in view have their marks painted: the texts of the highlights.
+    marks = browser.execute_script(
+        "var out = {}; ['k', 'l', 'c'].forEach(function (kind) { var h = CSS.highlights.get('src-' + kind);"
+        " out[kind] = h ? Array.from(h).map(function (r) { return r.toString(); }) : []; }); return out;")
+    check("PERFORM" in marks["k"] and "PROCEDURE" in marks["k"], "keywords are painted: %r" % marks["k"][:10])
+    check(len(marks["l"]) > 0 and all(m[0] in "'\"" for m in marks["l"]), "literals are painted: %r" % marks["l"][:10])
+    check(not [m for m in marks["k"] if m.upper() != m or not m.replace("-", "").isalpha()],
+          "keyword marks cover whole words: %r" % marks["k"])
+    comments = browser.execute_script(
+        "return Array.from(document.querySelectorAll('pre.src span.c')).map(function (r) {"
+        " return [r.textContent, getComputedStyle(r).color]; });")
+    check(comments and all(t[6] in "*/Dd" and c == "rgb(58, 122, 58)" for t, c in comments),
+          "comment lines are rows of their colour: %r" % comments[:3])
     perform = browser.execute_script(
         "var a = Array.prototype.find.call(document.querySelectorAll('pre.src a'), function (a) {"
         " return a.parentNode.textContent.indexOf('PERFORM') >= 0; }); return a ? a.textContent : null;")
@@ -284,23 +297,40 @@ def long_source_page():
         " requestAnimationFrame(function () { requestAnimationFrame(function () { done(performance.now() - t0); }); });")
     row, in_view = target_row()
     check(row == "L40000" and in_view, "the jump shows line 40,000 (%r)" % row)
+    # Opened from another page at #L40000: the first frame that shows the
+    # row, watched from the new page's start by a script of the driver's.
+    watch = browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": (
+        "(function () { function frame() { var e = document.getElementById('L40000');"
+        " if (e) { var r = e.getBoundingClientRect();"
+        "   if (r.height > 0 && r.top >= 0 && r.bottom <= innerHeight) { window.__shown = performance.now(); return; } }"
+        " requestAnimationFrame(frame); } requestAnimationFrame(frame); })();")})
     browser.get("file://" + os.path.join(long_site, "index.html"))
     browser.get(page + "#L40000")
-    opened = browser.execute_script("var t = performance.timing; return t.loadEventEnd - t.navigationStart;")
+    browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": watch["identifier"]})
+    opened = browser.execute_async_script(
+        "var done = arguments[0], t = performance.timing;"
+        " (function wait() { if (window.__shown !== undefined) done([window.__shown, t.loadEventEnd - t.navigationStart]);"
+        " else if (performance.now() > 60000) done([-1, t.loadEventEnd - t.navigationStart]); else setTimeout(wait, 20); })();")
     row, in_view = target_row()
     check(row == "L40000" and in_view and "FAR-PROC SECTION." in browser.find_element(By.ID, "L40000").text,
           "opened at #L40000, line 40,000 shows (%r)" % row)
+    marks = browser.execute_script("return Array.from(CSS.highlights.get('src-k')).map(function (r) { return r.toString(); })")
+    # Blocks are painted as they come into view: line 40,000's, not all 250.
+    check("SECTION" in marks and len(marks) < 5000, "the marks painted are those of the rows in view: %d, %r" %
+          (len(marks), marks[:5]))
     browser.save_screenshot(os.path.join(artefacts, "long-source.png"))
-    # Paint and jump: the rows in view only. Loading parses every row (the
-    # rows laid out as one block took 22-37 s here: a bound for that).
+    # Paint, jump and opening at the line (generous bounds: a busy machine;
+    # the whole load of a page that laid its rows out as one block took
+    # 22-37 s here: a bound for that).
     bound, load_bound = 3000, 15000
-    check(0 <= paint[1] < bound and jump < bound, "the long page paints and jumps within %d ms: first paint %.0f, "
-          "jump %.0f" % (bound, paint[1], jump))
-    check(paint[0] < load_bound and opened < load_bound, "the long page loads within %d ms: %d, opened at the line %d" %
-          (load_bound, paint[0], opened))
+    check(0 <= paint[1] < bound and jump < bound and 0 <= opened[0] < bound,
+          "the long page paints, jumps and opens at a line within %d ms: first paint %.0f, jump %.0f, opened at "
+          "line 40,000 %.0f" % (bound, paint[1], jump, opened[0]))
+    check(paint[0] < load_bound and opened[1] < load_bound, "the long page loads within %d ms: %d, opened at the line %d" %
+          (load_bound, paint[0], opened[1]))
     print("long source page (50,000 lines, %d bytes): loaded %d ms, first paint %.0f ms, jump to line 40,000 "
-          "%.0f ms, opened at line 40,000 %d ms" %
-          (os.path.getsize(os.path.join(long_site, pages[0])), paint[0], paint[1], jump, opened))
+          "%.0f ms, opened from another page at line 40,000: shown %.0f ms, loaded %d ms" %
+          (os.path.getsize(os.path.join(long_site, pages[0])), paint[0], paint[1], jump, opened[0], opened[1]))
 
 
 try:
