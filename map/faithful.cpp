@@ -35,7 +35,7 @@ const char* outcome_name(cobol::copy_outcome outcome) {
 // run file index mapped to its place there: every program of the source
 // holds the same table.
 struct source_files {
-    source_files(const cobol::source_facts& facts, const std::vector<std::string>& run_files, const std::string& source)
+    source_files(const cobol::source_facts& facts, const cobol::file_table& run_files, const std::string& source)
         : run_files(run_files) {
         names.push_back(source);
         place.emplace(facts.file, 0);
@@ -43,18 +43,17 @@ struct source_files {
     int index(int run_file) {
         auto known = place.find(run_file);
         if (known != place.end()) return known->second;
-        const bool valid = run_file >= 0 && static_cast<size_t>(run_file) < run_files.size();
-        names.push_back(valid ? run_files[static_cast<size_t>(run_file)] : std::string());
+        names.push_back(run_files.name(run_file));
         return place.emplace(run_file, static_cast<int>(names.size() - 1)).first->second;
     }
-    const std::vector<std::string>& run_files;
+    const cobol::file_table& run_files;
     std::vector<std::string> names;
     std::map<int, int> place;
 };
 
 struct converter {
     const cobol::source_facts& facts;
-    const std::vector<std::string>& files;
+    const cobol::file_table& files;
     source_files& local;
 
     fact_line at(const cobol::location& where) const { return {local.index(where.file), where.line}; }
@@ -65,8 +64,7 @@ struct converter {
         r.library = c.library;
         r.depth = c.depth;
         r.at = at(c.where);
-        if (c.member_file >= 0 && static_cast<size_t>(c.member_file) < files.size())
-            r.file = files[static_cast<size_t>(c.member_file)];
+        r.file = files.name(c.member_file);
         r.outcome = outcome_name(c.outcome);
         return r;
     }
@@ -189,7 +187,7 @@ std::string unquoted(const std::string& member) {
 
 }  // namespace
 
-std::vector<program_data> faithful_records(const cobol::source_facts& facts, const std::vector<std::string>& files,
+std::vector<program_data> faithful_records(const cobol::source_facts& facts, const cobol::file_table& files,
                                            const program_data& core) {
     source_files local(facts, files, core.source);
     const converter conv{facts, files, local};

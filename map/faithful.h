@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cobol/facts.h"
+#include "cobol/member_lookup.h"
 #include "map/program_data.h"
 
 namespace vmap {
@@ -18,7 +19,7 @@ namespace vmap {
 // whose status, dialect and member titles the records take. A source in
 // which the reading finds no program gives one nameless record of its
 // whole text. Parents are indexes among the returned records.
-std::vector<program_data> faithful_records(const cobol::source_facts& facts, const std::vector<std::string>& files,
+std::vector<program_data> faithful_records(const cobol::source_facts& facts, const cobol::file_table& files,
                                            const program_data& core);
 
 // The PERFORM and CALL entries of a faithful program, in statement order

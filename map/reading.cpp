@@ -106,14 +106,6 @@ private:
     bool failed_ = false;
 };
 
-// One thread's faithful reading: its run over the shared members.
-struct faithful_reader {
-    faithful_reader(member_files& files, const cobol::format_settings& format)
-        : source(files), run(source, format, cobol::reading_limits{}) {}
-    member_source source;
-    cobol::reading_run run;
-};
-
 }  // namespace
 
 read_sources_result read_sources(const std::vector<std::string>& sources, const core_options& options,
@@ -126,9 +118,13 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
     std::vector<std::vector<program_view>> views(n);
     std::vector<std::vector<record_counts>> counts(n);
     member_files members(options.copy_dirs, format.hit_columns);
+    member_source member_texts(members);
+    // The members are read and tokenized once for all the threads; each
+    // thread's reading run holds only its own buffers.
+    cobol::member_cache kept_members(member_texts, format, cobol::reading_limits{});
     std::vector<std::string> document_pages(n);  // per source
     std::vector<std::unique_ptr<core_reader>> readers(pool.workers());
-    std::vector<std::unique_ptr<faithful_reader>> faithful(pool.workers());
+    std::vector<std::unique_ptr<cobol::reading_run>> faithful(pool.workers());
     std::vector<int> signals(pool.workers(), 0);
     finished_records finished;
     pool.start(n, [&](size_t i, size_t worker) {
@@ -142,8 +138,8 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
         try {
             std::unique_ptr<core_reader>& reader = readers[worker];
             if (!reader) reader = std::make_unique<core_reader>(options);
-            std::unique_ptr<faithful_reader>& second = faithful[worker];
-            if (!second) second = std::make_unique<faithful_reader>(members, format);
+            std::unique_ptr<cobol::reading_run>& second = faithful[worker];
+            if (!second) second = std::make_unique<cobol::reading_run>(kept_members);
             program_data& record = out.core_records[i];
             const opened_source opened = open_source(sources[i]);
             std::string bytes;
@@ -161,8 +157,8 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
             }
             document_pages[i] = take_document_page(record, c);
             if (have_bytes && record.status != read_status::unreadable) {
-                const cobol::source_facts facts = cobol::read_source(second->run, sources[i], bytes);
-                programs[i] = faithful_records(facts, second->run.files, record);
+                const cobol::source_facts facts = cobol::read_source(*second, sources[i], bytes);
+                programs[i] = faithful_records(facts, kept_members.files, record);
                 // A member the core's parts list has not titled (one copied
                 // by a member, or by a COPY the core does not see) gets its
                 // title by the core's rule here.
