@@ -53,6 +53,9 @@ int member_cache::kept(const std::string& path, member_text& text) {
     diagnostic_list diagnostics(room);
     m.lines = read_source_lines(text.bytes, format, limits, m.file, diagnostics);
     m.tokens = tokenize(m.lines, m.file, limits, diagnostics, m.texts);
+    // Kept for the whole run: without the room they grew by. (The lines
+    // keep theirs: tokens and comments view their text.)
+    m.tokens.shrink_to_fit();
     std::string().swap(text.bytes);
     if (diagnostics.entries.size() == room && room > limits.max_diagnostics) diagnostics.entries.pop_back();
     m.diagnostics = std::move(diagnostics.entries);

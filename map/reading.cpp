@@ -15,6 +15,7 @@
 #include "cobol/reading.h"
 #include "map/faithful.h"
 #include "map/file_bytes.h"
+#include "map/fitted.h"
 #include "map/member_files.h"
 
 namespace vmap {
@@ -173,9 +174,11 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
                     programs[i].back().error = std::strerror(read_error);
                 }
             }
-            for (const program_data& p : programs[i]) {
+            for (program_data& p : programs[i]) {
                 views[i].push_back(make_program_view(p, c));
                 counts[i].push_back(count_record(p));
+                fit_record(p);
+                fit_view(views[i].back());
             }
             // Of the core's record only what the progress line shows is kept.
             program_data shown;
