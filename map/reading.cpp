@@ -210,7 +210,15 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
     for (int s : signals)
         if (s != 0) out.signal = s;
     // The programs of all sources in one list; a parent's index becomes
-    // its index there.
+    // its index there. The lists are made at their size: grown by
+    // doubling, the old and the new room of all records would be held at
+    // once.
+    size_t total = 0;
+    for (const std::vector<program_data>& p : programs) total += p.size();
+    out.records.reserve(total);
+    out.views.reserve(total);
+    out.counts.reserve(total);
+    out.document_pages.reserve(total);
     for (size_t i = 0; i < n; ++i) {
         const int base = static_cast<int>(out.records.size());
         for (program_data& p : programs[i]) {
@@ -222,6 +230,9 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
         }
         for (program_view& v : views[i]) out.views.push_back(std::move(v));
         for (const record_counts& k : counts[i]) out.counts.push_back(k);
+        // What was moved out leaves its room behind: freed as it goes.
+        std::vector<program_data>().swap(programs[i]);
+        std::vector<program_view>().swap(views[i]);
     }
     out.member_lookups = members.lookups();
     out.member_reads = members.reads();
