@@ -126,6 +126,7 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
     std::vector<std::string> document_pages(n);  // per source
     std::vector<std::unique_ptr<core_reader>> readers(pool.workers());
     std::vector<std::unique_ptr<cobol::reading_run>> faithful(pool.workers());
+    std::vector<std::unique_ptr<procedure_drawer>> drawers(pool.workers());
     std::vector<int> signals(pool.workers(), 0);
     finished_records finished;
     pool.start(n, [&](size_t i, size_t worker) {
@@ -141,6 +142,8 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
             if (!reader) reader = std::make_unique<core_reader>(options);
             std::unique_ptr<cobol::reading_run>& second = faithful[worker];
             if (!second) second = std::make_unique<cobol::reading_run>(kept_members);
+            std::unique_ptr<procedure_drawer>& drawer = drawers[worker];
+            if (!drawer) drawer = std::make_unique<procedure_drawer>();
             program_data& record = out.core_records[i];
             const opened_source opened = open_source(sources[i]);
             std::string bytes;
@@ -159,7 +162,7 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
             document_pages[i] = take_document_page(record, c);
             if (have_bytes && record.status != read_status::unreadable) {
                 const cobol::source_facts facts = cobol::read_source(*second, sources[i], bytes);
-                programs[i] = faithful_records(facts, kept_members.files, record);
+                programs[i] = faithful_records(facts, kept_members.files, record, *drawer);
                 // A member the core's parts list has not titled (one copied
                 // by a member, or by a COPY the core does not see) gets its
                 // title by the core's rule here.

@@ -108,7 +108,8 @@ std::vector<vmap::program_data> records_of(const std::string& source, std::map<s
     vmap::program_data core;
     core.source = path;
     core.dialect = "default";
-    return vmap::faithful_records(facts, run.files, core);
+    vmap::procedure_drawer drawer;
+    return vmap::faithful_records(facts, run.files, core, drawer);
 }
 
 using cobol_test::lines;
