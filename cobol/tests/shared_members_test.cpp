@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cobol/reading.h"
-#include "fixtures.h"
+#include "cobol/tests/fixtures.h"
 
 namespace {
 
