@@ -35,7 +35,8 @@ struct expander {
     std::vector<copy_fact>& copies;
     diagnostic_list& diagnostics;
     text_store& texts;
-    std::vector<int> chain;  // files being expanded, outermost first
+    std::vector<int> chain;     // files being expanded, outermost first
+    std::vector<int> reported;  // members whose reading's diagnostics this source has
     bool full = false;
     // The source's tokens when the caller gives them up: moved out, not
     // copied (a member's tokens are kept for its next COPY and copied).
@@ -80,7 +81,11 @@ struct expander {
     }
 
     void copy_member(copy_fact& f, const std::vector<replacement>& rules, std::vector<token>& out) {
-        const kept_member* m = run.member(member_request{f.member, f.library}, diagnostics);
+        const kept_member* m = run.member(member_request{f.member, f.library});
+        if (m != nullptr && std::find(reported.begin(), reported.end(), m->file) == reported.end()) {
+            reported.push_back(m->file);
+            for (const diagnostic& d : m->diagnostics) diagnostics.add(d.kind, d.where, d.text);
+        }
         if (m == nullptr && f.system_member) {
             f.outcome = copy_outcome::system;
             return;

@@ -1,12 +1,16 @@
 // The copy members as the reading sees them: a small lookup interface that
 // hands a member's text for a COPY's name and library, and the run's cache
-// in front of it, so that each member is asked for and read once per run.
+// in front of it, so that each member is asked for and read once per run,
+// however many threads read the run's sources.
 // The map backs the interface with the core's lookup (-C folders in order,
 // the three names, the case-blind fallback); the tests with a table.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -36,13 +40,76 @@ public:
     virtual member_text find(const member_request& request) = 0;
 };
 
-// A member once read: its file index, tokens and comment lines, and the
-// texts its tokens view besides the lines.
+// A member once read: its file index, tokens and comment lines, the texts
+// its tokens view besides the lines, and what reading its text reported
+// (given to every source that copies it, once per source).
 struct kept_member {
     int file = -1;
     std::vector<token> tokens;
     file_lines lines;
     text_store texts;
+    std::vector<diagnostic> diagnostics;
+};
+
+// The files of a run (sources and members) by index, as locations name
+// them. Thread-safe; an index, once given, names its path for the run.
+class file_table {
+public:
+    // The file index for path, added when new.
+    int index(const std::string& path);
+    // The path of a file index, "" when there is none.
+    std::string name(int file) const;
+    size_t size() const;
+
+private:
+    mutable std::mutex lock_;
+    std::deque<std::string> names_;
+    std::unordered_map<std::string, int> at_;  // path -> index into names_
+};
+
+// The members of a run, each read and tokenized once for all the threads
+// that read sources in it, and the run's file table. Thread-safe: the
+// tables are kept under one lock, a member is read and tokenized outside
+// it, and a thread that asks for a member another one is reading waits for
+// it. A kept member never moves nor changes. The lookup is asked from the
+// reading threads, each request once.
+class member_cache {
+public:
+    member_cache(member_lookup& lookup, format_settings format, reading_limits limits)
+        : lookup(lookup), format(format), limits(limits) {}
+    member_cache(const member_cache&) = delete;
+    member_cache& operator=(const member_cache&) = delete;
+
+    // The member a COPY names, read and tokenized on its first request;
+    // nullptr when the lookup finds none.
+    const kept_member* member(const member_request& request);
+
+    // The lines of a member read in this run, or nullptr.
+    const file_lines* member_lines(int file) const;
+
+    size_t lookups() const;  // requests handed to the lookup
+    size_t reads() const;    // member files tokenized
+
+    member_lookup& lookup;
+    const format_settings format;
+    const reading_limits limits;
+    file_table files;
+
+private:
+    struct request_state {
+        int member = -1;  // index into members_, -1: none
+        bool done = false;
+    };
+    int kept(const std::string& path, member_text& text);
+
+    mutable std::mutex lock_;
+    std::condition_variable done_;
+    std::map<std::pair<std::string, std::string>, request_state> by_request_;
+    std::map<std::string, int> by_path_;
+    std::map<int, int> by_file_;
+    std::deque<kept_member> members_;  // a deque: kept members never move
+    size_t lookups_ = 0;
+    size_t reads_ = 0;
 };
 
 // The buffers one source's reading fills and the next one's reuses, so
@@ -55,37 +122,39 @@ struct reading_buffers {
     std::vector<token> text;
 };
 
-// The files of a run (sources and members), named by index in locations,
-// and the members read so far.
+// One thread's reading in a run: the run's members and files (a cache of
+// its own, or one shared with other threads) and its own buffers.
 struct reading_run {
+    // A run of one thread, with a member cache of its own.
     reading_run(member_lookup& lookup, format_settings format, reading_limits limits)
-        : lookup(lookup), format(format), limits(limits) {}
+        : own(std::make_unique<member_cache>(lookup, format, limits)), members(*own), lookup(lookup),
+          format(format), limits(limits), files(members.files) {}
+    // A thread's reading in a run whose members are shared.
+    explicit reading_run(member_cache& shared)
+        : members(shared), lookup(shared.lookup), format(shared.format), limits(shared.limits), files(shared.files) {}
 
     // The file index for path, added when new.
-    int file_index(const std::string& path);
+    int file_index(const std::string& path) { return files.index(path); }
 
-    // The member a COPY names, read and tokenized on its first request;
-    // nullptr when the lookup finds none. Diagnostics of reading its text
-    // go to diagnostics.
-    const kept_member* member(const member_request& request, diagnostic_list& diagnostics);
+    // The member a COPY names, or nullptr (member_cache::member).
+    const kept_member* member(const member_request& request) { return members.member(request); }
 
     // The lines of a member read in this run, or nullptr.
-    const file_lines* member_lines(int file) const;
+    const file_lines* member_lines(int file) const { return members.member_lines(file); }
 
+    size_t lookups() const { return members.lookups(); }
+    size_t reads() const { return members.reads(); }
+
+private:
+    std::unique_ptr<member_cache> own;
+
+public:
+    member_cache& members;
     member_lookup& lookup;
     format_settings format;
     reading_limits limits;
-    std::vector<std::string> files;  // by index; added to through file_index only
-    size_t lookups = 0;  // requests handed to the lookup
-    size_t reads = 0;    // member files tokenized
+    file_table& files;
     reading_buffers buffers;  // read_source's, between sources
-
-private:
-    std::map<std::pair<std::string, std::string>, int> by_request;  // -> index into members, -1: none
-    std::map<std::string, int> by_path;
-    std::map<int, int> by_file;
-    std::unordered_map<std::string, int> file_at;  // path -> index into files
-    std::deque<kept_member> members;  // a deque: kept members never move
 };
 
 }  // namespace cobol

@@ -35,7 +35,7 @@ const char* outcome_name(cobol::copy_outcome outcome) {
 // run file index mapped to its place there: every program of the source
 // holds the same table.
 struct source_files {
-    source_files(const cobol::source_facts& facts, const std::vector<std::string>& run_files, const std::string& source)
+    source_files(const cobol::source_facts& facts, const cobol::file_table& run_files, const std::string& source)
         : run_files(run_files) {
         names.push_back(source);
         place.emplace(facts.file, 0);
@@ -43,18 +43,17 @@ struct source_files {
     int index(int run_file) {
         auto known = place.find(run_file);
         if (known != place.end()) return known->second;
-        const bool valid = run_file >= 0 && static_cast<size_t>(run_file) < run_files.size();
-        names.push_back(valid ? run_files[static_cast<size_t>(run_file)] : std::string());
+        names.push_back(run_files.name(run_file));
         return place.emplace(run_file, static_cast<int>(names.size() - 1)).first->second;
     }
-    const std::vector<std::string>& run_files;
+    const cobol::file_table& run_files;
     std::vector<std::string> names;
     std::map<int, int> place;
 };
 
 struct converter {
     const cobol::source_facts& facts;
-    const std::vector<std::string>& files;
+    const cobol::file_table& files;
     source_files& local;
 
     fact_line at(const cobol::location& where) const { return {local.index(where.file), where.line}; }
@@ -65,8 +64,7 @@ struct converter {
         r.library = c.library;
         r.depth = c.depth;
         r.at = at(c.where);
-        if (c.member_file >= 0 && static_cast<size_t>(c.member_file) < files.size())
-            r.file = files[static_cast<size_t>(c.member_file)];
+        r.file = files.name(c.member_file);
         r.outcome = outcome_name(c.outcome);
         return r;
     }
@@ -136,14 +134,14 @@ size_t owner_of(const cobol::diagnostic& d, const cobol::source_facts& facts) {
 // The module tree by vantrel's drawing rules over the entries; a program
 // whose tree the core's tables cannot hold is drawn without one, and says
 // why among its diagnostics.
-void draw_tree(program_data& r) {
+void draw_tree(program_data& r, procedure_drawer& drawer) {
     procedure_tree_input in;
     in.root = r.program_name;
     for (size_t i = 1; i < r.entries.size(); ++i)
         in.entries.push_back({r.entries[i].caller, r.entries[i].callee, r.entries[i].kind});
     for (const procedure_fact& h : r.faithful.procedures)
         if (!h.desc.empty()) in.described.push_back({h.name, h.desc});
-    procedure_tree t = draw_procedure_tree(in);
+    procedure_tree t = drawer.draw(in);
     if (!t.drawn) {
         r.faithful.diagnostics.push_back({"tree-not-drawn", t.not_drawn, r.faithful.first});
         return;
@@ -156,7 +154,7 @@ void draw_tree(program_data& r) {
 }
 
 // The core's fields the pages read, from the faithful facts.
-void fill_record(program_data& r, const std::map<std::string, std::string>& titles) {
+void fill_record(program_data& r, const std::map<std::string, std::string>& titles, procedure_drawer& drawer) {
     const faithful_program& f = r.faithful;
     bool any_section = false;
     for (const procedure_fact& h : f.procedures) any_section = any_section || h.is_section;
@@ -177,7 +175,7 @@ void fill_record(program_data& r, const std::map<std::string, std::string>& titl
     for (call_entry& e : procedure_entries(f, r.program_name)) r.entries.push_back(std::move(e));
     r.faithful.reached_from = reached_from(f);
     r.counts[0] = static_cast<int>(r.parts.size());
-    draw_tree(r);
+    draw_tree(r, drawer);
 }
 
 std::string unquoted(const std::string& member) {
@@ -189,8 +187,8 @@ std::string unquoted(const std::string& member) {
 
 }  // namespace
 
-std::vector<program_data> faithful_records(const cobol::source_facts& facts, const std::vector<std::string>& files,
-                                           const program_data& core) {
+std::vector<program_data> faithful_records(const cobol::source_facts& facts, const cobol::file_table& files,
+                                           const program_data& core, procedure_drawer& drawer) {
     source_files local(facts, files, core.source);
     const converter conv{facts, files, local};
     std::map<std::string, std::string> titles;  // the core's titles by bare member name
@@ -227,7 +225,7 @@ std::vector<program_data> faithful_records(const cobol::source_facts& facts, con
     }
     for (program_data& r : records) {
         r.faithful.files = local.names;
-        fill_record(r, titles);
+        fill_record(r, titles, drawer);
     }
     return records;
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cobol/facts.h"
+#include "cobol/member_lookup.h"
+#include "map/procedure_tree.h"
 #include "map/program_data.h"
 
 namespace vmap {
@@ -17,9 +19,10 @@ namespace vmap {
 // source's own name among them); core: the core's record of the source,
 // whose status, dialect and member titles the records take. A source in
 // which the reading finds no program gives one nameless record of its
-// whole text. Parents are indexes among the returned records.
-std::vector<program_data> faithful_records(const cobol::source_facts& facts, const std::vector<std::string>& files,
-                                           const program_data& core);
+// whole text. Parents are indexes among the returned records. Trees are
+// drawn with drawer (the calling thread's).
+std::vector<program_data> faithful_records(const cobol::source_facts& facts, const cobol::file_table& files,
+                                           const program_data& core, procedure_drawer& drawer);
 
 // The PERFORM and CALL entries of a faithful program, in statement order
 // (a PERFORM's, then the CALLs, as they stand), as the module tree reads

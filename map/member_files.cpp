@@ -38,10 +38,8 @@ member_files::~member_files() { release_listing_cache(*listings_); }
 
 cobol::member_text member_files::find(const cobol::member_request& request) {
     std::lock_guard<std::mutex> hold(lock_);
-    const auto key = std::make_pair(request.name, request.library);
-    auto kept = kept_.find(key);
-    if (kept == kept_.end()) kept = kept_.emplace(key, look_up(request)).first;
-    return kept->second;
+    ++lookups_;
+    return look_up(request);
 }
 
 std::string member_files::title(const std::string& path) const {
@@ -52,7 +50,7 @@ std::string member_files::title(const std::string& path) const {
 
 size_t member_files::lookups() const {
     std::lock_guard<std::mutex> hold(lock_);
-    return kept_.size();
+    return lookups_;
 }
 
 size_t member_files::reads() const {

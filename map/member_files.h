@@ -9,9 +9,9 @@
 // A member's title is the core's: "[" + its first comment text + "]"
 // (hit_columns: the comment begins in column 9, as -T hit reads it).
 //
-// One member_files serves the whole pool: each request is looked up and
-// its file read once per run, under one lock; every thread's reading run
-// takes its texts through a member_source of its own.
+// One member_files serves the whole pool, under one lock; the run's member
+// cache (cobol::member_cache) asks it for each request once and keeps
+// what it reads, so the texts are not kept here.
 #pragma once
 
 #include <map>
@@ -35,8 +35,8 @@ public:
     member_files(const member_files&) = delete;
     member_files& operator=(const member_files&) = delete;
 
-    // The member's text (thread-safe). Not found: found false, and the
-    // path it was last looked for under.
+    // The member's text, looked up and read anew (thread-safe). Not
+    // found: found false, and the path it was last looked for under.
     cobol::member_text find(const cobol::member_request& request);
 
     // The title of a member read from path, "" when it has none.
@@ -52,15 +52,15 @@ private:
     std::vector<std::string> prefixes_;  // the folders as name prefixes ("" or ending in "/")
     std::vector<std::string> leaves_;    // each folder's last component
     mutable std::mutex lock_;
-    std::map<std::pair<std::string, std::string>, cobol::member_text> kept_;
     std::map<std::string, std::string> titles_;  // by path
     bool hit_columns_;
     std::unique_ptr<listing_cache> listings_;
     std::unique_ptr<copy_lookup> copies_;  // the core's member input, for titles
+    size_t lookups_ = 0;
     size_t reads_ = 0;
 };
 
-// One thread's view of the run's members.
+// The run's members as the faithful reading's lookup.
 class member_source : public cobol::member_lookup {
 public:
     explicit member_source(member_files& files) : files_(files) {}

@@ -71,12 +71,16 @@ std::string shown_description(const report_drawing& d, int k, const vmap::sectio
     return given.desc.substr(start);
 }
 
-struct core_drawing {
+}  // namespace
+
+namespace vmap {
+
+struct procedure_drawing {
     reference_tables tables;
     report_drawing drawing;
 };
 
-}  // namespace
+}  // namespace vmap
 
 namespace vmap {
 
@@ -105,15 +109,22 @@ std::vector<tree_line> drawn_lines(const report_drawing& d, int from, int to, bo
     return out;
 }
 
+// About 300 KB, on the heap; zeroed once, then reset for each drawing.
+procedure_drawer::procedure_drawer() : core_(std::make_unique<procedure_drawing>()) {}
+procedure_drawer::~procedure_drawer() = default;
+
 procedure_tree draw_procedure_tree(const procedure_tree_input& in) {
+    procedure_drawer drawer;
+    return drawer.draw(in);
+}
+
+procedure_tree procedure_drawer::draw(const procedure_tree_input& in) {
     procedure_tree out;
     if (in.described.size() > tree_described_max) {
         out.not_drawn = "more than " + std::to_string(tree_described_max) + " described procedures";
         return out;
     }
-    // About 300 KB: on the heap, one per drawing.
-    auto core = std::make_unique<core_drawing>();
-    reference_tables& t = core->tables;
+    reference_tables& t = core_->tables;
     stand_ins names;
     reset_tables(t, 0);
     set_root(t, names.name_for(in.root).c_str());
@@ -132,7 +143,7 @@ procedure_tree draw_procedure_tree(const procedure_tree_input& in) {
         }
     }
     end_tables(t);
-    report_drawing& d = core->drawing;
+    report_drawing& d = core_->drawing;
     draw_tables(d, t);
     const auto name_of = [&](const char* drawn) { return names.stands_in(drawn) ? names.name_of(drawn) : std::string(drawn); };
     const auto desc_of = [&](int k) { return shown_description(d, k, in.described[k]); };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,5 +55,22 @@ std::vector<tree_line> drawn_lines(const report_drawing& d, int from, int to, bo
 // Draws the tree. Names of any length are drawn whole (the core's tables
 // hold 31 bytes: longer ones are drawn under a stand-in and given back).
 procedure_tree draw_procedure_tree(const procedure_tree_input& in);
+
+struct procedure_drawing;  // the core's tables and drawing, about 300 KB
+
+// The same drawing with one set of the core's tables, made once and reset
+// for each tree (as vantrel resets them for each source): a reading thread
+// keeps one for all its programs. Gives what draw_procedure_tree gives.
+class procedure_drawer {
+public:
+    procedure_drawer();
+    ~procedure_drawer();
+    procedure_drawer(const procedure_drawer&) = delete;
+    procedure_drawer& operator=(const procedure_drawer&) = delete;
+    procedure_tree draw(const procedure_tree_input& in);
+
+private:
+    std::unique_ptr<procedure_drawing> core_;
+};
 
 }  // namespace vmap

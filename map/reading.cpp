@@ -15,6 +15,7 @@
 #include "cobol/reading.h"
 #include "map/faithful.h"
 #include "map/file_bytes.h"
+#include "map/fitted.h"
 #include "map/member_files.h"
 
 namespace vmap {
@@ -106,14 +107,6 @@ private:
     bool failed_ = false;
 };
 
-// One thread's faithful reading: its run over the shared members.
-struct faithful_reader {
-    faithful_reader(member_files& files, const cobol::format_settings& format)
-        : source(files), run(source, format, cobol::reading_limits{}) {}
-    member_source source;
-    cobol::reading_run run;
-};
-
 }  // namespace
 
 read_sources_result read_sources(const std::vector<std::string>& sources, const core_options& options,
@@ -126,9 +119,14 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
     std::vector<std::vector<program_view>> views(n);
     std::vector<std::vector<record_counts>> counts(n);
     member_files members(options.copy_dirs, format.hit_columns);
+    member_source member_texts(members);
+    // The members are read and tokenized once for all the threads; each
+    // thread's reading run holds only its own buffers.
+    cobol::member_cache kept_members(member_texts, format, cobol::reading_limits{});
     std::vector<std::string> document_pages(n);  // per source
     std::vector<std::unique_ptr<core_reader>> readers(pool.workers());
-    std::vector<std::unique_ptr<faithful_reader>> faithful(pool.workers());
+    std::vector<std::unique_ptr<cobol::reading_run>> faithful(pool.workers());
+    std::vector<std::unique_ptr<procedure_drawer>> drawers(pool.workers());
     std::vector<int> signals(pool.workers(), 0);
     finished_records finished;
     pool.start(n, [&](size_t i, size_t worker) {
@@ -142,8 +140,10 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
         try {
             std::unique_ptr<core_reader>& reader = readers[worker];
             if (!reader) reader = std::make_unique<core_reader>(options);
-            std::unique_ptr<faithful_reader>& second = faithful[worker];
-            if (!second) second = std::make_unique<faithful_reader>(members, format);
+            std::unique_ptr<cobol::reading_run>& second = faithful[worker];
+            if (!second) second = std::make_unique<cobol::reading_run>(kept_members);
+            std::unique_ptr<procedure_drawer>& drawer = drawers[worker];
+            if (!drawer) drawer = std::make_unique<procedure_drawer>();
             program_data& record = out.core_records[i];
             const opened_source opened = open_source(sources[i]);
             std::string bytes;
@@ -161,8 +161,8 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
             }
             document_pages[i] = take_document_page(record, c);
             if (have_bytes && record.status != read_status::unreadable) {
-                const cobol::source_facts facts = cobol::read_source(second->run, sources[i], bytes);
-                programs[i] = faithful_records(facts, second->run.files, record);
+                const cobol::source_facts facts = cobol::read_source(*second, sources[i], bytes);
+                programs[i] = faithful_records(facts, kept_members.files, record, *drawer);
                 // A member the core's parts list has not titled (one copied
                 // by a member, or by a COPY the core does not see) gets its
                 // title by the core's rule here.
@@ -177,9 +177,11 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
                     programs[i].back().error = std::strerror(read_error);
                 }
             }
-            for (const program_data& p : programs[i]) {
+            for (program_data& p : programs[i]) {
                 views[i].push_back(make_program_view(p, c));
                 counts[i].push_back(count_record(p));
+                fit_record(p);
+                fit_view(views[i].back());
             }
             // Of the core's record only what the progress line shows is kept.
             program_data shown;
@@ -211,7 +213,15 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
     for (int s : signals)
         if (s != 0) out.signal = s;
     // The programs of all sources in one list; a parent's index becomes
-    // its index there.
+    // its index there. The lists are made at their size: grown by
+    // doubling, the old and the new room of all records would be held at
+    // once.
+    size_t total = 0;
+    for (const std::vector<program_data>& p : programs) total += p.size();
+    out.records.reserve(total);
+    out.views.reserve(total);
+    out.counts.reserve(total);
+    out.document_pages.reserve(total);
     for (size_t i = 0; i < n; ++i) {
         const int base = static_cast<int>(out.records.size());
         for (program_data& p : programs[i]) {
@@ -223,6 +233,9 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
         }
         for (program_view& v : views[i]) out.views.push_back(std::move(v));
         for (const record_counts& k : counts[i]) out.counts.push_back(k);
+        // What was moved out leaves its room behind: freed as it goes.
+        std::vector<program_data>().swap(programs[i]);
+        std::vector<program_view>().swap(views[i]);
     }
     out.member_lookups = members.lookups();
     out.member_reads = members.reads();

@@ -76,7 +76,7 @@ private:
 
 std::string file_name(const cobol::reading_run& run, int file) {
     if (file < 0 || static_cast<size_t>(file) >= run.files.size()) return "?";
-    return fs::path(run.files[static_cast<size_t>(file)]).filename().string();
+    return fs::path(run.files.name(file)).filename().string();
 }
 
 // A name as one field: "-" when empty, so that every line splits alike.

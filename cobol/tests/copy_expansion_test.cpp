@@ -123,25 +123,25 @@ TEST(read_source, a_member_is_asked_for_and_read_once_per_run_and_facts_name_its
     const auto first = cobol::read_source(run, "ONE.CBL", source);
     const auto second = cobol::read_source(run, "TWO.CBL", source);
     EXPECT_EQ(lookup.asked["PROCS"], 1);
-    EXPECT_EQ(run.reads, 1u);
+    EXPECT_EQ(run.reads(), 1u);
     for (const auto* f : {&first, &second}) {
         ASSERT_EQ(f->programs.size(), 1u);
         const auto& p = f->programs[0];
         ASSERT_EQ(p.procedures.size(), 2u);
-        EXPECT_EQ(run.files[static_cast<size_t>(p.procedures[1].header.file)], "PROCS.CPY");
+        EXPECT_EQ(run.files.name(p.procedures[1].header.file), "PROCS.CPY");
         EXPECT_EQ(p.procedures[1].header.line, 2);
         EXPECT_EQ(p.procedures[1].description, "THE SHARED STEP");
         ASSERT_EQ(p.calls.size(), 1u);
         EXPECT_EQ(p.calls[0].where.line, 3);
-        EXPECT_EQ(run.files[static_cast<size_t>(p.calls[0].where.file)], "PROCS.CPY");
+        EXPECT_EQ(run.files.name(p.calls[0].where.file), "PROCS.CPY");
         ASSERT_EQ(p.copies.size(), 1u);
         const auto& c = f->copies[static_cast<size_t>(p.copies[0])];
         EXPECT_EQ(c.member, "PROCS");
         EXPECT_EQ(c.outcome, cobol::copy_outcome::read);
         EXPECT_EQ(c.where.line, 7);
     }
-    EXPECT_EQ(run.files[static_cast<size_t>(first.file)], "ONE.CBL");
-    EXPECT_EQ(run.files[static_cast<size_t>(second.file)], "TWO.CBL");
+    EXPECT_EQ(run.files.name(first.file), "ONE.CBL");
+    EXPECT_EQ(run.files.name(second.file), "TWO.CBL");
 }
 
 TEST(read_source, copied_text_reads_on_as_if_written_in_place_and_copies_go_to_their_program) {

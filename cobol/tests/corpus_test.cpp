@@ -117,7 +117,7 @@ TEST(corpus, reads_every_source_without_a_crash_and_reports_its_figures) {
                     ++n["PERFORM targets no procedure of the program has"];
                     if (std::getenv("COBOL_CORPUS_VERBOSE") != nullptr)
                         std::printf("corpus: unresolved PERFORM %s at %s:%d\n", f.first.c_str(),
-                                    run->files[static_cast<size_t>(f.where.file)].c_str(), f.where.line);
+                                    run->files.name(f.where.file).c_str(), f.where.line);
                 }
             }
             for (const auto& f : p.performs)
@@ -139,7 +139,7 @@ TEST(corpus, reads_every_source_without_a_crash_and_reports_its_figures) {
                 if (!is_plain_name(c.target) || (!c.literal && cobol::is_reserved_word(c.target))) {
                     ++n["CALL targets that are no name (taken from text)"];
                     std::printf("corpus: call target \"%s\" at %s:%d\n", c.target.c_str(),
-                                run->files[static_cast<size_t>(c.where.file)].c_str(), c.where.line);
+                                run->files.name(c.where.file).c_str(), c.where.line);
                 }
             }
             n["CANCEL targets"] += static_cast<long>(p.cancels.size());
@@ -174,7 +174,7 @@ TEST(corpus, reads_every_source_without_a_crash_and_reports_its_figures) {
             if (!is_plain_name(c.member, c.from_literal)) {
                 ++n["members that are no name (taken from text)"];
                 std::printf("corpus: member \"%s\" at %s:%d\n", c.member.c_str(),
-                            run->files[static_cast<size_t>(c.where.file)].c_str(), c.where.line);
+                            run->files.name(c.where.file).c_str(), c.where.line);
             }
         }
         n["directive lines"] += static_cast<long>(facts.directives.size());
@@ -182,7 +182,7 @@ TEST(corpus, reads_every_source_without_a_crash_and_reports_its_figures) {
             ++diagnostics_by_kind[cobol::problem_name(d.kind)];
             if (d.kind != cobol::problem::missing_member)
                 std::printf("corpus: diagnostic %s \"%s\" at %s:%d\n", cobol::problem_name(d.kind), d.text.c_str(),
-                            run->files[static_cast<size_t>(d.where.file)].c_str(), d.where.line);
+                            run->files.name(d.where.file).c_str(), d.where.line);
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -192,8 +192,8 @@ TEST(corpus, reads_every_source_without_a_crash_and_reports_its_figures) {
     for (const auto& [kind, count] : diagnostics_by_kind) std::printf("corpus: diagnostics of kind %s %ld\n", kind.c_str(), count);
     long reads = 0, lookups = 0;
     for (const auto& [folder, run] : runs) {
-        reads += static_cast<long>(run->reads);
-        lookups += static_cast<long>(run->lookups);
+        reads += static_cast<long>(run->reads());
+        lookups += static_cast<long>(run->lookups());
     }
     std::printf("corpus: member lookups %ld, member files read %ld, %.2f s\n", lookups, reads, seconds);
 

@@ -20,7 +20,7 @@ std::string expanded(const std::string& source, const std::map<std::string, std:
     std::string out;
     for (const auto& t : cobol::expanded_tokens(run, "S.CBL", source, diagnostics)) {
         if (!out.empty()) out += ' ';
-        out += run.files[static_cast<size_t>(t.where.file)] + ":" + std::to_string(t.where.line) + " " + std::string(t.text);
+        out += run.files.name(t.where.file) + ":" + std::to_string(t.where.line) + " " + std::string(t.text);
     }
     return out;
 }

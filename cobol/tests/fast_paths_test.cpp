@@ -277,28 +277,6 @@ TEST(fast_paths, tokens_viewing_their_lines_are_the_tokens_kept_as_copies) {
     EXPECT_GT(kept_by_views, 1000u);  // and continuations, bounds and doubled quotes were met
 }
 
-// The facts of a source with files by name, so that two runs compare.
-std::string shown(const cobol::source_facts& f, const cobol::reading_run& run) {
-    const auto at = [&](const cobol::location& l) {
-        return " " + run.files[static_cast<size_t>(l.file)] + ":" + std::to_string(l.line);
-    };
-    std::string out = "source" + at({f.file, 0}) + "\n";
-    for (const auto& p : f.programs) {
-        out += "program " + p.name + at(p.first) + at(p.last) + at(p.procedure_division) + "\n";
-        for (const auto& h : p.procedures) out += " procedure " + h.name + "/" + h.section + at(h.header) + at(h.last) + " [" + h.description + "]\n";
-        for (const auto& x : p.performs) out += " perform " + x.first + ".." + x.last + " from " + x.from + at(x.where) + "\n";
-        for (const auto& x : p.calls) out += " call " + x.target + at(x.where) + "\n";
-        for (const auto& d : p.data_sections) out += " data " + d.name + at(d.where) + "\n";
-        for (int c : p.copies) out += " copy #" + std::to_string(c) + "\n";
-    }
-    for (const auto& c : f.copies)
-        out += "copy " + c.member + at(c.where) + " outcome " + std::to_string(static_cast<int>(c.outcome)) +
-               (c.member_file >= 0 ? at({c.member_file, 0}) : "") + "\n";
-    for (const auto& d : f.directives) out += "directive " + std::to_string(d.line) + " " + d.text + "\n";
-    for (const auto& d : f.diagnostics) out += std::string("diagnostic ") + cobol::problem_name(d.kind) + at(d.where) + " " + d.text + "\n";
-    return out;
-}
-
 // A run reuses one source's buffers for the next: what a source reads must
 // not depend on what was read before it (a long source before a short one
 // leaves lines, comments and tokens behind in the buffers).
@@ -330,7 +308,7 @@ TEST(fast_paths, reused_buffers_read_each_source_as_a_fresh_run_does) {
             cobol::read_source(shared, first.first, first.second);
             const auto after = cobol::read_source(shared, second.first, second.second);
             const auto alone = cobol::read_source(fresh, second.first, second.second);
-            EXPECT_EQ(shown(after, shared), shown(alone, fresh)) << first.first << " then " << second.first;
+            EXPECT_EQ(cobol_test::shown(after, shared), cobol_test::shown(alone, fresh)) << first.first << " then " << second.first;
         }
     }
 }

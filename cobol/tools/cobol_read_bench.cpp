@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
         if (with_digest) digest_source(d, facts);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (const std::string& f : run.files) d.text(f);
+    for (size_t f = 0; f < run.files.size(); ++f) d.text(run.files.name(static_cast<int>(f)));
 
     rusage usage_now{};
     getrusage(RUSAGE_SELF, &usage_now);
@@ -203,9 +203,9 @@ int main(int argc, char** argv) {
     std::printf("sources %zu\n", sources.size() - unreadable);
     std::printf("bytes %zu\n", bytes_read);
     std::printf("programs %zu\n", programs);
-    std::printf("member lookups %zu\n", run.lookups);
+    std::printf("member lookups %zu\n", run.lookups());
     std::printf("member file reads %zu\n", lookup.file_reads);
-    std::printf("members tokenized %zu\n", run.reads);
+    std::printf("members tokenized %zu\n", run.reads());
     std::printf("peak resident KB %ld\n", usage_now.ru_maxrss);
     if (with_digest) std::printf("digest %016llx\n", static_cast<unsigned long long>(d.h));
     return unreadable == 0 ? 0 : 1;

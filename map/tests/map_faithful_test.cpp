@@ -80,10 +80,6 @@ TEST_F(member_folders, found_as_the_core_finds_members) {
         EXPECT_EQ(got.path, r.path) << r.name << " OF " << r.library;
         EXPECT_EQ(got.bytes, r.bytes) << r.name << " OF " << r.library;
     }
-    // Each request is looked up once, also when asked again.
-    const size_t reads = files.reads();
-    for (const row& r : rows) files.find({r.name, r.library});
-    EXPECT_EQ(files.reads(), reads);
     EXPECT_EQ(files.lookups(), std::size(rows));
 }
 
@@ -112,7 +108,8 @@ std::vector<vmap::program_data> records_of(const std::string& source, std::map<s
     vmap::program_data core;
     core.source = path;
     core.dialect = "default";
-    return vmap::faithful_records(facts, run.files, core);
+    vmap::procedure_drawer drawer;
+    return vmap::faithful_records(facts, run.files, core, drawer);
 }
 
 using cobol_test::lines;

@@ -122,6 +122,41 @@ TEST(procedure_tree_corpus, draws_as_the_core_draws_the_corpus) {
     EXPECT_GT(compared, 500u);
 }
 
+bool same_trees(const vmap::procedure_tree& a, const vmap::procedure_tree& b) {
+    return a.drawn == b.drawn && a.not_drawn == b.not_drawn && a.tree == b.tree && a.unused_trees == b.unused_trees &&
+           a.unperformed == b.unperformed;
+}
+
+// One drawer kept over many trees draws each as a fresh one: the corpus's
+// programs one after another, large and small, forwards and backwards,
+// with a refused table in between.
+TEST(procedure_tree_corpus, one_drawer_draws_each_tree_as_a_fresh_one) {
+    const fs::path corpus = VANTREL_CORPUS_DIR;
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    std::vector<std::string> sources;
+    for (const auto& entry : fs::recursive_directory_iterator(corpus))
+        if (entry.is_regular_file()) sources.push_back(entry.path().string());
+    std::sort(sources.begin(), sources.end());
+    vmap::core_reader reader({{}, "default"});
+    std::vector<vmap::procedure_tree_input> inputs;
+    for (const std::string& source : sources) {
+        const vmap::program_data p = reader.read(source);
+        if (p.status == vmap::read_status::read) inputs.push_back(input_of(p));
+    }
+    vmap::procedure_tree_input refused;
+    refused.root = "P";
+    for (size_t i = 0; i <= vmap::tree_entries_max; ++i)
+        refused.entries.push_back({"P", "S" + std::to_string(i), vmap::entry_kind::perform});
+    inputs.insert(inputs.begin() + static_cast<std::ptrdiff_t>(inputs.size() / 2), refused);
+    ASSERT_GT(inputs.size(), 500u);
+    vmap::procedure_drawer drawer;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const vmap::procedure_tree_input& in : inputs)
+            EXPECT_TRUE(same_trees(drawer.draw(in), vmap::draw_procedure_tree(in))) << in.root << " pass " << pass;
+        std::reverse(inputs.begin(), inputs.end());
+    }
+}
+
 vmap::tree_line line(int depth, const std::string& name, bool repeated = false) {
     vmap::tree_line l;
     l.depth = depth;
