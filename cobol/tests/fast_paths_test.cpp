@@ -195,7 +195,7 @@ std::vector<cobol::token> random_tokens(std::mt19937& random) {
         default: t.text = words[random() % (sizeof words / sizeof words[0])]; break;
         }
         t.where = cobol::location{static_cast<int>(random() % 3), static_cast<int>(i + 1)};
-        t.column = static_cast<int>(random() % 72 + 1);
+        t.column = static_cast<unsigned char>(random() % 72 + 1);
         t.glued = random() % 3 == 0;
         out.push_back(t);
     }
