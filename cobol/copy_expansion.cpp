@@ -212,11 +212,51 @@ std::vector<token> expand_copies(reading_run& run, const std::vector<token>& sou
     return out;
 }
 
+namespace {
+
+bool has_replace(const std::vector<token>& text) {
+    return std::any_of(text.begin(), text.end(), [](const token& t) { return is_word(t, "REPLACE"); });
+}
+
+// join_glued_words and then take_copy_marks in one walk: a mark keeps the
+// word before it from being joined with the word after it, as it does when
+// the marks are taken out after the join.
+void join_and_take_marks(std::vector<token>& t, size_t max_bytes, text_store& texts, std::vector<copy_place>& places) {
+    size_t kept = 0;
+    bool after_word = false;  // the last token that is not a mark is a word, and no mark came since
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].kind == token_kind::copy_mark) {
+            places.push_back(copy_place{kept, t[i].mark});
+            after_word = false;
+            continue;
+        }
+        if (after_word && t[i].glued && t[i].kind == token_kind::word) {
+            std::string_view& joined = t[kept - 1].text;
+            if (joined.size() < max_bytes) joined = texts.joined(joined, t[i].text.substr(0, max_bytes - joined.size()));
+            continue;
+        }
+        after_word = t[i].kind == token_kind::word;
+        if (kept != i) t[kept] = t[i];
+        ++kept;
+    }
+    t.resize(kept);
+}
+
+}  // namespace
+
 std::vector<token> apply_replace_statements(std::vector<token> text, const reading_limits& limits,
                                             diagnostic_list& diagnostics, text_store& texts) {
-    const bool any = std::any_of(text.begin(), text.end(), [](const token& t) { return is_word(t, "REPLACE"); });
-    if (any) return apply_replace_statements_in_full(text, limits, diagnostics, texts);
+    if (has_replace(text)) return apply_replace_statements_in_full(text, limits, diagnostics, texts);
     join_glued_words(text, limits.max_token_bytes, texts);
+    return text;
+}
+
+std::vector<token> replaced_text_without_marks(std::vector<token> text, const reading_limits& limits,
+                                               diagnostic_list& diagnostics, text_store& texts,
+                                               std::vector<copy_place>& places) {
+    if (has_replace(text))
+        return take_copy_marks(apply_replace_statements_in_full(text, limits, diagnostics, texts), places);
+    join_and_take_marks(text, limits.max_token_bytes, texts, places);
     return text;
 }
 

@@ -11,6 +11,7 @@
 #include "cobol/diagnostics.h"
 #include "cobol/facts.h"
 #include "cobol/member_lookup.h"
+#include "cobol/programs.h"
 #include "cobol/tokens.h"
 
 namespace cobol {
@@ -31,6 +32,12 @@ void expand_copies_into(reading_run& run, std::vector<token>& source, int source
 // made are kept in texts.
 std::vector<token> apply_replace_statements(std::vector<token> text, const reading_limits& limits,
                                             diagnostic_list& diagnostics, text_store& texts);
+
+// apply_replace_statements, then take_copy_marks into places. A text
+// without the word REPLACE is joined and rid of its marks in one walk.
+std::vector<token> replaced_text_without_marks(std::vector<token> text, const reading_limits& limits,
+                                               diagnostic_list& diagnostics, text_store& texts,
+                                               std::vector<copy_place>& places);
 
 // The same through the general loop whatever the text holds: the plain
 // form the test holds the shortcut above to.

@@ -17,7 +17,7 @@ std::vector<token> expanded_tokens(reading_run& run, const std::string& path, st
     std::vector<copy_fact> copies;
     const std::vector<token> copied = expand_copies(run, tokens, file, copies, diagnostics, b.texts);
     std::vector<copy_place> places;
-    return take_copy_marks(apply_replace_statements(copied, run.limits, diagnostics, b.texts), places);
+    return replaced_text_without_marks(copied, run.limits, diagnostics, b.texts, places);
 }
 
 }  // namespace cobol

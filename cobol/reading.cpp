@@ -31,9 +31,8 @@ source_facts read_source(reading_run& run, const std::string& path, std::string_
     facts.directives = b.lines.directives;
     tokenize_into(b.lines, facts.file, run.limits, diagnostics, b.texts, b.tokens);
     expand_copies_into(run, b.tokens, facts.file, facts.copies, diagnostics, b.texts, b.text);
-    b.text = apply_replace_statements(std::move(b.text), run.limits, diagnostics, b.texts);
     std::vector<copy_place> places;
-    b.text = take_copy_marks(std::move(b.text), places);
+    b.text = replaced_text_without_marks(std::move(b.text), run.limits, diagnostics, b.texts, places);
     facts.programs = read_programs(b.text, places, run.limits, diagnostics);
     for (program& p : facts.programs) describe(p, b.lines, facts.file, run);
     facts.diagnostics = std::move(diagnostics.entries);

@@ -41,8 +41,8 @@ bool is_option_line(std::string_view text) {
 // ">>" as the first text from column 7 on.
 bool is_directive_line(std::string_view text) {
     if (text.size() < area_index) return false;
-    const std::string_view from7 = trimmed(text.substr(area_index - 1));
-    return from7.size() >= 2 && from7[0] == '>' && from7[1] == '>';
+    const size_t first = text.find_first_not_of(' ', area_index - 1);
+    return first != std::string_view::npos && first + 1 < text.size() && text[first] == '>' && text[first + 1] == '>';
 }
 
 line_kind kind_of_indicator(char indicator, const format_settings& format, bool& known) {
@@ -59,20 +59,37 @@ line_kind kind_of_indicator(char indicator, const format_settings& format, bool&
 
 }  // namespace
 
-std::vector<std::string_view> split_lines(std::string_view bytes) {
-    const size_t end = bytes.find(end_of_file_byte);
-    if (end != std::string_view::npos) bytes = bytes.substr(0, end);
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
+namespace {
+
+// A file's lines one at a time, without a list of them first.
+class line_walk {
+public:
+    explicit line_walk(std::string_view bytes) : bytes(bytes.substr(0, bytes.find(end_of_file_byte))) {}
+
+    // The next line into line; false after the last.
+    bool next(std::string_view& line) {
+        if (start >= bytes.size()) return false;
         size_t lf = bytes.find('\n', start);
         const bool last = lf == std::string_view::npos;
         if (last) lf = bytes.size();
         size_t length = lf - start;
         if (!last && length > 0 && bytes[lf - 1] == '\r') --length;
-        lines.push_back(bytes.substr(start, length));
+        line = bytes.substr(start, length);
         start = lf + 1;
+        return true;
     }
+
+private:
+    std::string_view bytes;
+    size_t start = 0;
+};
+
+}  // namespace
+
+std::vector<std::string_view> split_lines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    line_walk walk(bytes);
+    for (std::string_view line; walk.next(line);) lines.push_back(line);
     return lines;
 }
 
@@ -219,16 +236,14 @@ void read_source_lines_into(std::string_view bytes, const format_settings& forma
     out.lines.clear();
     out.directives.clear();
     out.text_bytes.clear();
-    const std::vector<std::string_view> raw_lines = split_lines(bytes);
-    // A text keeps at most 72 bytes: with this room the buffer never moves
-    // (the views are set again at the end all the same).
-    out.text_bytes.reserve(std::min(raw_lines.size(), limits.max_lines_per_file) * right_margin);
-    std::vector<size_t> starts;
-    starts.reserve(std::min(raw_lines.size(), limits.max_lines_per_file));
+    // Room for the texts as most files need it; should the buffer move all
+    // the same, the views are set again at the end.
+    out.text_bytes.reserve(bytes.size());
     bool code_seen = false;
     bool free = format.free_format;
     int number = 0;
-    for (std::string_view raw : raw_lines) {
+    line_walk walk(bytes);
+    for (std::string_view raw; walk.next(raw);) {
         ++number;
         if (out.lines.size() >= limits.max_lines_per_file) {
             diagnostics.add(problem::limit_reached, location{file, number}, "max_lines_per_file");
@@ -237,7 +252,6 @@ void read_source_lines_into(std::string_view bytes, const format_settings& forma
         const size_t start = out.text_bytes.size();
         if (free) {
             free = free_line(raw, number, file, diagnostics, out);
-            starts.push_back(start);
             continue;
         }
         // Without a tab the expansion would copy the line as it is.
@@ -247,7 +261,6 @@ void read_source_lines_into(std::string_view bytes, const format_settings& forma
             const std::string cut = cut_at_margin(expand_tabs(raw), format.ibm_columns);
             out.text_bytes.insert(out.text_bytes.end(), cut.begin(), cut.end());
         }
-        starts.push_back(start);
         source_line line;
         line.number = number;
         line.text = std::string_view(out.text_bytes.data() + start, out.text_bytes.size() - start);
@@ -269,8 +282,12 @@ void read_source_lines_into(std::string_view bytes, const format_settings& forma
         if (line.kind == line_kind::code || line.kind == line_kind::continuation) code_seen = true;
         out.lines.push_back(line);
     }
-    for (size_t i = 0; i < out.lines.size(); ++i)
-        out.lines[i].text = std::string_view(out.text_bytes.data() + starts[i], out.lines[i].text.size());
+    // The texts stand back to back in the buffer, in the order of the lines.
+    size_t at = 0;
+    for (source_line& l : out.lines) {
+        l.text = std::string_view(out.text_bytes.data() + at, l.text.size());
+        at += l.text.size();
+    }
 }
 
 file_lines read_source_lines(std::string_view bytes, const format_settings& format, const reading_limits& limits,

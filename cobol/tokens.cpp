@@ -138,7 +138,7 @@ struct tokenizer {
         t.text = prefix;
         extend(t.text, s, s.substr(i, 1));
         t.where = location{file, line};
-        t.column = column;
+        t.column = static_cast<unsigned char>(column);
         t.glued = glued;
         quote = s[i];
         if (!push(std::move(t))) return s.size();
@@ -160,7 +160,7 @@ struct tokenizer {
         t.kind = token_kind::word;
         add_bytes(t.text, s, start, i - start);
         t.where = location{file, line};
-        t.column = column_of(start);
+        t.column = static_cast<unsigned char>(column_of(start));
         t.glued = glued;
         if (i < s.size() && is_quote(s[i]) && is_literal_prefix(t.text)) {
             return start_literal(s, i, t.text, t.column, glued);
@@ -261,7 +261,7 @@ struct tokenizer {
         t.kind = kind;
         t.text = text;
         t.where = location{file, line};
-        t.column = column;
+        t.column = static_cast<unsigned char>(column);
         t.glued = glued;
         push(std::move(t));
     }

@@ -22,8 +22,11 @@ enum class token_kind : unsigned char {
     copy_mark,  // where a COPY statement stood once members are copied in
 };
 
-// The wide fields first, the byte-sized last: 56 bytes a token.
+// The wide fields first, the byte-sized last, the flags one bit each: 48
+// bytes a token, so that more of a source's tokens stay in the cache.
 struct token {
+    token() : glued(false), comma_before(false), free_form(false) {}
+
     // As written: a word's spelling, a literal with its prefix and quotes
     // (a continued literal as one). Views the file's line texts, or the
     // text_store of the step that made the text.
@@ -31,13 +34,17 @@ struct token {
     // A literal's characters between its quotes, a doubled quote made one.
     std::string_view value;
     location where;
-    int column = 0;        // 1-based column of the first byte
     int mark = -1;         // copy_mark: the COPY's index among the source's copies
+    // 1-based column of the first byte: at most 72 on a fixed line, 255 on
+    // a free one (free_right_margin), so one byte holds it.
+    unsigned char column = 0;
     token_kind kind = token_kind::word;
-    bool glued = false;    // no blank between this token and the one before
-    bool comma_before = false;  // a separating comma or semicolon stood just before it
-    bool free_form = false;     // read from a free-format line: no area A, columns from 1
+    bool glued : 1;         // no blank between this token and the one before
+    bool comma_before : 1;  // a separating comma or semicolon stood just before it
+    bool free_form : 1;     // read from a free-format line: no area A, columns from 1
 };
+
+static_assert(free_right_margin <= 255, "a token's column is kept in one byte");
 
 // A word of that spelling, case-blind. Inline, with the length compared
 // first: most tokens are asked for several words and are none of them.

@@ -195,7 +195,7 @@ std::vector<cobol::token> random_tokens(std::mt19937& random) {
         default: t.text = words[random() % (sizeof words / sizeof words[0])]; break;
         }
         t.where = cobol::location{static_cast<int>(random() % 3), static_cast<int>(i + 1)};
-        t.column = static_cast<int>(random() % 72 + 1);
+        t.column = static_cast<unsigned char>(random() % 72 + 1);
         t.glued = random() % 3 == 0;
         out.push_back(t);
     }
@@ -220,6 +220,41 @@ TEST(fast_paths, replace_shortcut_gives_what_the_general_loop_gives) {
     }
     EXPECT_GT(with_replace, 100u);
     EXPECT_GT(joined, 100u);
+}
+
+// A text without REPLACE is joined and rid of its marks in one walk: it
+// must give the tokens and places of the two steps one after the other.
+TEST(fast_paths, one_walk_joins_and_takes_marks_as_the_two_steps_do) {
+    std::mt19937 random(31);
+    size_t places = 0, blocked = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::vector<cobol::token> text = random_tokens(random);
+        cobol::diagnostic_list fast_notes(100), steps_notes(100);
+        cobol::text_store fast_texts, steps_texts;
+        cobol::reading_limits limits;
+        if (i % 3 == 0) limits.max_token_bytes = 2;
+        std::vector<cobol::copy_place> fast_places, steps_places;
+        const auto fast = cobol::replaced_text_without_marks(text, limits, fast_notes, fast_texts, fast_places);
+        const auto steps = cobol::take_copy_marks(
+            cobol::apply_replace_statements(text, limits, steps_notes, steps_texts), steps_places);
+        ASSERT_EQ(shown(fast), shown(steps)) << shown(text);
+        ASSERT_EQ(fast_places.size(), steps_places.size()) << shown(text);
+        for (size_t k = 0; k < fast_places.size(); ++k) {
+            ASSERT_EQ(fast_places[k].position, steps_places[k].position) << shown(text);
+            ASSERT_EQ(fast_places[k].copy, steps_places[k].copy) << shown(text);
+        }
+        ASSERT_EQ(fast_notes.entries.size(), steps_notes.entries.size());
+        places += steps_places.size();
+        // A glued word just after a mark that follows a word: the mark keeps them apart.
+        for (size_t k = 2; k < text.size(); ++k)
+            blocked += text[k].glued && text[k].kind == cobol::token_kind::word &&
+                               text[k - 1].kind == cobol::token_kind::copy_mark &&
+                               text[k - 2].kind == cobol::token_kind::word
+                           ? 1
+                           : 0;
+    }
+    EXPECT_GT(places, 1000u);
+    EXPECT_GT(blocked, 100u);
 }
 
 // Random fixed-format lines: words, literals (doubled quotes, prefixes,

@@ -182,3 +182,38 @@ TEST(tokenize, continued_words_and_literals_keep_the_byte_bound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A token's column is kept in one byte: the last columns a word can begin
+// in, on a fixed line (72) and on a free one (255, the free margin), and
+// after a tab.
+TEST(tokenize, columns_up_to_the_margins) {
+    struct row {
+        bool free;
+        std::string text;
+        int last_column;  // the column of the last token
+    };
+    const row rows[] = {
+        {false, std::string(71, ' ') + "X", 72},
+        {false, std::string(71, ' ') + "XYZ", 72},
+        {false, "       A\tB", 17},
+        {false, "      -    C", 12},
+        {true, std::string(254, ' ') + "X", 255},
+        {true, std::string(254, ' ') + "XY", 255},
+        {true, "X", 1},
+        {true, std::string(200, ' ') + "\tX", 209},
+    };
+    for (const row& r : rows) {
+        cobol::diagnostic_list diagnostics(20);
+        cobol::format_settings format;
+        format.free_format = r.free;
+        const cobol::file_lines lines = cobol::read_source_lines(r.text + "\n", format, {}, 0, diagnostics);
+        cobol::text_store texts;
+        const std::vector<cobol::token> tokens = cobol::tokenize(lines, 0, {}, diagnostics, texts);
+        ASSERT_FALSE(tokens.empty()) << r.text;
+        EXPECT_EQ(tokens.back().column, r.last_column) << r.text;
+    }
+}
+
+}  // namespace

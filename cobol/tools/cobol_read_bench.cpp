@@ -134,8 +134,44 @@ void digest_program(digest& d, const cobol::program& p) {
         d.text(f.from);
         d.at(f.where);
     }
-    for (const auto& f : p.calls) { d.text(f.target); d.num(f.literal); d.text(f.from); d.at(f.where); }
+    for (const auto& f : p.calls) {
+        d.text(f.target);
+        d.num(f.literal + 2 * static_cast<int>(f.via));
+        d.num(static_cast<long long>(f.candidates.size()));
+        for (const auto& c : f.candidates) { d.text(c.name); d.at(c.where); }
+        d.text(f.from);
+        d.at(f.where);
+    }
+    for (const auto& f : p.cancels) { d.text(f.target); d.num(f.literal); d.text(f.from); d.at(f.where); }
     for (const auto& f : p.entries) { d.text(f.name); d.at(f.where); }
+    for (const auto& f : p.cics) {
+        d.num(static_cast<int>(f.kind) + 8 * f.literal + 16 * f.mapset_literal);
+        d.text(f.name);
+        d.text(f.mapset);
+        d.text(f.from);
+        d.at(f.where);
+    }
+    for (const auto& f : p.sql_tables) {
+        d.num(static_cast<int>(f.kind));
+        for (const auto& s : {f.schema, f.table, f.cursor, f.from}) d.text(s);
+        d.at(f.where);
+    }
+    for (const auto& f : p.files) {
+        d.text(f.name);
+        d.text(f.assign);
+        d.num(f.assign_literal);
+        d.at(f.where);
+        d.at(f.fd);
+        d.num(static_cast<long long>(f.records.size()));
+        for (const auto& r : f.records) d.text(r);
+    }
+    for (const auto& f : p.file_ios) {
+        d.num(static_cast<int>(f.verb) + 8 * static_cast<int>(f.mode));
+        d.text(f.file);
+        d.text(f.record);
+        d.text(f.from);
+        d.at(f.where);
+    }
     for (int c : p.copies) d.num(c);
 }
 
@@ -146,7 +182,7 @@ void digest_source(digest& d, const cobol::source_facts& facts) {
     for (const auto& c : facts.copies) {
         d.text(c.member);
         d.text(c.library);
-        d.num(c.from_literal + 2 * c.suppress + 4 * c.replacing);
+        d.num(c.from_literal + 2 * c.suppress + 4 * c.replacing + 8 * c.sql_include + 16 * c.system_member);
         d.num(c.depth);
         d.at(c.where);
         d.num(c.member_file);
