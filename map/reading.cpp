@@ -237,8 +237,6 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
         std::vector<program_data>().swap(programs[i]);
         std::vector<program_view>().swap(views[i]);
     }
-    out.member_lookups = members.lookups();
-    out.member_reads = members.reads();
     return out;
 }
 

@@ -45,8 +45,6 @@ struct read_sources_result {
     std::vector<std::string> document_pages;
     // Per source in order: its name, status and error, for the progress lines.
     std::vector<program_data> core_records;
-    size_t member_lookups = 0;  // members asked for, once each per run
-    size_t member_reads = 0;    // member files read
     int signal = 0;  // a stop signal met between two sources: the rest was not read
 };
 
