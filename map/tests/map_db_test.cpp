@@ -304,9 +304,9 @@ TEST(map_db, sqlite_failing_in_the_second_writer_ends_the_writing) {
     }
     setrlimit(RLIMIT_FSIZE, &was);
     signal(SIGXFSZ, xfsz);
-    // SQLite's reason, not the first writer's stop.
-    EXPECT_NE(failure, "");
-    EXPECT_NE(failure, "stopped");
+    // The second writer's reason (its pages are written when it commits),
+    // not the first writer's stop.
+    EXPECT_EQ(failure, "COMMIT: disk I/O error");
     EXPECT_FALSE(fs::exists(db.path() + "-part"));
     EXPECT_LT(fs::file_size(db.path()), 64u * 1024);
     // Without the limit the same code base is written whole.
