@@ -209,7 +209,7 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
     try {
         const vmap::site_swap::places fresh = swap.make_fresh();
         const auto signalled = [&stop] { return stop.pending() != 0; };
-        // The database is written on a thread of its own, from here on
+        // The database is written on threads of its own, from here on
         // while the view and the site are made.
         vmap::db_thread db(cb, converter, fresh.db_file, signalled);
         const vmap::code_base_view view = vmap::make_code_base_view(cb, converter, std::move(read.views));

@@ -2,10 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -153,10 +159,83 @@ std::vector<std::string> make_tables(sqlite3* db) {
     return indexes;
 }
 
+// The ids every writer must agree on, made before the rows in the order
+// one writer would meet them: the sources (each program's, then each
+// found member's, then the members' files the programs' facts read) and
+// the members (the found ones, then the others as their COPY statements
+// name them).
+class db_ids {
+public:
+    struct source_row {
+        const std::string* path;
+        const char* kind;
+    };
+    struct member_row {
+        const std::string* name;
+        bool missing;
+        std::int64_t source;  // -1: none
+        const std::string* title;  // nullptr: none
+    };
+
+    explicit db_ids(const code_base& cb) {
+        for (const program_data& p : cb.programs) add_source(p.source, "program");
+        for (const member_use& m : cb.members) {
+            members_.push_back({&m.name, false, add_source(m.file, "member"), &m.title});
+            member_by_file_.emplace(m.file, static_cast<std::int64_t>(members_.size()));
+        }
+        for (const program_data& p : cb.programs) {
+            if (p.status == read_status::unreadable || !p.faithful.present) continue;
+            for (size_t k = 1; k < p.faithful.files.size(); ++k) add_source(p.faithful.files[k], "member");
+            for (const copy_record& k : p.faithful.copies) add_member(k);
+        }
+    }
+
+    const std::vector<source_row>& sources() const { return sources_; }
+    const std::vector<member_row>& members() const { return members_; }
+    std::int64_t source(const std::string& path) const { return source_by_path_.at(path); }
+
+    // The member a COPY names: by its file when one was read, by its name
+    // as the COPY writes it when missing; -1 for none.
+    std::int64_t member(const copy_record& k) const {
+        if (!k.file.empty()) return member_by_file_.at(k.file);
+        return k.outcome == "missing" ? missing_by_name_.at(k.member) : -1;
+    }
+
+private:
+    std::int64_t add_source(const std::string& path, const char* kind) {
+        const auto added = source_by_path_.emplace(path, static_cast<std::int64_t>(sources_.size()) + 1);
+        if (added.second) sources_.push_back({&path, kind});
+        return added.first->second;
+    }
+
+    void add_member(const copy_record& k) {
+        if (!k.file.empty()) {
+            if (member_by_file_.count(k.file) != 0) return;
+            members_.push_back({&k.member, false, add_source(k.file, "member"), nullptr});
+            member_by_file_.emplace(k.file, static_cast<std::int64_t>(members_.size()));
+        } else if (k.outcome == "missing" && missing_by_name_.count(k.member) == 0) {
+            members_.push_back({&k.member, true, -1, nullptr});
+            missing_by_name_.emplace(k.member, static_cast<std::int64_t>(members_.size()));
+        }
+    }
+
+    std::vector<source_row> sources_;
+    std::vector<member_row> members_;
+    std::unordered_map<std::string, std::int64_t> source_by_path_, member_by_file_, missing_by_name_;
+};
+
+// Which tables a writer fills: all of them, the procedures' (sections,
+// paragraphs, performs: more than half the rows) or all the others.
+enum class db_tables { all, procedures, others };
+
+// The tables of db_tables::procedures, as the schema names them.
+constexpr const char* procedure_tables[] = {"sections", "paragraphs", "performs"};
+
 class db_writer {
 public:
-    db_writer(sqlite3* db, const code_base& cb, const cp932_converter& c)
-        : cb_(cb), c_(c), resolver_(cb.programs),
+    db_writer(sqlite3* db, const code_base& cb, const cp932_converter& c, const db_ids& ids, db_tables tables)
+        : cb_(cb), c_(c), ids_(ids), resolver_(cb.programs),
+          procedures_(tables != db_tables::others), others_(tables != db_tables::procedures),
           sources_(db, "INSERT INTO sources(path, kind) VALUES (?, ?)"),
           programs_(db, "INSERT INTO programs(id, name, source_id, status, error, parent_id, line, last_line) "
                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -180,13 +259,22 @@ public:
                           "line) VALUES (?, ?, ?, ?, ?, ?, ?)") {}
 
     void write(const std::function<bool()>& stopped) {
-        for (const program_data& p : cb_.programs) source_id(p.source, "program");
-        for (const member_use& m : cb_.members)
-            member_by_file_.emplace(m.file, members_.put(text(m.name)).put(false).put(source_id(m.file, "member"))
-                                                .put_or_null(text(m.title)).run());
-        for (const file_use& f : cb_.files) files_.put(text(f.assign)).put(f.literal).run();
-        for (const sql_table_use& t : cb_.sql_tables)
-            tables_.put_or_null(text(t.schema)).put(text(t.table)).run();
+        if (others_) {
+            for (size_t k = 0; k < ids_.sources().size(); ++k) {
+                const db_ids::source_row& s = ids_.sources()[k];
+                expect_id(sources_.put(text(*s.path)).put(s.kind).run(), k);
+            }
+            for (size_t k = 0; k < ids_.members().size(); ++k) {
+                const db_ids::member_row& m = ids_.members()[k];
+                members_.put(text(*m.name)).put(m.missing).id(m.source);
+                if (m.title != nullptr) members_.put_or_null(text(*m.title));
+                else members_.null();
+                expect_id(members_.run(), k);
+            }
+            for (const file_use& f : cb_.files) files_.put(text(f.assign)).put(f.literal).run();
+            for (const sql_table_use& t : cb_.sql_tables)
+                tables_.put_or_null(text(t.schema)).put(text(t.table)).run();
+        }
         for (size_t i = 0; i < cb_.programs.size(); ++i) {
             if (stopped && stopped()) throw std::runtime_error("stopped");
             program(i);
@@ -201,12 +289,9 @@ private:
         return {&bytes, {}};
     }
 
-    std::int64_t source_id(const std::string& path, const char* kind) {
-        auto at = source_by_path_.find(path);
-        if (at != source_by_path_.end()) return at->second;
-        const std::int64_t id = sources_.put(text(path)).put(kind).run();
-        source_by_path_.emplace(path, id);
-        return id;
+    // The kth row of sources or of members takes the id db_ids gave it.
+    static void expect_id(std::int64_t id, size_t k) {
+        if (id != static_cast<std::int64_t>(k) + 1) throw std::logic_error("a row's id is not the one db_ids gave it");
     }
 
     void program(size_t i) {
@@ -214,22 +299,30 @@ private:
         const faithful_program& f = p.faithful;
         const bool facts = p.status != read_status::unreadable && f.present;
         const std::int64_t id = static_cast<std::int64_t>(i) + 1;
-        const std::int64_t source = source_id(p.source, "program");
-        programs_.put(id).put(text(p.program_name)).put(source).put(status_name(p.status));
-        programs_.put_or_null(text(p.error));
-        programs_.id(facts && f.parent >= 0 ? f.parent + 1 : -1);
-        if (facts) programs_.put(f.first.line).put(f.last.line);
-        else programs_.null().null();
-        programs_.run();
+        const std::int64_t source = ids_.source(p.source);
+        if (others_) {
+            programs_.put(id).put(text(p.program_name)).put(source).put(status_name(p.status));
+            programs_.put_or_null(text(p.error));
+            programs_.id(facts && f.parent >= 0 ? f.parent + 1 : -1);
+            if (facts) programs_.put(f.first.line).put(f.last.line);
+            else programs_.null().null();
+            programs_.run();
+        }
         if (!facts) return;
         file_ids_.assign(1, source);
-        for (size_t k = 1; k < f.files.size(); ++k) file_ids_.push_back(source_id(f.files[k], "member"));
-        procedures(id, f);
-        for (const performed_from& r : f.reached_from)
-            at(performs_.put(id).put(text(r.procedure)).put(r.how).put_or_null(text(r.first))
-                   .put_or_null(text(r.last)).put(text(r.from)), r.at).run();
+        for (size_t k = 1; k < f.files.size(); ++k) file_ids_.push_back(ids_.source(f.files[k]));
+        if (procedures_) {
+            procedures(id, f);
+            for (const performed_from& r : f.reached_from)
+                at(performs_.put(id).put(text(r.procedure)).put(r.how).put_or_null(text(r.first))
+                       .put_or_null(text(r.last)).put(text(r.from)), r.at).run();
+        }
+        if (!others_) return;
         calls(id, f);
-        copies(id, f);
+        for (const copy_record& k : f.copies) {
+            copies_.put(id).id(ids_.member(k)).put(text(k.member)).put_or_null(text(k.library));
+            at(copies_.put(k.depth).put(k.outcome), k.at).run();
+        }
         file_uses(id, f, cb_.facts[i]);
         for (size_t k = 0; k < f.sql_tables.size() && k < cb_.facts[i].sql_tables.size(); ++k) {
             const sql_table_record& t = f.sql_tables[k];
@@ -283,33 +376,6 @@ private:
         }
     }
 
-    // The member a COPY names: by its file when one was read, by its name
-    // as the COPY writes it when missing. Found members come first, with
-    // the titles of the code base's list; any other gets its row here.
-    std::int64_t member_of(const copy_record& k) {
-        if (!k.file.empty()) {
-            auto found = member_by_file_.find(k.file);
-            if (found != member_by_file_.end()) return found->second;
-            const std::int64_t file = source_id(k.file, "member");
-            const std::int64_t id = members_.put(text(k.member)).put(false).put(file).null().run();
-            member_by_file_.emplace(k.file, id);
-            return id;
-        }
-        if (k.outcome != "missing") return -1;
-        auto found = missing_by_name_.find(k.member);
-        if (found != missing_by_name_.end()) return found->second;
-        const std::int64_t id = members_.put(text(k.member)).put(true).null().null().run();
-        missing_by_name_.emplace(k.member, id);
-        return id;
-    }
-
-    void copies(std::int64_t program, const faithful_program& f) {
-        for (const copy_record& k : f.copies) {
-            copies_.put(program).id(member_of(k)).put(text(k.member)).put_or_null(text(k.library));
-            at(copies_.put(k.depth).put(k.outcome), k.at).run();
-        }
-    }
-
     void file_uses(std::int64_t program, const faithful_program& f, const program_facts& facts) {
         auto file_id = [&](size_t k) { return k < facts.files.size() ? facts.files[k] + 1 : -1; };
         for (size_t k = 0; k < f.selected_files.size(); ++k) {
@@ -331,12 +397,103 @@ private:
 
     const code_base& cb_;
     const cp932_converter& c_;
+    const db_ids& ids_;
     std::vector<std::int64_t> file_ids_;  // the program's files' source ids
     const call_resolver resolver_;
-    std::unordered_map<std::string, std::int64_t> source_by_path_, member_by_file_, missing_by_name_;
+    const bool procedures_, others_;  // the tables it fills
     insert sources_, programs_, sections_, paragraphs_, performs_, calls_, members_, copies_, files_, file_uses_,
         tables_, table_uses_;
 };
+
+// Starts writing into the connection's file: set up, in a transaction,
+// the schema's tables made; returns its indexes, to be made after the rows.
+std::vector<std::string> start_file(connection& db) {
+    // The file is a temporary that is renamed only when whole: no journal
+    // and no waiting for the disk are needed to keep it consistent.
+    db.exec("PRAGMA journal_mode = OFF");
+    db.exec("PRAGMA synchronous = OFF");
+    db.exec("PRAGMA foreign_keys = OFF");
+    db.exec("BEGIN");
+    return make_tables(db.get());
+}
+
+// The file the second writer fills, beside the database: made new, locked
+// as the run's temporaries are (one found unlocked is a killed run's, which
+// a later run removes), removed when it goes.
+class part_file {
+public:
+    explicit part_file(std::string path) : path_(std::move(path)) {
+        fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0) throw std::runtime_error("cannot make " + path_ + ": " + std::strerror(errno));
+        if (flock(fd_, LOCK_EX) != 0) {
+            const int error = errno;
+            unlink(path_.c_str());
+            close(fd_);
+            throw std::runtime_error("cannot lock " + path_ + ": " + std::strerror(error));
+        }
+    }
+    ~part_file() {
+        unlink(path_.c_str());
+        close(fd_);
+    }
+    part_file(const part_file&) = delete;
+    part_file& operator=(const part_file&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// Fills the procedures' tables of the file part (its own transaction,
+// committed, no indexes) on a thread of its own while the other tables are
+// filled through db here: the two take about the same time. A failure of
+// either, or a stop, ends both; the part's reason is told first.
+void write_two(sqlite3* db, const std::string& part, const code_base& cb, const cp932_converter& c,
+               const db_ids& ids, const std::function<bool()>& stopped) {
+    std::atomic<bool> part_failed{false}, others_failed{false};
+    std::string part_failure, others_failure;
+    std::thread procedures([&] {
+        try {
+            connection part_db(part);
+            start_file(part_db);
+            db_writer(part_db.get(), cb, c, ids, db_tables::procedures).write([&] {
+                return others_failed.load() || (stopped && stopped());
+            });
+            part_db.exec("COMMIT");
+            part_db.close();
+        } catch (const std::exception& e) {
+            part_failure = e.what();
+            part_failed = true;
+        }
+    });
+    try {
+        db_writer(db, cb, c, ids, db_tables::others).write([&] { return part_failed.load() || (stopped && stopped()); });
+    } catch (const std::exception& e) {
+        others_failure = e.what();
+        others_failed = true;
+    }
+    procedures.join();
+    if (!part_failure.empty()) throw std::runtime_error(part_failure);
+    if (!others_failure.empty()) throw std::runtime_error(others_failure);
+}
+
+// Copies the procedures' tables from the file part into db's empty ones,
+// in a transaction left open: with tables made by the same schema and no
+// indexes yet, SQLite moves the records as they are, without decoding them.
+void copy_part(connection& db, const std::string& part) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db.get(), "ATTACH DATABASE ? AS part", -1, &s, nullptr) != SQLITE_OK)
+        db_fail(db.get(), "cannot attach the procedures' rows");
+    const bool attached = sqlite3_bind_text(s, 1, part.data(), static_cast<int>(part.size()), SQLITE_STATIC) == SQLITE_OK &&
+                          sqlite3_step(s) == SQLITE_DONE;
+    sqlite3_finalize(s);
+    if (!attached) db_fail(db.get(), "cannot attach the procedures' rows");
+    db.exec("BEGIN");
+    for (const char* table : procedure_tables)
+        db.exec(("INSERT INTO main." + std::string(table) + " SELECT * FROM part." + table).c_str());
+}
 
 }  // namespace
 
@@ -346,18 +503,19 @@ bool configure_sqlite() {
 }
 
 void write_map_db(const code_base& cb, const cp932_converter& c, const std::string& file,
-                  const std::function<bool()>& stopped) {
+                  const std::function<bool()>& stopped, db_writers writers) {
+    const db_ids ids(cb);
+    // The second file goes after the connection that reads it is closed.
+    std::optional<part_file> part;
     connection db(file);
-    // The file is a temporary that is renamed only when whole: no journal
-    // and no waiting for the disk are needed to keep it consistent.
-    db.exec("PRAGMA journal_mode = OFF");
-    db.exec("PRAGMA synchronous = OFF");
-    db.exec("PRAGMA foreign_keys = OFF");
-    db.exec("BEGIN");
-    const std::vector<std::string> indexes = make_tables(db.get());
-    {
-        db_writer writer(db.get(), cb, c);
-        writer.write(stopped);
+    if (writers == db_writers::two) part.emplace(file + "-part");
+    const std::vector<std::string> indexes = start_file(db);
+    if (!part) {
+        db_writer(db.get(), cb, c, ids, db_tables::all).write(stopped);
+    } else {
+        write_two(db.get(), part->path(), cb, c, ids, stopped);
+        db.exec("COMMIT");
+        copy_part(db, part->path());
     }
     for (const std::string& sql : indexes) db.exec(sql.c_str());
     db.exec("COMMIT");

@@ -25,12 +25,19 @@ extern const std::size_t map_db_schema_size;
 // already in use, which then keeps its default (slower, as correct).
 bool configure_sqlite();
 
+// How the rows are written: by one writer into file, or by two at once,
+// the sections', paragraphs' and performs' rows (more than half of them)
+// into a second file beside it (file + "-part", removed in any case) that
+// is copied in at the end. The two give the same rows, sooner (the figures
+// are in bench/README.md); one is the plain form the tests hold them to.
+enum class db_writers { one, two };
+
 // Writes the database into file, which must not exist or be empty (the
 // caller's temporary). Throws std::runtime_error with SQLite's reason when
-// any step fails, or when stopped (asked before each program) says so; the
-// file is then left for the caller to remove.
+// any step fails, or when stopped (asked before each program, from either
+// writer's thread) says so; the file is then left for the caller to remove.
 void write_map_db(const code_base& cb, const cp932_converter& c, const std::string& file,
-                  const std::function<bool()>& stopped = {});
+                  const std::function<bool()>& stopped = {}, db_writers writers = db_writers::two);
 
 // write_map_db on a thread of its own, from construction to finish; no
 // thread and nothing written for an empty file name. Going without finish

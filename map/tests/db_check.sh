@@ -2,7 +2,8 @@
 # vantrel-map --db: the README's three queries run as README.md writes them
 # over the fixture map/tests/database and compared with the answers it
 # shows; more queries over the test code bases (codebase, beyond) with
-# exact answers; names holding quotes stay text; the database leaves
+# exact answers, and every row of them as it was; names holding quotes
+# stay text; the database leaves
 # map.json and the site as they are; and the failures (a folder that cannot
 # be written, SQLite failing mid-way, a stop signal) leave no file and the
 # previous database. Skipped (77) without the sqlite3 command.
@@ -165,6 +166,22 @@ OUT
 answer "a system member" "$work/b.db" "SELECT member, ifnull(member_id, '-'), outcome FROM copies" <<'OUT'
 SQLCA|-|system
 OUT
+
+# Every row of the three code bases, exactly (map/tests/database/rows.txt;
+# values as SQL literals, ids and order included).
+all_rows() {  # DB
+    local table
+    for table in sources programs sections paragraphs performs calls members copies files file_uses sql_tables table_uses; do
+        echo "-- $table"
+        sqlite3 -batch -cmd '.mode quote' "$1" "SELECT * FROM $table ORDER BY id"
+    done
+}
+{
+    echo "== database"; all_rows "$db"
+    echo "== codebase"; all_rows "$work/cb.db"
+    echo "== beyond"; all_rows "$work/b.db"
+} >"$work/rows" 2>&1
+cmp -s "$here/database/rows.txt" "$work/rows" || fail "the rows of the test code bases: $(diff "$here/database/rows.txt" "$work/rows" | head -20)"
 
 # The refusals: inside the site, map.json's file, a folder, a source.
 refused() {  # NAME STATUS MESSAGE -- command...

@@ -1,19 +1,32 @@
 // The database written from records made by hand, read back through
 // SQLite: names of quotes, SQL and bytes beyond CP932 come back as the
 // text they are; a stop and a file that cannot be opened end the writing
-// with the reason.
+// with the reason. The two writers give the rows of the one, over the
+// test code bases and the shared corpus, and a stop of the second one, or
+// its file taken, ends the writing and leaves its file behind nowhere.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "map/code_base.h"
 #include "map/cp932.h"
 #include "map/map_db.h"
+#include "map/reading.h"
+#include "map/stop_signals.h"
+#include "map/task_pool.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -136,6 +149,170 @@ TEST(map_db, a_stop_or_a_file_that_cannot_be_opened_ends_the_writing) {
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "cannot write the database X: cannot open it: unable to open database file");
     }
+}
+
+// Every row of every table, and the schema, as text: a table's name, then
+// each value with its type (i: integer, t: text, n: NULL).
+std::vector<std::string> all_rows(const std::string& path) {
+    std::vector<std::string> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {"cannot open " + path};
+    }
+    auto each_row = [&](const std::string& sql, const std::string& prefix) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+            out.push_back("error: " + sql + ": " + sqlite3_errmsg(db));
+            return;
+        }
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            std::string row = prefix;
+            for (int k = 0; k < sqlite3_column_count(s); ++k) {
+                const int type = sqlite3_column_type(s, k);
+                const unsigned char* t = sqlite3_column_text(s, k);
+                row += type == SQLITE_NULL ? "|n" : type == SQLITE_INTEGER ? "|i" : "|t";
+                if (t != nullptr) row.append(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s, k)));
+            }
+            out.push_back(row);
+        }
+        sqlite3_finalize(s);
+    };
+    each_row("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name", "schema");
+    std::vector<std::string> tables;
+    for (const std::string& row : out)
+        if (row.rfind("schema|ttable|t", 0) == 0) tables.push_back(row.substr(15, row.find('|', 15) - 15));
+    for (const std::string& table : tables) each_row("SELECT * FROM " + table + " ORDER BY id", table);
+    sqlite3_close(db);
+    return out;
+}
+
+// The code base of the sources under folder (*.CBL, *.cbl), read as the
+// map reads them.
+vmap::code_base read_code_base(const fs::path& folder, const std::vector<std::string>& copy_dirs) {
+    std::vector<std::string> sources;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".CBL" || ext == ".cbl")) sources.push_back(entry.path().string());
+    }
+    std::sort(sources.begin(), sources.end());
+    const vmap::cp932_converter c;
+    vmap::task_pool pool(2);
+    vmap::read_sources_result read = vmap::read_sources(sources, {copy_dirs, "default"}, {}, c, pool,
+                                                        vmap::stop_signals{}, {}, {});
+    return vmap::build_code_base(std::move(read.records), std::move(read.counts));
+}
+
+// Both ways of writing cb; every row the same.
+void expect_same_rows(const vmap::code_base& cb, const std::string& what) {
+    const vmap::cp932_converter c;
+    temp_db one, two;
+    vmap::write_map_db(cb, c, one.path(), {}, vmap::db_writers::one);
+    vmap::write_map_db(cb, c, two.path(), {}, vmap::db_writers::two);
+    const std::vector<std::string> rows = all_rows(one.path());
+    EXPECT_GT(rows.size(), 21u) << what;  // the schema's 21 entries and rows
+    EXPECT_EQ(rows, all_rows(two.path())) << what;
+    EXPECT_FALSE(fs::exists(two.path() + "-part")) << what;
+}
+
+TEST(map_db, two_writers_give_the_rows_of_one) {
+    const fs::path tests = VANTREL_MAP_TESTS_DIR;
+    expect_same_rows(read_code_base(tests / "codebase/SRC", {(tests / "codebase/COPYLIB1").string(),
+                                                              (tests / "codebase/COPYLIB2").string()}),
+                     "codebase");
+    expect_same_rows(read_code_base(tests / "beyond/SRC", {}), "beyond");
+    expect_same_rows(read_code_base(tests / "database/SRC", {(tests / "database/COPYLIB").string()}), "database");
+    // Programs without facts, and no program at all.
+    std::vector<vmap::program_data> unreadable(2);
+    unreadable[0].source = "SRC/A.CBL";
+    unreadable[0].status = vmap::read_status::unreadable;
+    unreadable[0].error = "cannot read it";
+    unreadable[1] = program("SRC/B.CBL", "B", "MAIN", "M");
+    unreadable[1].faithful.present = false;
+    expect_same_rows(vmap::build_code_base(unreadable), "no facts");
+}
+
+TEST(map_db, two_writers_give_the_rows_of_one_over_the_corpus) {
+    const fs::path corpus = VANTREL_CORPUS_DIR;
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    for (const auto& folder : fs::directory_iterator(corpus))
+        if (folder.is_directory()) expect_same_rows(read_code_base(folder.path(), {folder.path().string()}),
+                                                    folder.path().filename().string());
+}
+
+TEST(map_db, the_second_writer_stopped_or_its_file_taken_ends_the_writing) {
+    std::vector<vmap::program_data> ps;
+    for (int i = 0; i < 50; ++i) ps.push_back(program("SRC/P" + std::to_string(i) + ".CBL", "P", "MAIN", "M"));
+    const vmap::code_base cb = vmap::build_code_base(ps);
+    const vmap::cp932_converter c;
+    {
+        // A stop seen by the second writer's thread only, after ten programs.
+        temp_db db;
+        const std::thread::id first = std::this_thread::get_id();
+        std::atomic<int> asked{0};
+        try {
+            vmap::write_map_db(cb, c, db.path(), [&] { return std::this_thread::get_id() != first && ++asked > 10; });
+            ADD_FAILURE() << "the second writer's stop was not told";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "stopped");
+        }
+        EXPECT_EQ(asked.load(), 11);
+        EXPECT_FALSE(fs::exists(db.path() + "-part"));
+    }
+    {
+        // Something at the second file's place is no file of this run: told, and left.
+        temp_db db;
+        const std::string part = db.path() + "-part";
+        ASSERT_TRUE(fs::create_directory(part));
+        try {
+            vmap::write_map_db(cb, c, db.path());
+            ADD_FAILURE() << "a taken place of the second file was written";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot make " + part + ": File exists");
+        }
+        EXPECT_TRUE(fs::is_directory(part));
+        fs::remove(part);
+    }
+}
+
+TEST(map_db, sqlite_failing_in_the_second_writer_ends_the_writing) {
+    // One program of 3,000 paragraphs: past a limit of 64 KB in the second
+    // writer's file while the first one's stays under it.
+    vmap::program_data p = program("SRC/A.CBL", "A", "MAIN", "M");
+    for (int i = 0; i < 3000; ++i) {
+        vmap::procedure_fact h;
+        h.name = "PARAGRAPH-" + std::to_string(i);
+        h.section = "MAIN";
+        h.at = {0, 5 + i};
+        h.last = {0, 5 + i};
+        p.faithful.procedures.push_back(h);
+    }
+    const vmap::code_base cb = vmap::build_code_base({p});
+    const vmap::cp932_converter c;
+    temp_db db;
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit limit = was;
+    limit.rlim_cur = 64 * 1024;
+    void (*xfsz)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::string failure;
+    try {
+        vmap::write_map_db(cb, c, db.path());
+    } catch (const std::runtime_error& e) {
+        failure = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &was);
+    signal(SIGXFSZ, xfsz);
+    // The second writer's reason (its pages are written when it commits),
+    // not the first writer's stop.
+    EXPECT_EQ(failure, "COMMIT: disk I/O error");
+    EXPECT_FALSE(fs::exists(db.path() + "-part"));
+    EXPECT_LT(fs::file_size(db.path()), 64u * 1024);
+    // Without the limit the same code base is written whole.
+    temp_db whole;
+    vmap::write_map_db(cb, c, whole.path());
+    EXPECT_EQ(whole.rows("SELECT count(*) FROM paragraphs"), std::vector<std::string>{"3000"});
 }
 
 }  // namespace
