@@ -99,14 +99,21 @@ TEST_F(procedure_tree_test, draws_as_the_core_draws_small_sources) {
     }
 }
 
-// Every source of the shared corpus, in the three dialects.
-TEST(procedure_tree_corpus, draws_as_the_core_draws_the_corpus) {
+// The files of the shared corpus in name order; none when it is not there.
+std::vector<std::string> corpus_sources() {
     const fs::path corpus = VANTREL_CORPUS_DIR;
-    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
     std::vector<std::string> sources;
+    if (!fs::is_directory(corpus)) return sources;
     for (const auto& entry : fs::recursive_directory_iterator(corpus))
         if (entry.is_regular_file()) sources.push_back(entry.path().string());
     std::sort(sources.begin(), sources.end());
+    return sources;
+}
+
+// Every source of the shared corpus, in the three dialects.
+TEST(procedure_tree_corpus, draws_as_the_core_draws_the_corpus) {
+    const std::vector<std::string> sources = corpus_sources();
+    if (sources.empty()) GTEST_SKIP() << "no corpus at " << VANTREL_CORPUS_DIR;
     size_t compared = 0;
     for (const char* dialect : {"default", "ibm", "hit"}) {
         vmap::core_reader reader({{}, dialect});
@@ -131,12 +138,8 @@ bool same_trees(const vmap::procedure_tree& a, const vmap::procedure_tree& b) {
 // programs one after another, large and small, forwards and backwards,
 // with a refused table in between.
 TEST(procedure_tree_corpus, one_drawer_draws_each_tree_as_a_fresh_one) {
-    const fs::path corpus = VANTREL_CORPUS_DIR;
-    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-    std::vector<std::string> sources;
-    for (const auto& entry : fs::recursive_directory_iterator(corpus))
-        if (entry.is_regular_file()) sources.push_back(entry.path().string());
-    std::sort(sources.begin(), sources.end());
+    const std::vector<std::string> sources = corpus_sources();
+    if (sources.empty()) GTEST_SKIP() << "no corpus at " << VANTREL_CORPUS_DIR;
     vmap::core_reader reader({{}, "default"});
     std::vector<vmap::procedure_tree_input> inputs;
     for (const std::string& source : sources) {
