@@ -53,11 +53,6 @@ size_t member_files::lookups() const {
     return lookups_;
 }
 
-size_t member_files::reads() const {
-    std::lock_guard<std::mutex> hold(lock_);
-    return reads_;
-}
-
 cobol::member_text member_files::look_up(const cobol::member_request& request) {
     std::vector<const std::string*> dirs;
     if (!request.library.empty())
@@ -73,7 +68,6 @@ cobol::member_text member_files::look_up(const cobol::member_request& request) {
             const int fd = open_member_name(listings_.get(), prefix->c_str(), request.name.c_str(), extension, &error,
                                             opened);
             if (fd < 0) continue;
-            ++reads_;
             out.path = opened;
             out.found = read_file_bytes(fd, out.bytes);
             if (!out.found) out.bytes.clear();

@@ -42,9 +42,8 @@ public:
     // The title of a member read from path, "" when it has none.
     std::string title(const std::string& path) const;
 
-    // Requests looked up and files read so far.
+    // Requests looked up so far.
     size_t lookups() const;
-    size_t reads() const;
 
 private:
     cobol::member_text look_up(const cobol::member_request& request);
@@ -57,7 +56,6 @@ private:
     std::unique_ptr<listing_cache> listings_;
     std::unique_ptr<copy_lookup> copies_;  // the core's member input, for titles
     size_t lookups_ = 0;
-    size_t reads_ = 0;
 };
 
 // The run's members as the faithful reading's lookup.
