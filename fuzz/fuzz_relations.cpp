@@ -452,8 +452,12 @@ chapter_line read_chapter_line(byte_view line) {
     size_t start = leading_blanks(line), at;
     c.name = {line.data + start, line.size - start};
     if (line.size == 0 || line.data[line.size - 1] != ')') return c;
-    const bool unperformed = find_bytes(line, start, TEXT_UNUSED_ENTRY_OPEN, &at);
-    if (!unperformed && !find_bytes(line, start, TEXT_TREE_DESC_OPEN, &at)) return c;
+    // The opener is the first one after the name: a description may hold
+    // either text again. The unused entry's opener ends in the tree's.
+    if (!find_bytes(line, start, TEXT_TREE_DESC_OPEN, &at)) return c;
+    size_t unused_at = 0;
+    const bool unperformed = find_bytes(line, start, TEXT_UNUSED_ENTRY_OPEN, &unused_at) && unused_at + 1 == at;
+    if (unperformed) at = unused_at;
     const size_t open = at + std::strlen(unperformed ? TEXT_UNUSED_ENTRY_OPEN : TEXT_TREE_DESC_OPEN);
     c.name = {line.data + start, at - start};
     c.desc = {line.data + open, line.size - 1 - open};

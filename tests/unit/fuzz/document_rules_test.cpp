@@ -37,6 +37,12 @@ TEST(document_rules, cases) {
          document(perform + "?==(  0)=='A-PROC','desc a'\n?==(  1)=='S**'UM-PROC','desc s'\n",
                   "MAIN\n A-PROC     (desc a)\n", "S**'UM-PROC      (desc s)\n"),
          nullptr},
+        // A description that holds the unused entry's opener "      (" and
+        // the tree's "     (": the first after the name is the line's own.
+        {"descriptions holding the openers",
+         document(perform + "?==(  0)=='A-PROC','x      (y'\n?==(  1)=='B-PROC','u     (v'\n",
+                  "MAIN\n A-PROC     (x      (y)\n", "B-PROC      (u     (v)\n"),
+         nullptr},
         {"a description for a name the SECTION table lacks",
          document(perform, "MAIN\n A-PROC     (desc a)\n", ""),
          "document: a description shown not exactly for the SECTION table's names"},
