@@ -47,6 +47,9 @@ bool is_text(byte_view line, const char* text) {
 // The tree heading's own line, without the empty lines before it.
 constexpr const char tree_heading[] = TEXT_TREE_HEADING;
 const byte_view tree_heading_line = {tree_heading + 2, sizeof tree_heading - 4};
+// The same for the parts list's heading.
+constexpr const char parts_heading[] = TEXT_PARTS_HEADING;
+const byte_view parts_heading_line = {parts_heading + 2, sizeof parts_heading - 4};
 
 // Where the chapters begin: just past the last tree heading line (no tree
 // or unused-section line can look like it), or the size when there is none.
@@ -487,7 +490,10 @@ const char* check_document_rules(byte_view document, const int* counts) {
     if (counts != nullptr) {
         size_t parts_blanks = 0;
         for (size_t i = 0; i < tree; ++i)
-            if (begins_with(d.line[i], "--<< ")) parts_blanks += 2;
+            // The heading with its two empty lines; a comment line that
+            // begins as a heading does (shown by -M) is no heading.
+            if (i >= 2 && same(d.line[i], parts_heading_line) && d.line[i - 1].size == 0 && d.line[i - 2].size == 0)
+                parts_blanks += 2;
         const size_t tree_end = unused != d.count ? unused - 3 : d.count;
         const int parts = static_cast<int>(tree - 2 - parts_blanks);
         const int in_tree = static_cast<int>(tree_end - tree);

@@ -7,6 +7,7 @@
 
 #include "fuzz/fuzz_relations.h"
 #include "report/texts.h"
+#include "scan/texts.h"
 
 namespace {
 
@@ -60,6 +61,20 @@ TEST(document_rules, cases) {
         const char* got = rules(r.doc);
         EXPECT_STREQ(got, r.want) << r.what;
     }
+}
+
+// The counts: a comment line shown by -M that begins as the parts list's
+// heading does ("--<< ") is a text of its own, not a heading.
+TEST(document_rules, counts_with_a_comment_like_a_heading) {
+    const std::string perform = "?***(  0)**'','MAIN',0\n?***(  1)**'MAIN','A-PROC',0\n";
+    const std::string parts = std::string(TEXT_PARTS_HEADING) + "[M       ]\n--<< NOTE\n";
+    const std::string doc = document(parts + perform, "MAIN\n A-PROC\n", "");
+    // The title, the heading, the part, the comment, the two dump lines.
+    const int counts[] = {6, 3, 0};
+    EXPECT_STREQ(check_document_rules({doc.data(), doc.size()}, counts), nullptr);
+    const int two_headings[] = {4, 3, 0};
+    EXPECT_STREQ(check_document_rules({doc.data(), doc.size()}, two_headings),
+                 "document: the parts-list count is not its lines");
 }
 
 }  // namespace
