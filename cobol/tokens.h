@@ -26,6 +26,12 @@ enum class token_kind : unsigned char {
 // bytes a token, so that more of a source's tokens stay in the cache.
 struct token {
     token() : glued(false), comma_before(false), free_form(false) {}
+    // A token with every field given: made whole where it is stored, its
+    // byte-sized fields are written once.
+    token(token_kind kind, std::string_view text, location where, unsigned char column, bool glued,
+          bool comma_before, bool free_form)
+        : text(text), where(where), column(column), kind(kind), glued(glued), comma_before(comma_before),
+          free_form(free_form) {}
 
     // As written: a word's spelling, a literal with its prefix and quotes
     // (a continued literal as one). Views the file's line texts, or the
