@@ -52,10 +52,11 @@ struct token {
 
 static_assert(free_right_margin <= 255, "a token's column is kept in one byte");
 
-// A word of that spelling, case-blind. Inline, with the length compared
-// first: most tokens are asked for several words and are none of them.
+// A word of that spelling, case-blind; upper is in upper-case ASCII.
+// Inline, with the length compared first: most tokens are asked for
+// several words and are none of them.
 inline bool is_word(const token& t, std::string_view upper) {
-    return t.kind == token_kind::word && t.text.size() == upper.size() && same_word(t.text, upper);
+    return t.kind == token_kind::word && same_as_upper(t.text, upper);
 }
 
 // The tokens of the file's code lines, in order. Their texts view the
