@@ -1,6 +1,7 @@
 #include "map/source_page.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -82,6 +83,12 @@ std::string_view readable_or_same(std::string_view bytes, const cp932_converter&
     return held;
 }
 
+void append_number(std::string& out, size_t n) {
+    char digits[20];  // the most a 64-bit number takes
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, r.ptr);
+}
+
 // Code units of UTF-16 in UTF-8 text: what the page's script counts in.
 size_t utf16_length(std::string_view utf8) {
     size_t n = 0;
@@ -109,9 +116,9 @@ struct row_text {
         const size_t length = utf16_length(utf8);
         if (length > 0) {
             marks += kind;
-            marks += std::to_string(at);
+            append_number(marks, at);
             marks += '.';
-            marks += std::to_string(length);
+            append_number(marks, length);
         }
         text(utf8);
     }
@@ -234,7 +241,7 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
     const source_link* link = in.links.data();
     const source_link* const links_end = link + in.links.size();
     out += "<pre class=\"src\" style=\"--w:";
-    out += std::to_string(digits(raw_lines.size()));
+    append_number(out, digits(raw_lines.size()));
     out += "ch\">";
     std::string expanded, utf8;
     row_text row;
@@ -286,13 +293,13 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
         const bool first_of_block = k % block_rows == 0;
         if (first_of_block) out += k == 0 ? "<span class=b>" : "</span><span class=b>";
         out += "<span id=L";
-        out += std::to_string(number);
+        append_number(out, k + 1);
         if (first_of_block && k > 0) {
             // A block is a scope of its own for counters (by its
             // containment): the first row of each after the first sets the
             // count it goes on from.
             out += " style=\"counter-reset:n ";
-            out += std::to_string(k);
+            append_number(out, k);
             out += '"';
         }
         const char* cls = line_free_form ? "f" : comment && own_areas ? "c x" : comment ? "c" : own_areas ? "x" : nullptr;
@@ -321,7 +328,8 @@ std::string source_page(std::string_view bytes, const source_page_input& in, con
     if (!in.unread.empty()) out += "<p class=\"error\">Not read again for this page: " + escape_html(in.unread) + "</p>\n";
     append_source_rows(out, bytes, in, c);
     out += '\n';
-    return out + site_page_tail();
+    out += site_page_tail();
+    return out;
 }
 
 }  // namespace vmap
