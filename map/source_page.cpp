@@ -14,7 +14,7 @@ namespace vmap {
 namespace {
 
 // The words marked as keywords: the divisions' and sections' words and the
-// verbs, in byte order (a binary search finds them).
+// verbs, in byte order: those of a first letter stand together.
 constexpr std::string_view keywords[] = {
     "ACCEPT", "ADD", "ALTER", "CALL", "CANCEL", "CLOSE", "COMPUTE", "CONTINUE", "COPY", "DATA",
     "DECLARATIVES", "DELETE", "DEPENDING", "DISPLAY", "DIVIDE", "DIVISION", "ELSE", "END", "END-CALL",
@@ -24,27 +24,34 @@ constexpr std::string_view keywords[] = {
     "RETURN", "REWRITE", "SD", "SEARCH", "SECTION", "SELECT", "SET", "SORT", "START", "STOP", "STRING",
     "SUBTRACT", "THROUGH", "THRU", "UNSTRING", "UNTIL", "USING", "VARYING", "WHEN", "WRITE",
 };
+constexpr size_t longest_keyword = 16;  // no keyword is longer
+
+// Where the keywords of each first letter begin in the list: those of
+// letter L are from at[L - 'A'] up to at[L - 'A' + 1], so that a word is
+// compared with a few of them only.
+struct keyword_starts {
+    unsigned char at[27];
+};
+
+constexpr keyword_starts make_keyword_starts() {
+    keyword_starts s{};
+    size_t k = 0;
+    for (size_t letter = 0; letter <= 26; ++letter) {
+        while (k < std::size(keywords) && static_cast<size_t>(keywords[k][0] - 'A') < letter) ++k;
+        s.at[letter] = static_cast<unsigned char>(k);
+    }
+    return s;
+}
+
+constexpr keyword_starts starts_by_letter = make_keyword_starts();
+
+char upper_ascii_char(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 bool same_ascii_folded(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper_ascii_char(a[i]) != upper_ascii_char(b[i])) return false;
     return true;
-}
-
-bool is_keyword(std::string_view word) {
-    constexpr size_t longest = 16;
-    if (word.size() < 2 || word.size() > longest) return false;
-    char upper[longest];
-    for (size_t i = 0; i < word.size(); ++i) {
-        const char ch = word[i];
-        upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-    }
-    return std::binary_search(std::begin(keywords), std::end(keywords), std::string_view(upper, word.size()));
 }
 
 bool is_word_byte(unsigned char b) {
@@ -159,7 +166,7 @@ public:
             } else if (is_word_byte(static_cast<unsigned char>(ch))) {
                 while (j < t.size() && is_word_byte(static_cast<unsigned char>(t[j]))) ++j;
                 const std::string_view word = t.substr(i, j - i);
-                put_token(word, word, is_keyword(word) ? 'k' : 0);
+                put_token(word, word, is_source_keyword(word) ? 'k' : 0);
             } else {
                 while (j < t.size() && !is_word_byte(static_cast<unsigned char>(t[j])) && t[j] != '\'' && t[j] != '"' &&
                        !(free_form && t[j] == '*'))
@@ -319,6 +326,24 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
     if (!raw_lines.empty()) out += "</span>";
     out += "</pre>";
 }
+
+bool is_source_keyword(std::string_view word) {
+    if (word.size() < 2 || word.size() > longest_keyword) return false;
+    const size_t letter = static_cast<unsigned char>(upper_ascii_char(word[0])) - size_t{'A'};
+    if (letter >= 26) return false;
+    for (size_t k = starts_by_letter.at[letter]; k < starts_by_letter.at[letter + 1]; ++k)
+        if (same_ascii_folded(keywords[k], word)) return true;
+    return false;
+}
+
+bool is_source_keyword_by_search(std::string_view word) {
+    if (word.size() < 2 || word.size() > longest_keyword) return false;
+    char upper[longest_keyword];
+    for (size_t i = 0; i < word.size(); ++i) upper[i] = upper_ascii_char(word[i]);
+    return std::binary_search(std::begin(keywords), std::end(keywords), std::string_view(upper, word.size()));
+}
+
+std::vector<std::string_view> source_keywords() { return {std::begin(keywords), std::end(keywords)}; }
 
 std::string source_page(std::string_view bytes, const source_page_input& in, const cp932_converter& c) {
     const std::string path = escape_html(in.path);

@@ -221,6 +221,41 @@ TEST(source_page, the_page_holds_its_rows_and_no_markup_of_the_source) {
     EXPECT_NE(page.find("</pre>\n"), std::string::npos);
 }
 
+// The lookup by first letter against the binary search of the whole list:
+// every keyword, in other cases, and near misses of each (a byte more, a
+// byte less, a byte changed); words at the edges of the lookup's ranges.
+TEST(source_page, keyword_lookup_is_the_search_of_the_list) {
+    std::vector<std::string> near_misses = {"", "A", "Z", "@ADD", "[ADD", "`ADD", "{ADD", "1ADD", "-END", "\xC1" "DD",
+                                            std::string(16, 'A'), std::string(17, 'E'), "IDENTIFICATIONX"};
+    const std::vector<std::string_view> keywords = vmap::source_keywords();
+    ASSERT_FALSE(keywords.empty());
+    for (std::string_view k : keywords) {
+        std::string word(k), lower(k), mixed(k);
+        for (size_t i = 0; i < lower.size(); ++i) {
+            if (lower[i] >= 'A' && lower[i] <= 'Z') lower[i] = static_cast<char>(lower[i] - 'A' + 'a');
+            if (i % 2 == 1) mixed[i] = lower[i];
+        }
+        for (const std::string& w : {word, lower, mixed}) {
+            EXPECT_TRUE(vmap::is_source_keyword(w)) << w;
+            EXPECT_TRUE(vmap::is_source_keyword_by_search(w)) << w;
+        }
+        near_misses.push_back(word + "X");
+        near_misses.push_back(word + "-");
+        near_misses.push_back(word.substr(0, word.size() - 1));
+        near_misses.push_back(word.substr(1));
+        for (size_t i = 0; i < word.size(); ++i)
+            for (int step : {-1, 1}) {
+                std::string changed = word;
+                changed[i] = static_cast<char>(changed[i] + step);
+                near_misses.push_back(changed);
+            }
+    }
+    for (const std::string& w : near_misses)
+        EXPECT_EQ(vmap::is_source_keyword(w), vmap::is_source_keyword_by_search(w)) << w;
+    EXPECT_FALSE(vmap::is_source_keyword("ADDX"));
+    EXPECT_FALSE(vmap::is_source_keyword("EN"));
+}
+
 }  // namespace
 
 namespace {
