@@ -113,21 +113,19 @@ size_t utf16_length(std::string_view utf8) {
 // load in 1.2-1.4 s against 0.55-0.6 s with none (headless Chromium).
 struct row_text {
     std::string body, marks;
-    size_t at = 0;  // UTF-16 code units of the row's text so far
+    size_t at = 0;       // UTF-16 code units of the row's text so far
+    bool ascii = false;  // the row's text is ASCII: a byte is a code unit
 
-    void text(std::string_view utf8) {
-        append_escaped_text(body, utf8);
-        at += utf16_length(utf8);
-    }
+    void text(std::string_view utf8) { put(utf8, units(utf8)); }
     void mark(char kind, std::string_view utf8) {
-        const size_t length = utf16_length(utf8);
+        const size_t length = units(utf8);
         if (length > 0) {
             marks += kind;
             append_number(marks, at);
             marks += '.';
             append_number(marks, length);
         }
-        text(utf8);
+        put(utf8, length);
     }
     // An area of the line in its own element, for the rows whose areas the
     // page's columns cannot shade.
@@ -137,6 +135,13 @@ struct row_text {
         body += '>';
         text(utf8);
         body += "</em>";
+    }
+
+private:
+    size_t units(std::string_view utf8) const { return ascii ? utf8.size() : utf16_length(utf8); }
+    void put(std::string_view utf8, size_t length) {
+        append_escaped_text(body, utf8);
+        at += length;
     }
 };
 
@@ -272,6 +277,10 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
         row.body.clear();
         row.marks.clear();
         row.at = 0;
+        // A line of plain ASCII is its own text; other lines are converted
+        // a part at a time.
+        row.ascii = plain_ascii(line);
+        auto readable_part = [&](std::string_view part) { return row.ascii ? part : readable_or_same(part, c, utf8); };
         line_marker marker(row, line_links, link);
         size_t code_begin = 0, code_end = line.size();
         bool own_areas = false;
@@ -281,10 +290,10 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
             code_begin = indicator;
             code_end = std::max(indicator, std::min(line.size(), cobol::margin_length(line, in.format.ibm_columns)));
             own_areas = !single_columns(line.substr(0, indicator));
-            const std::string_view sequence_text = readable_or_same(line.substr(0, sequence), c, utf8);
+            const std::string_view sequence_text = readable_part(line.substr(0, sequence));
             if (own_areas && sequence > 0) row.area("a", sequence_text);
             else row.text(sequence_text);
-            const std::string_view indicator_text = readable_or_same(line.substr(sequence, indicator - sequence), c, utf8);
+            const std::string_view indicator_text = readable_part(line.substr(sequence, indicator - sequence));
             if (own_areas && indicator > sequence) row.area("n", indicator_text);
             else row.text(indicator_text);
         }
@@ -292,10 +301,10 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
         // character's UTF-8 bytes are all above 0x7F, so no quote or letter
         // of the marking is found inside one.
         const std::string_view code = line.substr(code_begin, code_end - code_begin);
-        const std::string_view converted = readable_or_same(code, c, utf8);
+        const std::string_view converted = readable_part(code);
         if (comment) row.text(converted);
         else marker.mark(converted, line_free_form);
-        if (code_end < line.size()) row.area("r", readable_or_same(line.substr(code_end), c, utf8));
+        if (code_end < line.size()) row.area("r", readable_part(line.substr(code_end)));
 
         const bool first_of_block = k % block_rows == 0;
         if (first_of_block) out += k == 0 ? "<span class=b>" : "</span><span class=b>";
