@@ -116,16 +116,16 @@ struct row_text {
     size_t at = 0;       // UTF-16 code units of the row's text so far
     bool ascii = false;  // the row's text is ASCII: a byte is a code unit
 
-    void text(std::string_view utf8) { put(utf8, units(utf8)); }
-    void mark(char kind, std::string_view utf8) {
-        const size_t length = units(utf8);
-        if (length > 0) {
-            marks += kind;
-            append_number(marks, at);
-            marks += '.';
-            append_number(marks, length);
-        }
-        put(utf8, length);
+    size_t units(std::string_view utf8) const { return ascii ? utf8.size() : utf16_length(utf8); }
+    void text(std::string_view utf8) {
+        append_escaped_text(body, utf8);
+        at += units(utf8);
+    }
+    void mark(char kind, size_t start, size_t length) {
+        marks += kind;
+        append_number(marks, start);
+        marks += '.';
+        append_number(marks, length);
     }
     // An area of the line in its own element, for the rows whose areas the
     // page's columns cannot shade.
@@ -136,17 +136,12 @@ struct row_text {
         text(utf8);
         body += "</em>";
     }
-
-private:
-    size_t units(std::string_view utf8) const { return ascii ? utf8.size() : utf16_length(utf8); }
-    void put(std::string_view utf8, size_t length) {
-        append_escaped_text(body, utf8);
-        at += length;
-    }
 };
 
 // The marking of one line's text (UTF-8): literals, keywords, a free-format
-// comment, and the words the links name (each link once).
+// comment, and the words the links name (each link once). The text goes
+// into the row in runs that end only where a link begins or ends; a mark
+// needs only its place.
 class line_marker {
 public:
     static constexpr ptrdiff_t max_links = 64;  // of one line; more are not made
@@ -154,12 +149,15 @@ public:
         : row_(row), begin_(begin), end_(begin + std::min(end - begin, max_links)) {}
 
     void mark(std::string_view t, bool free_form) {
+        t_ = t;
+        put_to_ = counted_to_ = 0;
+        at_ = row_.at;
         size_t i = 0;
         while (i < t.size()) {
             const char ch = t[i];
             if (free_form && ch == '*' && i + 1 < t.size() && t[i + 1] == '>') {
-                row_.mark('c', t.substr(i));
-                return;
+                add_mark('c', i, t.size());
+                break;
             }
             size_t j = i + 1;
             if (ch == '\'' || ch == '"') {
@@ -167,25 +165,27 @@ public:
                 while (j < t.size() && !(t[j] == ch && (j + 1 >= t.size() || t[j + 1] != ch))) j += t[j] == ch ? 2 : 1;
                 const size_t close = std::min(j, t.size());
                 j = std::min(j + 1, t.size());
-                put_token(t.substr(i, j - i), t.substr(i + 1, close - i - 1), 'l');
+                put_token(i, j, t.substr(i + 1, close - i - 1), 'l');
             } else if (is_word_byte(static_cast<unsigned char>(ch))) {
                 while (j < t.size() && is_word_byte(static_cast<unsigned char>(t[j]))) ++j;
                 const std::string_view word = t.substr(i, j - i);
-                put_token(word, word, is_source_keyword(word) ? 'k' : 0);
+                put_token(i, j, word, is_source_keyword(word) ? 'k' : 0);
             } else {
                 while (j < t.size() && !is_word_byte(static_cast<unsigned char>(t[j])) && t[j] != '\'' && t[j] != '"' &&
                        !(free_form && t[j] == '*'))
                     ++j;
-                row_.text(t.substr(i, j - i));
             }
             i = j;
         }
+        put_to(t.size());
+        row_.at = units_to(t.size());
     }
 
 private:
-    // token as written; name: what a link's word is compared with; kind:
-    // its mark, 0 for none.
-    void put_token(std::string_view token, std::string_view name, char kind) {
+    // The token is the text's bytes from..to; name: what a link's word is
+    // compared with; kind: its mark, 0 for none.
+    void put_token(size_t from, size_t to, std::string_view name, char kind) {
+        if (kind) add_mark(kind, from, to);
         const source_link* link = nullptr;
         for (const source_link* l = begin_; l != end_ && link == nullptr; ++l) {
             const size_t k = static_cast<size_t>(l - begin_);
@@ -193,20 +193,42 @@ private:
             used_ |= std::uint64_t{1} << k;
             link = l;
         }
-        if (link) {
-            row_.body += "<a href=\"";
-            row_.body += safe_href(link->href);
-            row_.body += "\">";
-        }
-        if (kind) row_.mark(kind, token);
-        else row_.text(token);
-        if (link) row_.body += "</a>";
+        if (!link) return;
+        put_to(from);
+        row_.body += "<a href=\"";
+        row_.body += safe_href(link->href);
+        row_.body += "\">";
+        put_to(to);
+        row_.body += "</a>";
+    }
+
+    void add_mark(char kind, size_t from, size_t to) {
+        const size_t start = units_to(from);
+        const size_t length = units_to(to) - start;
+        if (length > 0) row_.mark(kind, start, length);
+    }
+
+    // The row's code units at byte to of the text, counted on from the
+    // last place asked for (the places only grow).
+    size_t units_to(size_t to) {
+        at_ += row_.units(t_.substr(counted_to_, to - counted_to_));
+        counted_to_ = to;
+        return at_;
+    }
+
+    // The text up to byte to into the row's body.
+    void put_to(size_t to) {
+        append_escaped_text(row_.body, t_.substr(put_to_, to - put_to_));
+        put_to_ = to;
     }
 
     row_text& row_;
     const source_link* begin_;
     const source_link* end_;
     std::uint64_t used_ = 0;  // the links given so far, a bit each
+    std::string_view t_;      // the text being marked
+    size_t put_to_ = 0, counted_to_ = 0;  // bytes of it in the body, counted in at_
+    size_t at_ = 0;
 };
 
 // Rows come in blocks that the browser lays out only when they come into
