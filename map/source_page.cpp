@@ -307,8 +307,10 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
         size_t code_begin = 0, code_end = line.size();
         bool own_areas = false;
         if (!line_free_form) {
-            const size_t sequence = whole_pairs(line, cobol::area_index - 1);
-            const size_t indicator = whole_pairs(line, cobol::area_index);
+            // A line of plain ASCII has no pair to split.
+            auto area_end = [&](size_t at) { return row.ascii ? std::min(at, line.size()) : whole_pairs(line, at); };
+            const size_t sequence = area_end(cobol::area_index - 1);
+            const size_t indicator = area_end(cobol::area_index);
             code_begin = indicator;
             code_end = std::max(indicator, std::min(line.size(), cobol::margin_length(line, in.format.ibm_columns)));
             own_areas = !single_columns(line.substr(0, indicator));
