@@ -54,9 +54,22 @@ bool same_ascii_folded(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool is_word_byte(unsigned char b) {
+constexpr bool is_word_byte_by_ranges(unsigned char b) {
     return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '_' || b >= 0x80;
 }
+
+// The word bytes, made from the ranges above when the program is built: one
+// look-up a byte in the marking's loops.
+struct word_byte_table {
+    bool has[256] = {};
+    constexpr word_byte_table() {
+        for (int b = 0; b < 256; ++b) has[b] = is_word_byte_by_ranges(static_cast<unsigned char>(b));
+    }
+};
+
+constexpr word_byte_table word_bytes;
+
+bool is_word_byte(unsigned char b) { return word_bytes.has[b]; }
 
 // The first place at or after at that splits no CP932 pair of line.
 size_t whole_pairs(std::string_view line, size_t at) {

@@ -2,6 +2,7 @@
 // marking, CP932 at the margin, free format and the links of words.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,17 @@ TEST(source_page, rows_of_fixed_format) {
         const std::string out = rows(c.bytes);
         EXPECT_EQ(out, c.want) << c.what;
         EXPECT_EQ(marked(out), c.marks) << c.what;
+    }
+}
+
+// Letters, digits, "-" and "_" go on a word (as every byte of a double-byte
+// character, above); any other printable byte ends it.
+TEST(source_page, words_end_at_every_other_byte) {
+    for (int b = 0x20; b < 0x7F; ++b) {
+        const char ch = static_cast<char>(b);
+        const bool joins = std::isalnum(b) || ch == '-' || ch == '_';
+        const std::string out = rows(std::string("       MOVE") + ch + "A.\n");
+        EXPECT_EQ(out.find(" data-m=k7.4") != std::string::npos, !joins) << ch << ": " << out;
     }
 }
 
