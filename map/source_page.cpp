@@ -161,11 +161,13 @@ public:
     line_marker(row_text& row, const source_link* begin, const source_link* end)
         : row_(row), begin_(begin), end_(begin + std::min(end - begin, max_links)) {}
 
-    void mark(std::string_view t, bool free_form) {
+    // The text t marked from its byte from on (what stands before is text
+    // alone).
+    void mark(std::string_view t, size_t from, bool free_form) {
         t_ = t;
         put_to_ = counted_to_ = 0;
         at_ = row_.at;
-        size_t i = 0;
+        size_t i = from;
         while (i < t.size()) {
             const char ch = t[i];
             if (free_form && ch == '*' && i + 1 < t.size() && t[i + 1] == '>') {
@@ -318,6 +320,7 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
         auto readable_part = [&](std::string_view part) { return row.ascii ? part : readable_or_same(part, c, utf8); };
         line_marker marker(row, line_links, link);
         size_t code_begin = 0, code_end = line.size();
+        size_t text_begin = 0;  // of the text put with the code: the code's, or the line's
         bool own_areas = false;
         if (!line_free_form) {
             // A line of plain ASCII has no pair to split.
@@ -327,20 +330,26 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
             code_begin = indicator;
             code_end = std::max(indicator, std::min(line.size(), cobol::margin_length(line, in.format.ibm_columns)));
             own_areas = !single_columns(line.substr(0, indicator));
-            const std::string_view sequence_text = readable_part(line.substr(0, sequence));
-            if (own_areas && sequence > 0) row.area("a", sequence_text);
-            else row.text(sequence_text);
-            const std::string_view indicator_text = readable_part(line.substr(sequence, indicator - sequence));
-            if (own_areas && indicator > sequence) row.area("n", indicator_text);
-            else row.text(indicator_text);
+            // The areas of a plain ASCII line that map.css shades are put
+            // with the code, as the text before its marking begins.
+            const bool areas_with_code = row.ascii && !own_areas;
+            text_begin = areas_with_code ? 0 : code_begin;
+            if (!areas_with_code) {
+                const std::string_view sequence_text = readable_part(line.substr(0, sequence));
+                if (own_areas && sequence > 0) row.area("a", sequence_text);
+                else row.text(sequence_text);
+                const std::string_view indicator_text = readable_part(line.substr(sequence, indicator - sequence));
+                if (own_areas && indicator > sequence) row.area("n", indicator_text);
+                else row.text(indicator_text);
+            }
         }
         // The code's text converted first, then marked: a double-byte
         // character's UTF-8 bytes are all above 0x7F, so no quote or letter
         // of the marking is found inside one.
-        const std::string_view code = line.substr(code_begin, code_end - code_begin);
+        const std::string_view code = line.substr(text_begin, code_end - text_begin);
         const std::string_view converted = readable_part(code);
         if (comment) row.text(converted);
-        else marker.mark(converted, line_free_form);
+        else marker.mark(converted, code_begin - text_begin, line_free_form);
         if (code_end < line.size()) row.area("r", readable_part(line.substr(code_end)));
 
         const bool first_of_block = k % block_rows == 0;
