@@ -87,7 +87,6 @@ bool single_columns(std::string_view bytes) {
     return true;
 }
 
-
 // CP932 bytes as UTF-8, in the readable form (bytes that do not convert in
 // hex after the text): plain ASCII is its own text, kept where it is;
 // other text is made in held.
