@@ -4,7 +4,7 @@ namespace vmap {
 
 namespace {
 
-const char* text_entity(char ch) {
+constexpr const char* text_entity(char ch) {
     switch (ch) {
     case '&': return "&amp;";
     case '<': return "&lt;";
@@ -13,7 +13,7 @@ const char* text_entity(char ch) {
     }
 }
 
-const char* attribute_entity(char ch) {
+constexpr const char* attribute_entity(char ch) {
     switch (ch) {
     case '"': return "&quot;";
     case '\'': return "&#39;";
@@ -21,14 +21,27 @@ const char* attribute_entity(char ch) {
     }
 }
 
+// The bytes for which entity gives a reference, made from entity when the
+// program is built: one look-up a byte where the pages' text is escaped.
+template <const char* (*entity)(char)>
+struct referenced_bytes {
+    bool has[256] = {};
+    constexpr referenced_bytes() {
+        for (int b = 0; b < 256; ++b) has[b] = entity(static_cast<char>(b)) != nullptr;
+    }
+};
+
+template <const char* (*entity)(char)>
+constexpr referenced_bytes<entity> referenced;
+
 // text appended to out with the characters for which entity gives a
 // reference replaced by it; the runs between them are copied whole.
 template <const char* (*entity)(char)>
 void append_replaced(std::string& out, std::string_view text) {
     size_t from = 0;
     for (size_t at = 0; at < text.size(); ++at) {
+        if (!referenced<entity>.has[static_cast<unsigned char>(text[at])]) continue;
         const char* replacement = entity(text[at]);
-        if (!replacement) continue;
         out.append(text, from, at - from);
         out += replacement;
         from = at + 1;
