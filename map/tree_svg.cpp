@@ -123,8 +123,14 @@ int label_columns(const std::string& utf8) {
 }
 
 std::string tree_svg(const std::vector<picture_box>& boxes, const std::vector<int>& depths) {
+    std::string out;
+    put_tree_svg(out, boxes, depths);
+    return out;
+}
+
+void put_tree_svg(std::string& out, const std::vector<picture_box>& boxes, const std::vector<int>& depths) {
     const size_t n = std::min(boxes.size(), depths.size());
-    if (n == 0) return "";
+    if (n == 0) return;
     // The parent of each line, and each line's depth made to step by at most
     // one level below its parent.
     std::vector<int> parent(n, -1), depth(n, 0), first_child(n, -1), last_child(n, -1);
@@ -161,8 +167,7 @@ std::string tree_svg(const std::vector<picture_box>& boxes, const std::vector<in
 
     const int total_width = column_x.back() + column_width.back() + margin;
     const int total_height = 2 * margin + rows * row_pitch - (row_pitch - box_height);
-    std::string out;
-    out.reserve(n * 260 + 200);
+    out.reserve(out.size() + n * 260 + 200);
     open_svg(out, total_width, total_height);
     for (size_t i = 0; i < n; ++i)
         if (parent[i] >= 0) {
@@ -171,7 +176,6 @@ std::string tree_svg(const std::vector<picture_box>& boxes, const std::vector<in
         }
     for (size_t i = 0; i < n; ++i) draw_box(out, boxes[i], column_x[depth[i]], centre[i] - box_height / 2, width[i]);
     out += "</svg>";
-    return out;
 }
 
 std::string neighbourhood_svg(const std::vector<picture_box>& callers, const picture_box& self,
