@@ -298,6 +298,11 @@ TEST(tree_pictures, tidy_tree_rows_and_columns) {
     EXPECT_EQ(at[0].centre(), (at[1].centre() + at[4].centre()) / 2);
     EXPECT_EQ(count(svg, "<path "), 6u);  // one arrow a child
     EXPECT_EQ(vmap::tree_svg({}, {}), "");
+    // Appended to a page, the same picture after the page's text.
+    std::string page = "<p>";
+    vmap::put_tree_svg(page, {}, {});
+    vmap::put_tree_svg(page, b, {0, 1, 2, 1, 1, 2, 2});
+    EXPECT_EQ(page, "<p>" + svg);
     // A depth that jumps is drawn one column under its parent.
     const std::vector<box> jump = boxes_of(vmap::tree_svg({b[0], b[1]}, {0, 3}));
     ASSERT_EQ(jump.size(), 2u);
