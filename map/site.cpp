@@ -430,10 +430,12 @@ void put_line_text(std::string& out, const program_view& p, int file, int line) 
 // the words that follow; false, and nothing written, when the line names
 // no page. close_line_link ends it.
 bool open_line_link(std::string& out, const site_input& in, size_t program, const fact_line& at) {
-    const std::string href = line_href(in.cb, program, at);
-    if (href.empty()) return false;
+    const size_t start = out.size();
     out += "<a class=\"line\" href=\"";
-    append_safe_href(out, href);
+    if (!append_line_href(out, in.cb, program, at)) {
+        out.resize(start);
+        return false;
+    }
     out += "\">";
     return true;
 }
@@ -838,6 +840,21 @@ std::string search_data(const site_input& in, size_t begin, size_t end, bool wit
 
 std::string site_page_head(const std::string& title, const char* page_class) { return page_head(title, page_class); }
 std::string site_page_tail() { return page_tail(); }
+
+bool append_line_href(std::string& out, const code_base& cb, size_t program, const fact_line& at) {
+    // As line_href makes it: the page of the line's file, "#L" and the line.
+    const std::vector<int>& files = cb.facts[program].text_files;
+    if (at.file < 0 || static_cast<size_t>(at.file) >= files.size() || at.line <= 0) return false;
+    const size_t start = out.size();
+    out += cb.text_files[static_cast<size_t>(files[static_cast<size_t>(at.file)])].page;
+    out += "#L";
+    put_number(out, static_cast<size_t>(at.line));
+    if (!is_safe_href(std::string_view(out).substr(start))) {
+        out.resize(start);
+        out += '#';
+    }
+    return true;
+}
 
 std::string program_page(const site_input& in, size_t program) {
     const program_view& p = in.view.programs[program];
