@@ -70,7 +70,7 @@ void open_svg(std::string& out, int width, int height) {
 void draw_box(std::string& out, const picture_box& b, int x, int y, int width) {
     if (!b.url.empty()) {
         out += "<a xlink:href=\"";
-        append_escaped(out, safe_href(b.url));
+        append_safe_href(out, b.url);  // a safe target has nothing to escape
         out += "\">";
     }
     const box_look& look = look_of(b.style);
