@@ -893,7 +893,7 @@ std::string program_page(const site_input& in, size_t program) {
     put_beyond(out, in, program);
     put_call_statements(out, in, program);
     put_diagnostics(out, in, program);
-    if (in.impact) out += impact_html(in.cb, in.view, p.title, impact_start::program, in.impact->of_program(program));
+    if (in.impact) put_impact_html(out, in.cb, in.view, p.title, impact_start::program, in.impact->of_program(program));
     out += page_tail();
     return out;
 }
@@ -956,7 +956,7 @@ std::string member_page(const site_input& in, size_t member) {
         }
         out += "</ul>\n";
     }
-    if (in.impact) out += impact_html(in.cb, in.view, v.name, impact_start::other, in.impact->of_member(member, false));
+    if (in.impact) put_impact_html(out, in.cb, in.view, v.name, impact_start::other, in.impact->of_member(member, false));
     out += page_tail();
     return out;
 }
@@ -976,7 +976,7 @@ std::string sql_table_page(const site_input& in, size_t table) {
         out += "</td></tr>\n";
     }
     out += "</tbody></table>\n";
-    if (in.impact) out += impact_html(in.cb, in.view, in.view.sql_tables[table], impact_start::other, in.impact->of_table(table));
+    if (in.impact) put_impact_html(out, in.cb, in.view, in.view.sql_tables[table], impact_start::other, in.impact->of_table(table));
     out += page_tail();
     return out;
 }
@@ -1003,7 +1003,7 @@ std::string file_page(const site_input& in, size_t file) {
         out += "</tr>\n";
     }
     out += "</tbody></table>\n";
-    if (in.impact) out += impact_html(in.cb, in.view, in.view.files[file], impact_start::other, in.impact->of_file(file));
+    if (in.impact) put_impact_html(out, in.cb, in.view, in.view.files[file], impact_start::other, in.impact->of_file(file));
     out += page_tail();
     return out;
 }
