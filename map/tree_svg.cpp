@@ -29,16 +29,25 @@ void put(std::string& out, int n) {
     out.append(digits, r.ptr);
 }
 
-// Coordinates as SVG writes them: "x,y x,y ...".
+// Coordinates as SVG writes them: "x,y x,y ...", made in a buffer and
+// appended a run at a time rather than a number at a time.
 void put_points(std::string& out, std::initializer_list<int> xy) {
+    char text[96];
+    constexpr long room = 12;  // a separator and the longest int
+    char* to = text;
     bool x = true;
     bool first = true;
     for (int n : xy) {
-        if (!first) out += x ? ' ' : ',';
-        put(out, n);
+        if (text + sizeof text - to < room) {
+            out.append(text, to);
+            to = text;
+        }
+        if (!first) *to++ = x ? ' ' : ',';
+        to = std::to_chars(to, text + sizeof text, n).ptr;
         x = !x;
         first = false;
     }
+    out.append(text, to);
 }
 
 // A curve through the points "M x,y C x,y x,y x,y" and an arrow head, a
