@@ -31,6 +31,10 @@ const char* resolution_name(resolution r) {
 
 namespace {
 
+// A program's object is some tens of KB: its buffer starts that large
+// rather than growing to it.
+constexpr size_t program_object_capacity = 32 * 1024;
+
 // Every object below writes its members in the order of their names, as
 // map.json promises; the unit tests check each object of a map.json.
 
@@ -591,7 +595,7 @@ const char* call_kind_name(call_kind k) {
 
 void write_program_object(std::string& out, const program_data& p, const std::string& page,
                           const std::vector<int>& callers, const cp932_converter& c) {
-    json_text t(out);
+    json_text t(out, program_object_capacity);
     put_program(t, p, &callers, &page, nullptr, c);
 }
 
