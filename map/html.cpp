@@ -62,22 +62,28 @@ std::string escape_html(const std::string& text) {
     return out;
 }
 
-std::string safe_href(const std::string& page) {
-    if (page.empty() || page[0] == '.' || page == "#") return "#";
+bool is_safe_href(std::string_view page) {
+    if (page.empty() || page[0] == '.' || page == "#") return false;
     // The file's name in lower case, or none (a place on the page itself);
     // then an anchor after one "#" (a source line's is "L12") in either case.
     const size_t anchor = page.find('#');
-    if (anchor != std::string::npos && page.find('#', anchor + 1) != std::string::npos) return "#";
+    if (anchor != std::string_view::npos && page.find('#', anchor + 1) != std::string_view::npos) return false;
     for (size_t k = 0; k < page.size(); ++k) {
         const char c = page[k];
         bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (k < anchor) plain = plain || c == '.';
         else if (k > anchor) plain = plain || (c >= 'A' && c <= 'Z');
         else plain = true;
-        if (!plain) return "#";
+        if (!plain) return false;
     }
-    if (page.find("..") != std::string::npos) return "#";
-    return page;
+    return page.find("..") == std::string_view::npos;
+}
+
+std::string safe_href(const std::string& page) { return is_safe_href(page) ? page : "#"; }
+
+void append_safe_href(std::string& out, const std::string& page) {
+    if (is_safe_href(page)) out += page;
+    else out += '#';
 }
 
 }  // namespace vmap

@@ -163,14 +163,20 @@ TEST(html_escape, every_byte) {
 }
 
 TEST(html_links, only_pages_of_the_site) {
-    EXPECT_EQ(vmap::safe_href("prog-main-0123456789.html"), "prog-main-0123456789.html");
-    EXPECT_EQ(vmap::safe_href("prog-main-0123456789.html#tree"), "prog-main-0123456789.html#tree");
-    EXPECT_EQ(vmap::safe_href("#proc-12"), "#proc-12");
-    EXPECT_EQ(vmap::safe_href("src-main-0123456789.html#L12"), "src-main-0123456789.html#L12");
+    // The target a page gets, returned and appended after text already there.
+    auto check = [](const std::string& page, const std::string& expected) {
+        EXPECT_EQ(vmap::safe_href(page), expected) << page;
+        std::string out = "<a href=\"";
+        vmap::append_safe_href(out, page);
+        EXPECT_EQ(out, "<a href=\"" + expected) << page;
+    };
+    for (const char* good : {"prog-main-0123456789.html", "prog-main-0123456789.html#tree", "#proc-12",
+                             "src-main-0123456789.html#L12"})
+        check(good, good);
     for (const char* bad : {"javascript:alert(1)", "../x.html", "/etc/passwd", "a/b.html", "", "..", "a b.html",
                             "x\".html", "HTTP.html", "#", "##x", "#a#b", "#a b", "#x\"y", "Src.html#L1", "a.html#L:1",
                             "a.html#L1.x", "a.html#L\"", "a.html#L#2", "a.html#<b>"})
-        EXPECT_EQ(vmap::safe_href(bad), "#") << bad;
+        check(bad, "#");
 }
 
 TEST(page_names, stay_in_the_folder_and_tell_case_apart) {
