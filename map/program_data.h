@@ -219,7 +219,8 @@ struct faithful_program {
     std::vector<entry_record> entries;
     std::vector<copy_record> copies;
     std::vector<diagnostic_record> diagnostics;
-    std::vector<performed_from> reached_from;  // per procedure reached, in procedure order
+    // The lines reaching each procedure are not held: reached_from() makes
+    // them from the performs and GO TOs where they are read.
 
     // The file a line stands in ("" for an index it does not have).
     const std::string& file_of(const fact_line& at) const;
