@@ -77,7 +77,7 @@ struct procedure_fact {
 struct perform_record {
     std::string first;
     std::string last;  // THRU's last, "" without
-    std::string form;  // "once", "times", "until" or "varying"
+    const char* form = "once";  // "once", "times", "until" or "varying": a constant text
     std::string from;  // the procedure it stands in, "" before any
     fact_line at;
 };

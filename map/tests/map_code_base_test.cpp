@@ -173,7 +173,6 @@ TEST(map_json, arrays_of_names_keep_unconvertible_bytes) {
     vmap::perform_record thru;  // PERFORM A THRU Z\xFF in P: the lines reaching A show its range
     thru.first = "A";
     thru.last = std::string("Z\xFF", 2);
-    thru.form = "once";
     thru.from = "P";
     p.faithful.performs.push_back(thru);
     vmap::cp932_converter c;
