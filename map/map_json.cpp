@@ -1,6 +1,7 @@
 #include "map/map_json.h"
 
 #include "map/json_text.h"
+#include "map/reached_from.h"
 
 namespace vmap {
 
@@ -452,7 +453,7 @@ void put_program(json_text& t, const program_data& p, const std::vector<int>* ca
         put_parts(w, p.parts, c);
         if (p.parts_not_kept > 0) put_member(w, "parts_not_kept", p.parts_not_kept);
         if (faithful) {
-            put_reached(w, f.reached_from, c);
+            put_reached(w, reached_from(f), c);
             put_performs(w, f.performs, c);
             put_procedures(w, f.procedures, c);
         }

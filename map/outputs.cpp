@@ -132,12 +132,13 @@ std::vector<std::string> document_files(const code_base& cb, const std::vector<s
 }
 
 enum class task_kind {
-    code_base_page, search_block, program_pages, source_pages, member_pages, table_pages, file_pages, json_head,
-    json_programs
+    document_pages, code_base_page, search_block, program_pages, source_pages, member_pages, table_pages, file_pages,
+    json_head, json_programs
 };
 
 // One piece of work: a code-base page (begin names which), a block of the
-// search page's data, a run of program or member pages, the head of
+// search page's data, a run of pages of vantrel's documents, of program or
+// member pages, the head of
 // map.json, or a run of map.json's programs (piece: where its text stands
 // among map.json's pieces).
 struct task {
@@ -146,15 +147,20 @@ struct task {
     size_t piece = 0;
 };
 
-// The tasks in the order they are taken: the search page's blocks, the
-// head of map.json and the other code-base pages first, since each of the
-// pages costs as much as many program pages, then runs of program pages
+// The tasks in the order they are taken: the pages of vantrel's documents
+// first, since they are made already and held until written (24 MB for
+// 10,000 programs, else still held when the search page is put together),
+// then the search page's blocks, the head of map.json and the other
+// code-base pages, since each of the pages costs as much as many program
+// pages, then runs of program pages
 // and of map.json's programs side by side, then the pages of the sources'
 // and members' lines, then the member pages. With one
 // thread this is also the order of the work.
 std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_pages, size_t search_blocks,
                        size_t json_runs, size_t run_length) {
     std::vector<task> tasks;
+    for (size_t k = 0; k < program_pages.size(); k += run_length)
+        tasks.push_back({task_kind::document_pages, k, std::min(program_pages.size(), k + run_length)});
     for (size_t b = 0; b < search_blocks; ++b) tasks.push_back({task_kind::search_block, b});
     tasks.push_back({task_kind::json_head, 0, 0, 0});
     // The search page is written with its blocks; the CALL graph, laid out
@@ -246,12 +252,17 @@ private:
             files_.write(root_ / code_base_pages[t.begin].file, code_base_pages[t.begin].write(site_));
             break;
         case task_kind::search_block: search_block(t.begin); break;
+        case task_kind::document_pages: {
+            std::vector<page_file> run;
+            for (size_t k = t.begin; k < t.end; ++k) put_document_page(run, program_pages_[k]);
+            files_.write(run);
+            break;
+        }
         case task_kind::program_pages: {
             std::vector<page_file> run;
             for (size_t k = t.begin; k < t.end; ++k) {
                 const size_t i = program_pages_[k];
                 run.push_back({root_ / cb_.pages[i], program_page(site_, i)});
-                put_document_page(run, i);
             }
             files_.write(run);
             break;
@@ -312,8 +323,8 @@ private:
         return source_page(bytes, in, c_);
     }
 
-    // The program's page of vantrel's document joins the run; its text is
-    // held here no longer.
+    // The readable program's page of vantrel's document joins the run; its
+    // text is held here no longer.
     void put_document_page(std::vector<page_file>& run, size_t program) {
         if (program >= document_files_.size() || document_pages_[program].empty()) return;
         run.push_back({root_ / document_files_[program], std::move(document_pages_[program])});

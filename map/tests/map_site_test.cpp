@@ -545,7 +545,6 @@ vmap::code_base reached_sample() {
     go.from = "A";
     go.at.line = 11;
     f.go_tos = {go};
-    f.reached_from = vmap::reached_from(f);
     p.sections = {{"A", "<i>first</i>"}, {"LOST", ""}, {"GHOST", "core"}};
     p.tree = {line(0, "P", vmap::entry_kind::root, true), line(1, "MAIN", vmap::entry_kind::perform, true),
               line(2, "A", vmap::entry_kind::perform), line(2, hostile, vmap::entry_kind::perform)};
