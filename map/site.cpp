@@ -1260,6 +1260,11 @@ std::string search_page(const std::vector<std::string>& blocks) {
     out += "<h1>Search</h1>\n<p><input id=\"search\" type=\"search\" placeholder=\"Program, section or member "
            "name, or words of a description\" autocomplete=\"off\"> <span id=\"found\"></span></p>\n"
            "<ul id=\"results\" class=\"plain\"></ul>\n";
+    // Made at its size: grown by doubling, the page's old and new room
+    // would be held at once, at the run's peak of memory.
+    size_t size = out.size() + 1024;
+    for (const std::string& block : blocks) size += block.size() + 64;
+    out.reserve(size);
     for (const std::string& block : blocks) {
         out += "<script type=\"application/json\" class=\"search-data\">";
         out += block;
