@@ -135,6 +135,9 @@ enum class task_kind {
     code_base_page, search_block, program_pages, source_pages, member_pages, table_pages, file_pages, json_head,
     json_programs
 };
+const char* const task_kind_names[] = {"code-base page", "search block", "program pages", "source pages",
+                                       "member pages",   "table pages",  "file pages",    "map.json head",
+                                       "map.json programs"};
 
 // One piece of work: a code-base page (begin names which), a block of the
 // search page's data, a run of program or member pages, the head of
@@ -189,7 +192,8 @@ class output_run {
 public:
     output_run(const code_base& cb, const code_base_view& view, const output_places& places, const cp932_converter& c,
                graph_drawer* drawer, std::vector<std::string> document_pages)
-        : cb_(cb), root_(places.site_dir), stopped_(places.stopped), c_(c), document_pages_(std::move(document_pages)),
+        : cb_(cb), root_(places.site_dir), stopped_(places.stopped), times_(places.times), c_(c),
+          document_pages_(std::move(document_pages)),
           document_files_(document_files(cb, document_pages_)), impact_map_(map_of_code_base(cb, c)),
           impact_(impact_map_), site_{cb, view, drawer, &document_files_, &impact_}, files_(places.page_error),
           source_format_(places.source_format), source_links_(cb), json_runs_(json_run_count(cb)),
@@ -205,7 +209,7 @@ public:
     size_t task_count() const { return tasks_.size(); }
 
     // One task; after a failure or a stop signal the rest are passed over.
-    void work(size_t at) {
+    void work(size_t at, size_t worker) {
         if (stop_.load()) return;
         if (stopped_ && stopped_()) {
             std::lock_guard<std::mutex> hold(failure_lock_);
@@ -213,8 +217,11 @@ public:
             stop_ = true;
             return;
         }
+        const task_times::clock::time_point from = task_times::clock::now();
         try {
             run(tasks_[at]);
+            const task& t = tasks_[at];
+            if (times_ != nullptr) times_->add(worker, task_kind_names[static_cast<size_t>(t.kind)], t.begin, from);
         } catch (const std::exception& e) {
             std::lock_guard<std::mutex> hold(failure_lock_);
             if (failure_.empty()) failure_ = e.what();
@@ -331,6 +338,7 @@ private:
     const code_base& cb_;
     const std::filesystem::path root_;
     const std::function<bool()> stopped_;
+    task_times* const times_;
     const cp932_converter& c_;
     std::vector<std::string> document_pages_;         // per program, until written
     const std::vector<std::string> document_files_;  // per program
@@ -365,9 +373,17 @@ void write_outputs(const code_base& cb, const code_base_view& view, const output
         fs::create_directories(json_path.parent_path(), error);
         if (error) throw std::runtime_error("cannot write " + places.json_file + ": " + error.message());
     }
-    output_run run(cb, view, places, c, drawer, std::move(document_pages));
-    pool.run(run.task_count(), [&run](size_t at, size_t) { run.work(at); }, true);
-    run.finish();
+    task_times::clock::time_point from = task_times::clock::now();
+    {
+        output_run run(cb, view, places, c, drawer, std::move(document_pages));
+        if (places.times != nullptr) places.times->add(pool.threads(), "site setup", 0, from);
+        pool.run(run.task_count(), [&run](size_t at, size_t worker) { run.work(at, worker); }, true);
+        from = task_times::clock::now();
+        run.finish();
+        if (places.times != nullptr) places.times->add(pool.threads(), "map.json tail", 0, from);
+        from = task_times::clock::now();
+    }
+    if (places.times != nullptr) places.times->add(pool.threads(), "site freed", 0, from);
 }
 
 }  // namespace vmap
