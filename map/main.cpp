@@ -226,13 +226,16 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
         return map_nothing_read;
     }
     std::string warning;
+    // The view is held to the end of the run, where the process gives its
+    // memory back at once: freed here, its strings took 0.1-0.2 s.
+    vmap::code_base_view view;
     try {
         const vmap::site_swap::places fresh = swap.make_fresh();
         const auto signalled = [&stop] { return stop.pending() != 0; };
         // The database is written on threads of its own, from here on
         // while the view and the site are made.
         vmap::db_thread db(cb, converter, fresh.db_file, signalled);
-        const vmap::code_base_view view = vmap::make_code_base_view(cb, converter, std::move(read.views));
+        view = vmap::make_code_base_view(cb, converter, std::move(read.views));
         timer.mark("code base");
         vmap::graph_drawer drawer;
         vmap::write_outputs(cb, view, {fresh.site_dir, fresh.json_file, signalled, hooks.page_error, format, timer.times()},
