@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -133,31 +134,33 @@ std::vector<std::string> document_files(const code_base& cb, const std::vector<s
 
 enum class task_kind {
     code_base_page, search_block, program_pages, source_pages, member_pages, table_pages, file_pages, json_head,
-    json_programs
+    json_programs, thing_pages_input
 };
 const char* const task_kind_names[] = {"code-base page", "search block", "program pages", "source pages",
                                        "member pages",   "table pages",  "file pages",    "map.json head",
-                                       "map.json programs"};
+                                       "map.json programs", "pages' input"};
 
 // One piece of work: a code-base page (begin names which), a block of the
 // search page's data, a run of program or member pages, the head of
-// map.json, or a run of map.json's programs (piece: where its text stands
-// among map.json's pieces).
+// map.json, a run of map.json's programs (piece: where its text stands
+// among map.json's pieces), or making what the pages of programs, members,
+// tables and files read beyond the code base.
 struct task {
     task_kind kind;
     size_t begin = 0, end = 0;
     size_t piece = 0;
 };
 
-// The tasks in the order they are taken: the search page's blocks, the
-// head of map.json and the other code-base pages first, since each of the
-// pages costs as much as many program pages, then runs of program pages
-// and of map.json's programs side by side, then the pages of the sources'
-// and members' lines, then the member pages. With one
-// thread this is also the order of the work.
+// The tasks in the order they are taken: the input of the pages of single
+// things, the search page's blocks, the head of map.json and the other
+// code-base pages first, since each of the pages costs as much as many
+// program pages, then runs of program pages and of map.json's programs side
+// by side, then the pages of the sources' and members' lines, then the
+// member pages. With one thread this is also the order of the work.
 std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_pages, size_t search_blocks,
                        size_t json_runs, size_t run_length) {
     std::vector<task> tasks;
+    tasks.push_back({task_kind::thing_pages_input});
     for (size_t b = 0; b < search_blocks; ++b) tasks.push_back({task_kind::search_block, b});
     tasks.push_back({task_kind::json_head, 0, 0, 0});
     // The search page is written with its blocks; the CALL graph, laid out
@@ -185,6 +188,22 @@ std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_p
     return tasks;
 }
 
+// What the pages of programs, members, tables and files read beyond the
+// code base and its view: the files of vantrel's document pages, and what a
+// change to each thing reaches. Made once per run (0.05-0.1 s for 10,000
+// programs), after the code base, by a task of the writing that runs beside
+// the code-base pages and the search.
+struct thing_pages_input {
+    thing_pages_input(const code_base& cb, const code_base_view& view, graph_drawer* drawer,
+                      const std::vector<std::string>& document_pages, const cp932_converter& c)
+        : document_files(vmap::document_files(cb, document_pages)), impact_map(map_of_code_base(cb, c)),
+          impact(impact_map), site{cb, view, drawer, &document_files, &impact} {}
+    const std::vector<std::string> document_files;  // per program
+    const read_map impact_map;
+    const map_impact impact;
+    const site_input site;
+};
+
 // One run of the writing: the tasks and what they share. The code base, its
 // view and the converter are only read while the pages are made; the CALL
 // graph page alone draws with Graphviz.
@@ -193,9 +212,8 @@ public:
     output_run(const code_base& cb, const code_base_view& view, const output_places& places, const cp932_converter& c,
                graph_drawer* drawer, std::vector<std::string> document_pages)
         : cb_(cb), root_(places.site_dir), stopped_(places.stopped), times_(places.times), c_(c),
-          document_pages_(std::move(document_pages)),
-          document_files_(document_files(cb, document_pages_)), impact_map_(map_of_code_base(cb, c)),
-          impact_(impact_map_), site_{cb, view, drawer, &document_files_, &impact_}, files_(places.page_error),
+          document_pages_(std::move(document_pages)), view_(view), drawer_(drawer), site_{cb, view, drawer},
+          files_(places.page_error),
           source_format_(places.source_format), source_links_(cb), json_runs_(json_run_count(cb)),
           json_(places.json_file, json_runs_ + 1),
           search_blocks_(search_block_count(cb)), search_blocks_left_(search_blocks_.size()) {
@@ -252,12 +270,13 @@ private:
         case task_kind::code_base_page:
             files_.write(root_ / code_base_pages[t.begin].file, code_base_pages[t.begin].write(site_));
             break;
+        case task_kind::thing_pages_input: thing_pages(); break;
         case task_kind::search_block: search_block(t.begin); break;
         case task_kind::program_pages: {
             std::vector<page_file> run;
             for (size_t k = t.begin; k < t.end; ++k) {
                 const size_t i = program_pages_[k];
-                run.push_back({root_ / cb_.pages[i], program_page(site_, i)});
+                run.push_back({root_ / cb_.pages[i], program_page(thing_pages().site, i)});
                 put_document_page(run, i);
             }
             files_.write(run);
@@ -271,20 +290,22 @@ private:
         }
         case task_kind::member_pages: {
             std::vector<page_file> run;
-            for (size_t m = t.begin; m < t.end; ++m) run.push_back({root_ / cb_.members[m].page, member_page(site_, m)});
+            for (size_t m = t.begin; m < t.end; ++m)
+                run.push_back({root_ / cb_.members[m].page, member_page(thing_pages().site, m)});
             files_.write(run);
             break;
         }
         case task_kind::table_pages: {
             std::vector<page_file> run;
             for (size_t m = t.begin; m < t.end; ++m)
-                run.push_back({root_ / cb_.sql_tables[m].page, sql_table_page(site_, m)});
+                run.push_back({root_ / cb_.sql_tables[m].page, sql_table_page(thing_pages().site, m)});
             files_.write(run);
             break;
         }
         case task_kind::file_pages: {
             std::vector<page_file> run;
-            for (size_t m = t.begin; m < t.end; ++m) run.push_back({root_ / cb_.files[m].page, file_page(site_, m)});
+            for (size_t m = t.begin; m < t.end; ++m)
+                run.push_back({root_ / cb_.files[m].page, file_page(thing_pages().site, m)});
             files_.write(run);
             break;
         }
@@ -322,9 +343,19 @@ private:
     // The program's page of vantrel's document joins the run; its text is
     // held here no longer.
     void put_document_page(std::vector<page_file>& run, size_t program) {
-        if (program >= document_files_.size() || document_pages_[program].empty()) return;
-        run.push_back({root_ / document_files_[program], std::move(document_pages_[program])});
+        const std::vector<std::string>& files = thing_pages().document_files;
+        if (program >= files.size() || document_pages_[program].empty()) return;
+        run.push_back({root_ / files[program], std::move(document_pages_[program])});
         std::string().swap(document_pages_[program]);
+    }
+
+    // Made by its own task, or by the first page that needs it when that
+    // comes first; a thread that asks while another makes it waits.
+    const thing_pages_input& thing_pages() {
+        std::call_once(thing_pages_made_, [this] {
+            thing_pages_ = std::make_unique<thing_pages_input>(cb_, view_, drawer_, document_pages_, c_);
+        });
+        return *thing_pages_;
     }
 
     // The search page is written by the thread that makes its last block.
@@ -340,11 +371,12 @@ private:
     const std::function<bool()> stopped_;
     task_times* const times_;
     const cp932_converter& c_;
-    std::vector<std::string> document_pages_;         // per program, until written
-    const std::vector<std::string> document_files_;  // per program
-    const read_map impact_map_;
-    const map_impact impact_;
-    const site_input site_;
+    std::vector<std::string> document_pages_;  // per program, until written
+    const code_base_view& view_;
+    graph_drawer* const drawer_;
+    const site_input site_;  // for the code-base pages and the search
+    std::once_flag thing_pages_made_;
+    std::unique_ptr<thing_pages_input> thing_pages_;
     file_writer files_;
     const cobol::format_settings source_format_;
     const source_link_index source_links_;
