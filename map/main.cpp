@@ -219,7 +219,7 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
     for (const vmap::program_data& r : read.records)
         if (r.status == vmap::read_status::unreadable) say("skipped " + vmap::readable(converter, r.source) + ": " + r.error);
 
-    const vmap::code_base cb = vmap::build_code_base(std::move(read.records), std::move(read.counts));
+    const vmap::code_base cb = vmap::build_code_base(std::move(read.records), std::move(read.counts), &pool);
     timer.mark("tables");
     if (cb.summary.programs_read == 0) {
         std::fprintf(errors(), "vantrel-map: no source could be read; nothing written\n");
