@@ -27,7 +27,7 @@ constexpr keyword_word keywords[] = {
 };
 
 keyword if_same(std::string_view word, std::string_view upper, keyword code) {
-    return same_word(word, upper) ? code : keyword::none;
+    return same_as_upper(word, upper) ? code : keyword::none;
 }
 
 keyword of_length_4(std::string_view word, char first) {

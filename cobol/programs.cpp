@@ -70,6 +70,10 @@ struct reader {
     bool programs_full = false;
     bool facts_full = false;
     bool header_read = false;  // the last procedure step read a header or DECLARATIVES
+    // The token last noted as the end of the open program and its current
+    // procedure, written into them only when either changes or is read:
+    // most tokens only move it on (npos: none since).
+    size_t last_noted = std::string::npos;
 
     // t[i] is a word spelling k.
     bool code_at(size_t i, keyword k) const { return i < codes.size() && codes[i] == k; }
@@ -92,6 +96,7 @@ struct reader {
     }
 
     void begin_program(location where) {
+        write_last();
         if (programs.size() >= limits.max_programs || open.size() >= limits.max_program_nesting) {
             if (!programs_full) diagnostics.add(problem::limit_reached, where, "max_programs");
             programs_full = true;
@@ -146,6 +151,7 @@ struct reader {
     }
 
     void close_program(size_t position, location where, bool ended) {
+        write_last();
         for (size_t k = open.size(); k > position + 1; --k) {
             program& inner = programs[static_cast<size_t>(open[k - 1])];
             diagnostics.add(problem::missing_end_program, inner.last, inner.name);
@@ -174,6 +180,7 @@ struct reader {
     }
 
     void header(size_t i, procedure_kind kind) {
+        write_last();
         program& p = programs[static_cast<size_t>(open.back())];
         if (p.procedures.size() >= limits.max_procedures) {
             add(p.procedures, procedure{}, limits.max_procedures, t[i].where);
@@ -422,6 +429,7 @@ struct reader {
         if (codes[i] == keyword::end && code_at(i + 1, keyword::declaratives)) {
             declaratives = false;
             header_read = true;
+            write_last();
             current_procedure = -1;
             current_section.clear();
             return past_period(i);
@@ -454,11 +462,19 @@ struct reader {
         }
     }
 
-    void note_last(size_t i) {
-        if (open.empty()) return;
+    void note_last(size_t i) { last_noted = i; }
+
+    // The token last noted is the last of the open program and of its
+    // current procedure.
+    void write_last() {
+        if (last_noted == std::string::npos || open.empty()) {
+            last_noted = std::string::npos;
+            return;
+        }
         program& p = programs[static_cast<size_t>(open.back())];
-        p.last = t[i].where;
-        if (current_procedure >= 0) p.procedures[static_cast<size_t>(current_procedure)].last = t[i].where;
+        p.last = t[last_noted].where;
+        if (current_procedure >= 0) p.procedures[static_cast<size_t>(current_procedure)].last = t[last_noted].where;
+        last_noted = std::string::npos;
     }
 
     // Division headers and END PROGRAM; the next index, or i when t[i]
@@ -477,6 +493,7 @@ struct reader {
             else if (k == keyword::procedure) {
                 part = division::procedure;
                 top()->procedure_division = t[i].where;
+                write_last();
                 current_procedure = -1;
             } else {
                 return i;
@@ -542,6 +559,7 @@ struct reader {
             sentence_start = period || header_read;
             i = next_step;
         }
+        write_last();
         take_places(t.size());
         for (size_t k = 0; k < programs.size(); ++k) resolve(k);
         for (size_t k = open.size(); k > 1; --k) {

@@ -77,22 +77,31 @@ struct tokenizer {
         extend(to, from, from.substr(start, std::min(count, limits.max_token_bytes - to.size())));
     }
 
+    // A new token's text: count bytes of s from start, at most
+    // max_token_bytes (add_bytes to an empty text).
+    std::string_view fresh_text(std::string_view s, size_t start, size_t count) {
+        const std::string_view text = s.substr(start, std::min(count, limits.max_token_bytes));
+        return views || text.empty() ? text : texts.keep(std::string(text));
+    }
+
     // n blanks after to, n cut so that to keeps at most max_token_bytes.
     void pad(std::string_view& to, size_t n) {
         n = std::min(n, limits.max_token_bytes - std::min(limits.max_token_bytes, to.size()));
         if (n > 0) to = texts.joined(to, std::string(n, ' '));
     }
 
-    bool push(token t) {
+    // Appends the token made in its place: a token built aside and copied
+    // in is read back whole just after its byte-sized fields are written,
+    // which stalls the copy.
+    bool push(token_kind kind, std::string_view text, int column, bool glued) {
         if (out.size() >= limits.max_tokens_per_file) {
-            if (!full) diagnostics.add(problem::limit_reached, t.where, "max_tokens_per_file");
+            if (!full) diagnostics.add(problem::limit_reached, location{file, line}, "max_tokens_per_file");
             full = true;
             return false;
         }
-        t.comma_before = comma_pending;
-        t.free_form = free_form;
+        out.emplace_back(kind, text, location{file, line}, static_cast<unsigned char>(column), glued, comma_pending,
+                         free_form);
         comma_pending = false;
-        out.push_back(std::move(t));
         return true;
     }
 
@@ -133,15 +142,10 @@ struct tokenizer {
 
     // Starts the literal whose opening quote is s[i]; returns the index after it.
     size_t start_literal(std::string_view s, size_t i, std::string_view prefix, int column, bool glued) {
-        token t;
-        t.kind = token_kind::literal;
-        t.text = prefix;
-        extend(t.text, s, s.substr(i, 1));
-        t.where = location{file, line};
-        t.column = static_cast<unsigned char>(column);
-        t.glued = glued;
+        std::string_view text = prefix;
+        extend(text, s, s.substr(i, 1));
         quote = s[i];
-        if (!push(std::move(t))) return s.size();
+        if (!push(token_kind::literal, text, column, glued)) return s.size();
         return literal_body(s, i + 1);
     }
 
@@ -156,19 +160,15 @@ struct tokenizer {
     size_t word_run(std::string_view s, size_t i, bool glued) {
         const size_t start = i;
         i = word_end(s, i);
-        token t;
-        t.kind = token_kind::word;
-        add_bytes(t.text, s, start, i - start);
-        t.where = location{file, line};
-        t.column = static_cast<unsigned char>(column_of(start));
-        t.glued = glued;
-        if (i < s.size() && is_quote(s[i]) && is_literal_prefix(t.text)) {
-            return start_literal(s, i, t.text, t.column, glued);
+        const std::string_view text = fresh_text(s, start, i - start);
+        const int column = column_of(start);
+        if (i < s.size() && is_quote(s[i]) && is_literal_prefix(text)) {
+            return start_literal(s, i, text, column, glued);
         }
         if (glued && !out.empty() && out.back().kind == token_kind::word && glue_into_previous) {
-            add_bytes(out.back().text, t.text, 0, t.text.size());
+            add_bytes(out.back().text, text, 0, text.size());
         } else {
-            push(std::move(t));
+            push(token_kind::word, text, column, glued);
         }
         return i;
     }
@@ -256,15 +256,7 @@ struct tokenizer {
         }
     }
 
-    void simple(token_kind kind, std::string_view text, int column, bool glued) {
-        token t;
-        t.kind = kind;
-        t.text = text;
-        t.where = location{file, line};
-        t.column = static_cast<unsigned char>(column);
-        t.glued = glued;
-        push(std::move(t));
-    }
+    void simple(token_kind kind, std::string_view text, int column, bool glued) { push(kind, text, column, glued); }
 };
 
 }  // namespace

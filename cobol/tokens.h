@@ -26,6 +26,12 @@ enum class token_kind : unsigned char {
 // bytes a token, so that more of a source's tokens stay in the cache.
 struct token {
     token() : glued(false), comma_before(false), free_form(false) {}
+    // A token with every field given: made whole where it is stored, its
+    // byte-sized fields are written once.
+    token(token_kind kind, std::string_view text, location where, unsigned char column, bool glued,
+          bool comma_before, bool free_form)
+        : text(text), where(where), column(column), kind(kind), glued(glued), comma_before(comma_before),
+          free_form(free_form) {}
 
     // As written: a word's spelling, a literal with its prefix and quotes
     // (a continued literal as one). Views the file's line texts, or the
@@ -46,10 +52,11 @@ struct token {
 
 static_assert(free_right_margin <= 255, "a token's column is kept in one byte");
 
-// A word of that spelling, case-blind. Inline, with the length compared
-// first: most tokens are asked for several words and are none of them.
+// A word of that spelling, case-blind; upper is in upper-case ASCII.
+// Inline, with the length compared first: most tokens are asked for
+// several words and are none of them.
 inline bool is_word(const token& t, std::string_view upper) {
-    return t.kind == token_kind::word && t.text.size() == upper.size() && same_word(t.text, upper);
+    return t.kind == token_kind::word && same_as_upper(t.text, upper);
 }
 
 // The tokens of the file's code lines, in order. Their texts view the

@@ -14,4 +14,17 @@ std::string fold_word(std::string_view spelling);
 // True when both spellings are the same word.
 bool same_word(std::string_view a, std::string_view b);
 
+// True when the spelling is the word upper, which is written in upper-case
+// ASCII. Only a-z fold: a CP932 byte never equals an ASCII one, so this is
+// same_word's answer (the test holds it to it), inline for the many tests
+// of a token against a keyword.
+inline bool same_as_upper(std::string_view spelling, std::string_view upper) {
+    if (spelling.size() != upper.size()) return false;
+    for (size_t i = 0; i < upper.size(); ++i) {
+        const char c = spelling[i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace cobol

@@ -34,8 +34,4 @@ std::vector<program_data> faithful_records(const cobol::source_facts& facts, con
 // "]", a literal's target in quotes.
 std::vector<call_entry> procedure_entries(const faithful_program& f, const std::string& program_name);
 
-// The lines that reach each procedure (PERFORMs, THRU ranges through it,
-// GO TOs), in procedure order, then statement order.
-std::vector<performed_from> reached_from(const faithful_program& f);
-
 }  // namespace vmap

@@ -28,7 +28,6 @@ void fit_faithful(faithful_program& f) {
     fit(f.entries);
     fit(f.copies);
     fit(f.diagnostics);
-    fit(f.reached_from);
 }
 
 }  // namespace

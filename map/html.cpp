@@ -4,7 +4,7 @@ namespace vmap {
 
 namespace {
 
-const char* text_entity(char ch) {
+constexpr const char* text_entity(char ch) {
     switch (ch) {
     case '&': return "&amp;";
     case '<': return "&lt;";
@@ -13,7 +13,7 @@ const char* text_entity(char ch) {
     }
 }
 
-const char* attribute_entity(char ch) {
+constexpr const char* attribute_entity(char ch) {
     switch (ch) {
     case '"': return "&quot;";
     case '\'': return "&#39;";
@@ -21,14 +21,27 @@ const char* attribute_entity(char ch) {
     }
 }
 
+// The bytes for which entity gives a reference, made from entity when the
+// program is built: one look-up a byte where the pages' text is escaped.
+template <const char* (*entity)(char)>
+struct referenced_bytes {
+    bool has[256] = {};
+    constexpr referenced_bytes() {
+        for (int b = 0; b < 256; ++b) has[b] = entity(static_cast<char>(b)) != nullptr;
+    }
+};
+
+template <const char* (*entity)(char)>
+constexpr referenced_bytes<entity> referenced;
+
 // text appended to out with the characters for which entity gives a
 // reference replaced by it; the runs between them are copied whole.
 template <const char* (*entity)(char)>
 void append_replaced(std::string& out, std::string_view text) {
     size_t from = 0;
     for (size_t at = 0; at < text.size(); ++at) {
+        if (!referenced<entity>.has[static_cast<unsigned char>(text[at])]) continue;
         const char* replacement = entity(text[at]);
-        if (!replacement) continue;
         out.append(text, from, at - from);
         out += replacement;
         from = at + 1;
@@ -49,22 +62,28 @@ std::string escape_html(const std::string& text) {
     return out;
 }
 
-std::string safe_href(const std::string& page) {
-    if (page.empty() || page[0] == '.' || page == "#") return "#";
+bool is_safe_href(std::string_view page) {
+    if (page.empty() || page[0] == '.' || page == "#") return false;
     // The file's name in lower case, or none (a place on the page itself);
     // then an anchor after one "#" (a source line's is "L12") in either case.
     const size_t anchor = page.find('#');
-    if (anchor != std::string::npos && page.find('#', anchor + 1) != std::string::npos) return "#";
+    if (anchor != std::string_view::npos && page.find('#', anchor + 1) != std::string_view::npos) return false;
     for (size_t k = 0; k < page.size(); ++k) {
         const char c = page[k];
         bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (k < anchor) plain = plain || c == '.';
         else if (k > anchor) plain = plain || (c >= 'A' && c <= 'Z');
         else plain = true;
-        if (!plain) return "#";
+        if (!plain) return false;
     }
-    if (page.find("..") != std::string::npos) return "#";
-    return page;
+    return page.find("..") == std::string_view::npos;
+}
+
+std::string safe_href(const std::string& page) { return is_safe_href(page) ? page : "#"; }
+
+void append_safe_href(std::string& out, const std::string& page) {
+    if (is_safe_href(page)) out += page;
+    else out += '#';
 }
 
 }  // namespace vmap

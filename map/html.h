@@ -21,5 +21,9 @@ void append_escaped_text(std::string& out, std::string_view text);
 // itself; then "#" and an anchor of letters, digits, "-" and "_"), or "#"
 // for anything else.
 std::string safe_href(const std::string& page);
+// The same appended to out.
+void append_safe_href(std::string& out, const std::string& page);
+// Whether safe_href keeps the target as it is.
+bool is_safe_href(std::string_view page);
 
 }  // namespace vmap

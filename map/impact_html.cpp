@@ -1,39 +1,64 @@
 #include "map/impact_html.h"
 
+#include <charconv>
+
 #include "map/html.h"
 
 namespace vmap {
 
 namespace {
 
-std::string program_cell(const code_base& cb, const code_base_view& view, int program) {
+void put_number(std::string& out, long long n) {
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, r.ptr);
+}
+
+void put_program_cell(std::string& out, const code_base& cb, const code_base_view& view, int program) {
     const size_t k = static_cast<size_t>(program);
-    return "<a href=\"" + safe_href(cb.pages[k]) + "\">" + escape_html(view.programs[k].title) + "</a>";
+    out += "<a href=\"";
+    append_safe_href(out, cb.pages[k]);
+    out += "\">";
+    append_escaped(out, view.programs[k].title);
+    out += "</a>";
 }
 
 }  // namespace
 
-std::string impact_html(const code_base& cb, const code_base_view& view, const std::string& start,
-                        impact_start kind, const std::vector<reached>& reach) {
+void put_impact_html(std::string& out, const code_base& cb, const code_base_view& view, const std::string& start,
+                     impact_start kind, const std::vector<reached>& reach) {
     const int step = kind == impact_start::program ? 0 : 1;
-    std::string out = "<h2 id=\"impact\">What a change reaches: " + std::to_string(reach.size()) +
-                      (reach.size() == 1 ? " program" : " programs") + "</h2>\n";
-    if (reach.empty()) return out + "<p class=\"none\">No program.</p>\n";
+    out += "<h2 id=\"impact\">What a change reaches: ";
+    put_number(out, static_cast<long long>(reach.size()));
+    out += reach.size() == 1 ? " program" : " programs";
+    out += "</h2>\n";
+    if (reach.empty()) {
+        out += "<p class=\"none\">No program.</p>\n";
+        return;
+    }
     out += "<table class=\"sortable impact\"><thead><tr><th data-type=\"text\">Program</th>"
            "<th data-type=\"text\">Source</th><th data-type=\"num\">Distance</th><th data-type=\"text\">Path</th>"
            "</tr></thead><tbody>\n";
-    const std::string from = escape_html(start);
     const reach_paths paths(reach);
     for (const reached& r : reach) {
+        out += "<tr><td>";
+        put_program_cell(out, cb, view, r.program);
+        out += "</td><td>";
+        append_escaped(out, view.programs[static_cast<size_t>(r.program)].source);
+        out += "</td><td>";
+        put_number(out, static_cast<long long>(r.distance) + step);
+        out += "</td><td>";
         // The path from the changed thing: each step's edge, then the program it reaches.
-        std::string path = from;
-        for (const reached* step : paths.to(r))
-            path += " -[" + escape_html(step->how) + "]-&gt; " + program_cell(cb, view, step->program);
-        out += "<tr><td>" + program_cell(cb, view, r.program) + "</td><td>" +
-               escape_html(view.programs[static_cast<size_t>(r.program)].source) + "</td><td>" +
-               std::to_string(r.distance + step) + "</td><td>" + path + "</td></tr>\n";
+        append_escaped(out, start);
+        for (const reached* s : paths.to(r)) {
+            out += " -[";
+            append_escaped(out, s->how);
+            out += "]-&gt; ";
+            put_program_cell(out, cb, view, s->program);
+        }
+        out += "</td></tr>\n";
     }
-    return out + "</tbody></table>\n";
+    out += "</tbody></table>\n";
 }
 
 }  // namespace vmap

@@ -17,7 +17,8 @@ namespace vmap {
 // (distance 1); a member's, file's or table's at its users, which are a
 // step from the thing (distance 1 too).
 enum class impact_start { program, other };
-std::string impact_html(const code_base& cb, const code_base_view& view, const std::string& start,
-                        impact_start kind, const std::vector<reached>& reach);
+// Appended to out, the page it stands in.
+void put_impact_html(std::string& out, const code_base& cb, const code_base_view& view, const std::string& start,
+                     impact_start kind, const std::vector<reached>& reach);
 
 }  // namespace vmap

@@ -21,7 +21,9 @@ using json_writer = rapidjson::Writer<rapidjson::StringBuffer>;
 // map.json, through the buffer 0.65 s).
 class json_text {
 public:
-    explicit json_text(std::string& out) : out_(out), writer_(buffer_, nullptr, 8) {}
+    // capacity: the buffer's first size, for a text of about that size.
+    explicit json_text(std::string& out, size_t capacity = rapidjson::StringBuffer::kDefaultCapacity)
+        : out_(out), buffer_(nullptr, capacity), writer_(buffer_, nullptr, 8) {}
     ~json_text() { flush(); }
     json_text(const json_text&) = delete;
     json_text& operator=(const json_text&) = delete;

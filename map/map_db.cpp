@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "map/map_json.h"
+#include "map/reached_from.h"
 
 namespace vmap {
 
@@ -313,7 +314,7 @@ private:
         for (size_t k = 1; k < f.files.size(); ++k) file_ids_.push_back(ids_.source(f.files[k]));
         if (procedures_) {
             procedures(id, f);
-            for (const performed_from& r : f.reached_from)
+            for (const performed_from& r : reached_from(f))
                 at(performs_.put(id).put(text(r.procedure)).put(r.how).put_or_null(text(r.first))
                        .put_or_null(text(r.last)).put(text(r.from)), r.at).run();
         }

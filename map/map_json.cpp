@@ -1,6 +1,7 @@
 #include "map/map_json.h"
 
 #include "map/json_text.h"
+#include "map/reached_from.h"
 
 namespace vmap {
 
@@ -31,15 +32,31 @@ const char* resolution_name(resolution r) {
 
 namespace {
 
+// A program's object is some tens of KB: its buffer starts that large
+// rather than growing to it.
+constexpr size_t program_object_capacity = 32 * 1024;
+
 // Every object below writes its members in the order of their names, as
 // map.json promises; the unit tests check each object of a map.json.
+
+// The text of the bytes as a JSON string; false when they do not convert
+// exactly. Plain ASCII is its own UTF-8 (as convert finds it), so it is
+// written as it stands, without a converted copy.
+bool put_converted(json_writer& w, const std::string& bytes, const cp932_converter& c) {
+    if (is_plain_ascii(bytes)) {
+        w.String(bytes.data(), static_cast<rapidjson::SizeType>(bytes.size()));
+        return true;
+    }
+    const utf8_text t = c.convert(bytes);
+    put_json(w, t.text);
+    return t.exact;
+}
 
 // Puts key with the text of the bytes, and key + "_hex" with the bytes
 // when they do not convert exactly (that name sorts right after key's).
 void put_text(json_writer& w, const char* key, const std::string& bytes, const cp932_converter& c) {
-    const utf8_text t = c.convert(bytes);
-    put_member(w, key, t.text);
-    if (t.exact) return;
+    w.Key(key);
+    if (put_converted(w, bytes, c)) return;
     const std::string hex_key = std::string(key) + "_hex";
     w.Key(hex_key.data(), static_cast<rapidjson::SizeType>(hex_key.size()));
     put_json(w, hex_bytes(bytes));
@@ -135,11 +152,7 @@ void put_texts(json_writer& w, const char* key, const std::vector<std::string>& 
     w.Key(key);
     w.StartArray();
     bool exact = true;
-    for (const std::string& t : texts) {
-        const utf8_text u = c.convert(t);
-        exact = exact && u.exact;
-        put_json(w, u.text);
-    }
+    for (const std::string& t : texts) exact = put_converted(w, t, c) && exact;
     w.EndArray();
     if (exact) return;
     const std::string hex_key = std::string(key) + "_hex";
@@ -440,7 +453,7 @@ void put_program(json_text& t, const program_data& p, const std::vector<int>* ca
         put_parts(w, p.parts, c);
         if (p.parts_not_kept > 0) put_member(w, "parts_not_kept", p.parts_not_kept);
         if (faithful) {
-            put_reached(w, f.reached_from, c);
+            put_reached(w, reached_from(f), c);
             put_performs(w, f.performs, c);
             put_procedures(w, f.procedures, c);
         }
@@ -583,7 +596,7 @@ const char* call_kind_name(call_kind k) {
 
 void write_program_object(std::string& out, const program_data& p, const std::string& page,
                           const std::vector<int>& callers, const cp932_converter& c) {
-    json_text t(out);
+    json_text t(out, program_object_capacity);
     put_program(t, p, &callers, &page, nullptr, c);
 }
 

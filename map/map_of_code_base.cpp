@@ -17,6 +17,7 @@ read_member member_of(const member_use& use, const cp932_converter& c) {
     m.name = c.convert(use.name).text;
     if (!use.file.empty()) m.file = c.convert(use.file).text;
     m.programs = use.programs;
+    m.users.reserve(use.users.size());
     for (const member_user& u : use.users)
         m.users.push_back({u.program, u.depth, u.line, u.via.empty() ? std::string() : c.convert(u.via).text});
     return m;
@@ -27,6 +28,14 @@ read_member member_of(const member_use& use, const cp932_converter& c) {
 read_map map_of_code_base(const code_base& cb, const cp932_converter& c) {
     read_map m;
     m.version = newest_map_version;
+    // Each list made at its size: grown by doubling, up to half of its
+    // room would stay unused through the writing.
+    m.programs.reserve(cb.programs.size());
+    m.copy_members.reserve(cb.members.size());
+    m.missing_members.reserve(cb.missing.size());
+    m.calls.reserve(cb.calls.size());
+    m.files.reserve(cb.files.size());
+    m.sql_tables.reserve(cb.sql_tables.size());
     for (size_t i = 0; i < cb.programs.size(); ++i) {
         read_program p;
         p.source = c.convert(cb.programs[i].source).text;
@@ -51,6 +60,7 @@ read_map map_of_code_base(const code_base& cb, const cp932_converter& c) {
     for (const file_use& f : cb.files) {
         read_resource r;
         r.name = c.convert(f.assign).text;
+        r.users.reserve(f.users.size());
         for (const file_user& u : f.users) r.users.push_back({u.program, joined(u.modes)});
         m.files.push_back(std::move(r));
     }
@@ -59,6 +69,7 @@ read_map map_of_code_base(const code_base& cb, const cp932_converter& c) {
         const std::string schema = c.convert(t.schema).text;
         r.bare_name = c.convert(t.table).text;
         r.name = schema.empty() ? r.bare_name : schema + "." + r.bare_name;
+        r.users.reserve(t.users.size());
         for (const sql_table_user& u : t.users) r.users.push_back({u.program, joined(u.kinds)});
         m.sql_tables.push_back(std::move(r));
     }

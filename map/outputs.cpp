@@ -133,18 +133,18 @@ std::vector<std::string> document_files(const code_base& cb, const std::vector<s
 }
 
 enum class task_kind {
-    code_base_page, search_block, program_pages, source_pages, member_pages, table_pages, file_pages, json_head,
-    json_programs, thing_pages_input
+    document_pages, code_base_page, search_block, program_pages, source_pages, member_pages, table_pages, file_pages,
+    json_head, json_programs, thing_pages_input
 };
-const char* const task_kind_names[] = {"code-base page", "search block", "program pages", "source pages",
-                                       "member pages",   "table pages",  "file pages",    "map.json head",
-                                       "map.json programs", "pages' input"};
+const char* const task_kind_names[] = {"document pages", "code-base page", "search block",  "program pages",
+                                       "source pages",   "member pages",   "table pages",   "file pages",
+                                       "map.json head",  "map.json programs", "pages' input"};
 
 // One piece of work: a code-base page (begin names which), a block of the
-// search page's data, a run of program or member pages, the head of
-// map.json, a run of map.json's programs (piece: where its text stands
-// among map.json's pieces), or making what the pages of programs, members,
-// tables and files read beyond the code base.
+// search page's data, a run of pages of vantrel's documents, of program or
+// member pages, the head of map.json, a run of map.json's programs (piece:
+// where its text stands among map.json's pieces), or making what the pages
+// of programs, members, tables and files read beyond the code base.
 struct task {
     task_kind kind;
     size_t begin = 0, end = 0;
@@ -152,15 +152,20 @@ struct task {
 };
 
 // The tasks in the order they are taken: the input of the pages of single
-// things, the search page's blocks, the head of map.json and the other
-// code-base pages first, since each of the pages costs as much as many
-// program pages, then runs of program pages and of map.json's programs side
-// by side, then the pages of the sources' and members' lines, then the
-// member pages. With one thread this is also the order of the work.
+// things, then the pages of vantrel's documents, since they are made
+// already and held until written (24 MB for 10,000 programs, else still
+// held when the search page is put together), then the search page's
+// blocks, the head of map.json and the other code-base pages, since each of
+// the pages costs as much as many program pages, then runs of program pages
+// and of map.json's programs side by side, then the pages of the sources'
+// and members' lines, then the member pages. With one thread this is also
+// the order of the work.
 std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_pages, size_t search_blocks,
                        size_t json_runs, size_t run_length) {
     std::vector<task> tasks;
     tasks.push_back({task_kind::thing_pages_input});
+    for (size_t k = 0; k < program_pages.size(); k += run_length)
+        tasks.push_back({task_kind::document_pages, k, std::min(program_pages.size(), k + run_length)});
     for (size_t b = 0; b < search_blocks; ++b) tasks.push_back({task_kind::search_block, b});
     tasks.push_back({task_kind::json_head, 0, 0, 0});
     // The search page is written with its blocks; the CALL graph, laid out
@@ -189,16 +194,14 @@ std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_p
 }
 
 // What the pages of programs, members, tables and files read beyond the
-// code base and its view: the files of vantrel's document pages, and what a
-// change to each thing reaches. Made once per run (0.05-0.1 s for 10,000
-// programs), after the code base, by a task of the writing that runs beside
-// the code-base pages and the search.
+// code base, its view and the document pages' files: what a change to each
+// thing reaches. Made once per run (0.05-0.1 s for 10,000 programs), after
+// the code base, by a task of the writing that runs beside the document
+// pages, the code-base pages and the search.
 struct thing_pages_input {
     thing_pages_input(const code_base& cb, const code_base_view& view, graph_drawer* drawer,
-                      const std::vector<std::string>& document_pages, const cp932_converter& c)
-        : document_files(vmap::document_files(cb, document_pages)), impact_map(map_of_code_base(cb, c)),
-          impact(impact_map), site{cb, view, drawer, &document_files, &impact} {}
-    const std::vector<std::string> document_files;  // per program
+                      const std::vector<std::string>& document_files, const cp932_converter& c)
+        : impact_map(map_of_code_base(cb, c)), impact(impact_map), site{cb, view, drawer, &document_files, &impact} {}
     const read_map impact_map;
     const map_impact impact;
     const site_input site;
@@ -212,7 +215,8 @@ public:
     output_run(const code_base& cb, const code_base_view& view, const output_places& places, const cp932_converter& c,
                graph_drawer* drawer, std::vector<std::string> document_pages)
         : cb_(cb), root_(places.site_dir), stopped_(places.stopped), times_(places.times), c_(c),
-          document_pages_(std::move(document_pages)), view_(view), drawer_(drawer), site_{cb, view, drawer},
+          document_pages_(std::move(document_pages)), document_files_(document_files(cb, document_pages_)), view_(view),
+          drawer_(drawer), site_{cb, view, drawer},
           files_(places.page_error),
           source_format_(places.source_format), source_links_(cb), json_runs_(json_run_count(cb)),
           json_(places.json_file, json_runs_ + 1),
@@ -272,12 +276,17 @@ private:
             break;
         case task_kind::thing_pages_input: thing_pages(); break;
         case task_kind::search_block: search_block(t.begin); break;
+        case task_kind::document_pages: {
+            std::vector<page_file> run;
+            for (size_t k = t.begin; k < t.end; ++k) put_document_page(run, program_pages_[k]);
+            files_.write(run);
+            break;
+        }
         case task_kind::program_pages: {
             std::vector<page_file> run;
             for (size_t k = t.begin; k < t.end; ++k) {
                 const size_t i = program_pages_[k];
                 run.push_back({root_ / cb_.pages[i], program_page(thing_pages().site, i)});
-                put_document_page(run, i);
             }
             files_.write(run);
             break;
@@ -340,12 +349,11 @@ private:
         return source_page(bytes, in, c_);
     }
 
-    // The program's page of vantrel's document joins the run; its text is
-    // held here no longer.
+    // The readable program's page of vantrel's document joins the run; its
+    // text is held here no longer.
     void put_document_page(std::vector<page_file>& run, size_t program) {
-        const std::vector<std::string>& files = thing_pages().document_files;
-        if (program >= files.size() || document_pages_[program].empty()) return;
-        run.push_back({root_ / files[program], std::move(document_pages_[program])});
+        if (program >= document_files_.size() || document_pages_[program].empty()) return;
+        run.push_back({root_ / document_files_[program], std::move(document_pages_[program])});
         std::string().swap(document_pages_[program]);
     }
 
@@ -353,7 +361,7 @@ private:
     // comes first; a thread that asks while another makes it waits.
     const thing_pages_input& thing_pages() {
         std::call_once(thing_pages_made_, [this] {
-            thing_pages_ = std::make_unique<thing_pages_input>(cb_, view_, drawer_, document_pages_, c_);
+            thing_pages_ = std::make_unique<thing_pages_input>(cb_, view_, drawer_, document_files_, c_);
         });
         return *thing_pages_;
     }
@@ -371,7 +379,8 @@ private:
     const std::function<bool()> stopped_;
     task_times* const times_;
     const cp932_converter& c_;
-    std::vector<std::string> document_pages_;  // per program, until written
+    std::vector<std::string> document_pages_;         // per program, until written
+    const std::vector<std::string> document_files_;  // per program
     const code_base_view& view_;
     graph_drawer* const drawer_;
     const site_input site_;  // for the code-base pages and the search

@@ -77,7 +77,7 @@ struct procedure_fact {
 struct perform_record {
     std::string first;
     std::string last;  // THRU's last, "" without
-    std::string form;  // "once", "times", "until" or "varying"
+    const char* form = "once";  // "once", "times", "until" or "varying": a constant text
     std::string from;  // the procedure it stands in, "" before any
     fact_line at;
 };
@@ -219,7 +219,8 @@ struct faithful_program {
     std::vector<entry_record> entries;
     std::vector<copy_record> copies;
     std::vector<diagnostic_record> diagnostics;
-    std::vector<performed_from> reached_from;  // per procedure reached, in procedure order
+    // The lines reaching each procedure are not held: reached_from() makes
+    // them from the performs and GO TOs where they are read.
 
     // The file a line stands in ("" for an index it does not have).
     const std::string& file_of(const fact_line& at) const;

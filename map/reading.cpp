@@ -115,7 +115,9 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
                                  task_times* times) {
     const size_t n = sources.size();
     read_sources_result out;
-    out.core_records.resize(n);
+    // Per source in order: its name, status and error, for the progress
+    // lines; held only while the sources are read.
+    std::vector<program_data> core_records(n);
     std::vector<std::vector<program_data>> programs(n);
     std::vector<std::vector<program_view>> views(n);
     std::vector<std::vector<record_counts>> counts(n);
@@ -146,7 +148,7 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
             if (!second) second = std::make_unique<cobol::reading_run>(kept_members);
             std::unique_ptr<procedure_drawer>& drawer = drawers[worker];
             if (!drawer) drawer = std::make_unique<procedure_drawer>();
-            program_data& record = out.core_records[i];
+            program_data& record = core_records[i];
             const opened_source opened = open_source(sources[i]);
             std::string bytes;
             bool have_bytes = false;
@@ -205,7 +207,7 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
     size_t done = 0;
     auto show = [&] {
         for (size_t i : ready)
-            if (progress) progress(out.core_records[i], ++done);
+            if (progress) progress(core_records[i], ++done);
     };
     while (pool.take_one()) {
         finished.take(ready);

@@ -44,8 +44,6 @@ struct read_sources_result {
     // source, made on the reading thread, the core's bytes released; held
     // by the source's first program only, empty when the source was not read.
     std::vector<std::string> document_pages;
-    // Per source in order: its name, status and error, for the progress lines.
-    std::vector<program_data> core_records;
     int signal = 0;  // a stop signal met between two sources: the rest was not read
 };
 

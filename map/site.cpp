@@ -1,7 +1,9 @@
 #include "map/site.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -36,9 +38,11 @@ const code_base_page& page_of(page_kind kind) { return code_base_pages[page_numb
 // title: escaped already.
 std::string page_head(const std::string& title, const char* page_class) {
     std::string out = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
-                      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-                      title + " - vantrel-map</title>\n<link rel=\"stylesheet\" href=\"assets/map.css\">\n</head>\n<body class=\"" +
-                      page_class + "\">\n<nav>";
+                      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+    out += title;
+    out += " - vantrel-map</title>\n<link rel=\"stylesheet\" href=\"assets/map.css\">\n</head>\n<body class=\"";
+    out += page_class;
+    out += "\">\n<nav>";
     for (size_t k = 0; k < code_base_page_count; ++k) {
         if (k > 0) out += ' ';
         out += "<a href=\"";
@@ -47,29 +51,44 @@ std::string page_head(const std::string& title, const char* page_class) {
         out += code_base_pages[k].title;
         out += "</a>";
     }
-    return out + "</nav>\n<main>\n";
+    out += "</nav>\n<main>\n";
+    return out;
 }
 
 std::string page_head(page_kind kind) { return page_head(page_of(kind).title, page_of(kind).body_class); }
 
-std::string page_tail() { return "</main>\n<script src=\"assets/map.js\"></script>\n</body>\n</html>\n"; }
+const char* page_tail() { return "</main>\n<script src=\"assets/map.js\"></script>\n</body>\n</html>\n"; }
 
 std::string number(size_t n) { return std::to_string(n); }
 
+// The same digits appended to out.
+void put_number(std::string& out, size_t n) {
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, r.ptr);
+}
+
 std::string text(const std::string& utf8) { return escape_html(utf8); }
 
-std::string program_link(const site_input& in, int program) {
-    return "<a href=\"" + safe_href(in.cb.pages[program]) + "\">" + text(in.view.programs[program].title) + "</a>";
+// A link to a page of the site, with the escaped text.
+void put_link(std::string& out, const std::string& page, const std::string& utf8) {
+    out += "<a href=\"";
+    append_safe_href(out, page);
+    out += "\">";
+    append_escaped(out, utf8);
+    out += "</a>";
+}
+
+void put_program_link(std::string& out, const site_input& in, int program) {
+    put_link(out, in.cb.pages[program], in.view.programs[program].title);
 }
 
 // Links to the candidates of an ambiguous target.
-std::string candidate_links(const site_input& in, const call_link& l) {
-    std::string out;
-    for (int k : l.candidates) {
-        if (!out.empty()) out += ", ";
-        out += program_link(in, k);
+void put_candidate_links(std::string& out, const site_input& in, const call_link& l) {
+    for (size_t k = 0; k < l.candidates.size(); ++k) {
+        if (k > 0) out += ", ";
+        put_program_link(out, in, l.candidates[k]);
     }
-    return out;
 }
 
 // What a CALL target that is no single program of the code base says when
@@ -80,15 +99,23 @@ const char* const unresolved_tip = "not a program of the code base";
 // link: the line's entry of code_base::calls, or -1.
 void put_call_link(std::string& out, const site_input& in, int to, int link, const std::string& callee) {
     if (to < 0 && link >= 0 && in.cb.calls[link].how == resolution::ambiguous) {
-        out += "<span class=\"call ambiguous\" title=\"" + std::string(ambiguous_tip) + "\">";
+        out += "<span class=\"call ambiguous\" title=\"";
+        out += ambiguous_tip;
+        out += "\">";
         append_escaped(out, callee);
-        out += "</span> <span class=\"mark ambiguous\">ambiguous: " + candidate_links(in, in.cb.calls[link]) + "</span>";
+        out += "</span> <span class=\"mark ambiguous\">ambiguous: ";
+        put_candidate_links(out, in, in.cb.calls[link]);
+        out += "</span>";
     } else if (to >= 0) {
-        out += "<a class=\"call\" href=\"" + safe_href(in.cb.pages[to]) + "\">";
+        out += "<a class=\"call\" href=\"";
+        append_safe_href(out, in.cb.pages[to]);
+        out += "\">";
         append_escaped(out, callee);
         out += "</a>";
     } else {
-        out += "<span class=\"call unresolved\" title=\"" + std::string(unresolved_tip) + "\">";
+        out += "<span class=\"call unresolved\" title=\"";
+        out += unresolved_tip;
+        out += "\">";
         append_escaped(out, callee);
         out += "</span>";
     }
@@ -96,7 +123,10 @@ void put_call_link(std::string& out, const site_input& in, int to, int link, con
 
 // The program page's anchor of each procedure: "proc-<n>", n its index in
 // the program's procedures, so that no name stands in an id.
-std::string procedure_anchor(size_t n) { return "proc-" + number(n); }
+void put_procedure_anchor(std::string& out, size_t n) {
+    out += "proc-";
+    put_number(out, n);
+}
 
 // A program's procedures by name (the first of each name): what its tree
 // lines, performed-from lists and search items link to.
@@ -125,7 +155,9 @@ void put_procedure_name(std::string& out, const procedure_names* procs, const st
     if (k < 0) {
         out += "<span class=\"name\">";
     } else {
-        out += "<a class=\"name\" href=\"#" + procedure_anchor(static_cast<size_t>(k)) + "\">";
+        out += "<a class=\"name\" href=\"#";
+        put_procedure_anchor(out, static_cast<size_t>(k));
+        out += "\">";
     }
     append_escaped(out, name);
     out += k < 0 ? "</span>" : "</a>";
@@ -135,9 +167,8 @@ void put_procedure_name(std::string& out, const procedure_names* procs, const st
 // <details> element that opens and closes its subtree. calls: per line,
 // the program a CALL line calls, else -1; links: its entry of cb.calls;
 // procs: the program's procedures, which section lines link to.
-std::string tree_html(const site_input& in, const std::vector<line_view>& lines, const std::vector<int>& calls,
-                      const std::vector<int>& links, const procedure_names& procs) {
-    std::string out;
+void put_tree_html(std::string& out, const site_input& in, const std::vector<line_view>& lines,
+                   const std::vector<int>& calls, const std::vector<int>& links, const procedure_names& procs) {
     int tree = -1;
     std::vector<int> open;  // depths of the <details> elements still open
     auto close_to = [&](int depth) {
@@ -176,7 +207,6 @@ std::string tree_html(const site_input& in, const std::vector<line_view>& lines,
     }
     close_to(0);
     if (tree >= 0) out += "</ul>\n";
-    return out;
 }
 
 // What a program's box in a picture says when pointed at: its title and
@@ -186,12 +216,14 @@ std::string program_tip(const site_input& in, int program) {
     return p.title + " (" + p.source + ")";
 }
 
-std::string tree_picture(const site_input& in, size_t program, const procedure_names& procs) {
+void put_tree_picture(std::string& out, const site_input& in, size_t program, const procedure_names& procs) {
     const program_view& p = in.view.programs[program];
-    if (in.drawer == nullptr || p.tree.empty()) return "";
-    if (p.tree.size() > tree_picture_max)
-        return "<p class=\"note\">The module tree has " + number(p.tree.size()) +
+    if (in.drawer == nullptr || p.tree.empty()) return;
+    if (p.tree.size() > tree_picture_max) {
+        out += "<p class=\"note\">The module tree has " + number(p.tree.size()) +
                " lines, too many for a readable picture; the tree above shows it all.</p>\n";
+        return;
+    }
     const std::vector<int>& calls = in.cb.facts[program].tree_calls;
     std::vector<picture_box> boxes(p.tree.size());
     std::vector<int> depths(p.tree.size());
@@ -204,7 +236,8 @@ std::string tree_picture(const site_input& in, size_t program, const procedure_n
         if (l.kind == entry_kind::perform) {
             const int k = procs.find(l.name);
             if (k >= 0) {
-                b.url = "#" + procedure_anchor(static_cast<size_t>(k));
+                b.url = "#";
+                put_procedure_anchor(b.url, static_cast<size_t>(k));
                 if (!l.has_desc && !p.procedures[static_cast<size_t>(k)].desc.empty())
                     b.tip = p.procedures[static_cast<size_t>(k)].desc;
             }
@@ -219,7 +252,9 @@ std::string tree_picture(const site_input& in, size_t program, const procedure_n
         if (l.repeated) b.style = box_style::repeated;
         depths[i] = l.depth;
     }
-    return "<div class=\"picture\">" + tree_svg(boxes, depths) + "</div>\n";
+    out += "<div class=\"picture\">";
+    put_tree_svg(out, boxes, depths);
+    out += "</div>\n";
 }
 
 // The program's callers, itself and its callees in three columns: a
@@ -253,8 +288,8 @@ std::string neighbourhood_picture(const site_input& in, size_t program) {
     return "<div class=\"picture\">" + neighbourhood_svg(callers, self, callees, calls_itself) + "</div>\n";
 }
 
-// Defined with line_text below.
-std::string line_link(const site_input& in, size_t program, int file, int line);
+// Defined with put_line_text below.
+void put_line_link(std::string& out, const site_input& in, size_t program, int file, int line);
 
 void put_parts(std::string& out, const site_input& in, size_t program) {
     const program_view& p = in.view.programs[program];
@@ -270,17 +305,24 @@ void put_parts(std::string& out, const site_input& in, size_t program) {
             const part_view& part = p.parts[k];
             out += "<tr><td>";
             if (part.found) {
-                const std::string page = members[k] >= 0 ? in.cb.members[members[k]].page : "";
-                out += "<a class=\"member\" href=\"" + safe_href(page) + "\">" + text(part.member) + "</a>";
+                out += "<a class=\"member\" href=\"";
+                if (members[k] >= 0) append_safe_href(out, in.cb.members[members[k]].page);
+                else out += '#';
+                out += "\">";
+                append_escaped(out, part.member);
+                out += "</a>";
             } else {
-                out += "<span class=\"member missing\">" + text(part.member) +
-                       "</span> <span class=\"mark missing\">missing</span>";
+                out += "<span class=\"member missing\">";
+                append_escaped(out, part.member);
+                out += "</span> <span class=\"mark missing\">missing</span>";
             }
-            out += "</td><td>" + text(part.title) + "</td><td>" + (part.found ? text(part.file) : text(part.error)) +
-                   "</td><td>";
+            out += "</td><td>";
+            append_escaped(out, part.title);
+            out += "</td><td>";
+            append_escaped(out, part.found ? part.file : part.error);
+            out += "</td><td>";
             // The faithful reading's COPY statements stand in the parts' order.
-            if (k < copies.size())
-                out += line_link(in, program, copies[k].at.file, copies[k].at.line);
+            if (k < copies.size()) put_line_link(out, in, program, copies[k].at.file, copies[k].at.line);
             out += "</td></tr>\n";
         }
         out += "</tbody></table>\n";
@@ -297,7 +339,11 @@ void put_data_sections(std::string& out, const program_view& p) {
     if (p.data_sections.empty()) out += "<p class=\"none\">None.</p>\n";
     else {
         out += "<ul class=\"plain\">";
-        for (const std::string& s : p.data_sections) out += "<li>" + text(s) + "</li>";
+        for (const std::string& s : p.data_sections) {
+            out += "<li>";
+            append_escaped(out, s);
+            out += "</li>";
+        }
         out += "</ul>\n";
     }
     if (p.data_sections_not_kept > 0)
@@ -312,14 +358,16 @@ void put_unused(std::string& out, const site_input& in, size_t program, const pr
     if (p.unused_trees.empty() && p.unperformed.empty()) out += "<p class=\"none\">None.</p>\n";
     if (!p.unused_trees.empty()) {
         out += "<h3>Not reached from the program</h3>\n";
-        out += tree_html(in, p.unused_trees, in.cb.facts[program].unused_calls, in.cb.facts[program].unused_links, procs);
+        put_tree_html(out, in, p.unused_trees, in.cb.facts[program].unused_calls, in.cb.facts[program].unused_links, procs);
     }
     if (!p.unperformed.empty()) {
         out += "<h3>Described but never performed</h3>\n<ul class=\"plain\">";
         for (const section_view& s : p.unperformed) {
             out += "<li>";
             put_procedure_name(out, &procs, s.name);
-            out += " <span class=\"desc\">(" + text(s.desc) + ")</span></li>";
+            out += " <span class=\"desc\">(";
+            append_escaped(out, s.desc);
+            out += ")</span></li>";
         }
         out += "</ul>\n";
     }
@@ -330,7 +378,11 @@ void put_calls(std::string& out, const site_input& in, size_t program) {
     if (in.cb.callers[program].empty()) out += "<p class=\"none\">No program of the code base calls it.</p>\n";
     else {
         out += "<ul class=\"plain\">";
-        for (int k : in.cb.callers[program]) out += "<li>" + program_link(in, k) + "</li>";
+        for (int k : in.cb.callers[program]) {
+            out += "<li>";
+            put_program_link(out, in, k);
+            out += "</li>";
+        }
         out += "</ul>\n";
     }
     const std::vector<size_t>& ambiguous = in.cb.facts[program].ambiguous_in;
@@ -338,9 +390,13 @@ void put_calls(std::string& out, const site_input& in, size_t program) {
         out += "<h3>CALL targets that may name it (ambiguous)</h3>\n<ul class=\"plain\">";
         for (size_t k : ambiguous) {
             const call_link& l = in.cb.calls[k];
-            out += "<li>" + program_link(in, l.from) + " calls <span class=\"call ambiguous\">" +
-                   text(in.view.call_targets[k]) + "</span> <span class=\"mark ambiguous\">ambiguous: " +
-                   candidate_links(in, l) + "</span></li>";
+            out += "<li>";
+            put_program_link(out, in, l.from);
+            out += " calls <span class=\"call ambiguous\">";
+            append_escaped(out, in.view.call_targets[k]);
+            out += "</span> <span class=\"mark ambiguous\">ambiguous: ";
+            put_candidate_links(out, in, l);
+            out += "</span></li>";
         }
         out += "</ul>\n";
     }
@@ -361,20 +417,39 @@ const std::string& file_name(const program_view& p, int file) {
     return file >= 0 && static_cast<size_t>(file) < p.files.size() ? p.files[static_cast<size_t>(file)] : none;
 }
 
-std::string line_text(const program_view& p, int file, int line) {
-    return (file == 0 ? "line " : text(file_name(p, file)) + " line ") + number(static_cast<size_t>(line));
+void put_line_text(std::string& out, const program_view& p, int file, int line) {
+    if (file != 0) {
+        append_escaped(out, file_name(p, file));
+        out += ' ';
+    }
+    out += "line ";
+    put_number(out, static_cast<size_t>(line));
 }
 
-// words as a link to the row of the line on its file's page; the words
-// alone when the line names no page.
-std::string to_line(const site_input& in, size_t program, const fact_line& at, const std::string& words) {
-    const std::string href = line_href(in.cb, program, at);
-    return href.empty() ? words : "<a class=\"line\" href=\"" + safe_href(href) + "\">" + words + "</a>";
+// The start of a link to the row of the line on its file's page, for
+// the words that follow; false, and nothing written, when the line names
+// no page. close_line_link ends it.
+bool open_line_link(std::string& out, const site_input& in, size_t program, const fact_line& at) {
+    const size_t start = out.size();
+    out += "<a class=\"line\" href=\"";
+    if (!append_line_href(out, in.cb, program, at)) {
+        out.resize(start);
+        return false;
+    }
+    out += "\">";
+    return true;
 }
 
-// line_text as a link to its row.
-std::string line_link(const site_input& in, size_t program, int file, int line) {
-    return to_line(in, program, fact_line{file, line}, line_text(in.view.programs[program], file, line));
+void close_line_link(std::string& out, bool opened) {
+    if (opened) out += "</a>";
+}
+
+// A line of the program's facts (put_line_text), linked to that line of
+// its file's page.
+void put_line_link(std::string& out, const site_input& in, size_t program, int file, int line) {
+    const bool linked = open_line_link(out, in, program, fact_line{file, line});
+    put_line_text(out, in.view.programs[program], file, line);
+    close_line_link(out, linked);
 }
 
 // Where the program stands: its lines, its container and the programs it
@@ -383,29 +458,38 @@ void put_program_place(std::string& out, const site_input& in, size_t program) {
     const program_view& p = in.view.programs[program];
     if (!p.faithful) return;
     const faithful_program& f = in.cb.programs[program].faithful;
-    out += "<dl class=\"facts\"><dt>Lines</dt><dd>" + to_line(in, program, f.first, number(static_cast<size_t>(p.first_line))) +
-           "&ndash;" + to_line(in, program, f.last, number(static_cast<size_t>(p.last_line))) + "</dd>";
+    out += "<dl class=\"facts\"><dt>Lines</dt><dd>";
+    bool linked = open_line_link(out, in, program, f.first);
+    put_number(out, static_cast<size_t>(p.first_line));
+    close_line_link(out, linked);
+    out += "&ndash;";
+    linked = open_line_link(out, in, program, f.last);
+    put_number(out, static_cast<size_t>(p.last_line));
+    close_line_link(out, linked);
+    out += "</dd>";
     if (!p.attributes.empty()) {
         out += "<dt>Attributes</dt><dd>";
         for (size_t k = 0; k < p.attributes.size(); ++k) out += (k ? " " : "") + p.attributes[k];
         out += "</dd>";
     }
     const int parent = in.cb.programs[program].faithful.parent;
-    if (parent >= 0) out += "<dt>Contained in</dt><dd>" + program_link(in, parent) + "</dd>";
-    std::string children;
+    if (parent >= 0) {
+        out += "<dt>Contained in</dt><dd>";
+        put_program_link(out, in, parent);
+        out += "</dd>";
+    }
+    bool children = false;
     const std::string& source = in.cb.programs[program].source;
-    for (size_t k = program + 1; k < in.cb.programs.size() && in.cb.programs[k].source == source; ++k)
-        if (in.cb.programs[k].faithful.parent == static_cast<int>(program))
-            children += "<li>" + program_link(in, static_cast<int>(k)) + "</li>";
-    if (!children.empty()) out += "<dt>Contains</dt><dd><ul class=\"plain\">" + children + "</ul></dd>";
+    for (size_t k = program + 1; k < in.cb.programs.size() && in.cb.programs[k].source == source; ++k) {
+        if (in.cb.programs[k].faithful.parent != static_cast<int>(program)) continue;
+        if (!children) out += "<dt>Contains</dt><dd><ul class=\"plain\">";
+        children = true;
+        out += "<li>";
+        put_program_link(out, in, static_cast<int>(k));
+        out += "</li>";
+    }
+    if (children) out += "</ul></dd>";
     out += "</dl>\n";
-}
-
-// A line of the program's facts, linked to that line of its file's page.
-std::string linked_line(const site_input& in, size_t program, int file, int line) {
-    const std::string label = line_text(in.view.programs[program], file, line);
-    const std::string href = line_href(in.cb, program, {file, line});
-    return href.empty() ? label : "<a class=\"line\" href=\"" + safe_href(href) + "\">" + label + "</a>";
 }
 
 // Where the program starts: its first procedure outside the DECLARATIVES,
@@ -446,9 +530,17 @@ void put_procedures(std::string& out, const site_input& in, size_t program, cons
            "<th>Performed from</th><th>In THRU ranges</th></tr></thead><tbody>\n";
     for (size_t k = 0; k < p.procedures.size(); ++k) {
         const procedure_view& h = p.procedures[k];
-        out += "<tr id=\"" + procedure_anchor(k) + "\"><td class=\"name\">" + text(h.name) + "</td><td>" +
-               (h.is_section ? "section" : "paragraph") + "</td><td>" + linked_line(in, program, h.file, h.line) +
-               "</td><td class=\"desc\">" + text(h.desc) + "</td><td>";
+        out += "<tr id=\"";
+        put_procedure_anchor(out, k);
+        out += "\"><td class=\"name\">";
+        append_escaped(out, h.name);
+        out += "</td><td>";
+        out += h.is_section ? "section" : "paragraph";
+        out += "</td><td>";
+        put_line_link(out, in, program, h.file, h.line);
+        out += "</td><td class=\"desc\">";
+        append_escaped(out, h.desc);
+        out += "</td><td>";
         if (static_cast<int>(k) == start) {
             out += "<span class=\"mark start\">Start of the program</span>";
         } else if (h.reached.empty()) {
@@ -464,12 +556,26 @@ void put_procedures(std::string& out, const site_input& in, size_t program, cons
         if (!h.reached.empty()) {
             out += "<ul class=\"plain reached\">";
             for (const reach_view& r : h.reached) {
-                out += "<li data-file=\"" + text(file_name(p, r.file)) + "\" data-line=\"" + number(static_cast<size_t>(r.line)) +
-                       "\" data-how=\"" + r.how + "\">" + (r.how == "go-to" ? "GO TO" : "PERFORM") + " from ";
+                out += "<li data-file=\"";
+                append_escaped(out, file_name(p, r.file));
+                out += "\" data-line=\"";
+                put_number(out, static_cast<size_t>(r.line));
+                out += "\" data-how=\"";
+                out += r.how;
+                out += "\">";
+                out += r.how == "go-to" ? "GO TO" : "PERFORM";
+                out += " from ";
                 if (r.from.empty()) out += "the start";
                 else put_procedure_name(out, &procs, r.from);
-                out += ", " + linked_line(in, program, r.file, r.line);
-                if (!r.first.empty()) out += " (" + text(r.first) + " THRU " + text(r.last) + ")";
+                out += ", ";
+                put_line_link(out, in, program, r.file, r.line);
+                if (!r.first.empty()) {
+                    out += " (";
+                    append_escaped(out, r.first);
+                    out += " THRU ";
+                    append_escaped(out, r.last);
+                    out += ')';
+                }
                 out += "</li>";
             }
             out += "</ul>";
@@ -496,25 +602,28 @@ std::string filter_box(const char* table, const char* noun) {
            noun + "\" placeholder=\"Filter " + noun + " as you type\" autocomplete=\"off\"> <span class=\"shown\"></span></p>\n";
 }
 
-std::string table_link(const site_input& in, int table) {
-    return "<a href=\"" + safe_href(in.cb.sql_tables[table].page) + "\">" + text(in.view.sql_tables[table]) + "</a>";
+void put_table_link(std::string& out, const site_input& in, int table) {
+    put_link(out, in.cb.sql_tables[table].page, in.view.sql_tables[table]);
 }
 
-std::string file_link(const site_input& in, int file) {
-    return "<a href=\"" + safe_href(in.cb.files[file].page) + "\">" + text(in.view.files[file]) + "</a>";
+void put_file_link(std::string& out, const site_input& in, int file) {
+    put_link(out, in.cb.files[file].page, in.view.files[file]);
 }
 
-std::string joined(const std::vector<std::string>& names) {
-    std::string out;
-    for (size_t k = 0; k < names.size(); ++k) out += (k ? ", " : "") + escape_html(names[k]);
-    return out;
+void put_joined(std::string& out, const std::vector<std::string>& names) {
+    for (size_t k = 0; k < names.size(); ++k) {
+        if (k > 0) out += ", ";
+        append_escaped(out, names[k]);
+    }
 }
 
 // The counts of a file's READs, WRITEs, REWRITEs and DELETEs, as cells.
-std::string io_cells(const file_user& u) {
-    return "<td>" + number(static_cast<size_t>(u.reads)) + "</td><td>" + number(static_cast<size_t>(u.writes)) +
-           "</td><td>" + number(static_cast<size_t>(u.rewrites)) + "</td><td>" +
-           number(static_cast<size_t>(u.deletes)) + "</td>";
+void put_io_cells(std::string& out, const file_user& u) {
+    for (int n : {u.reads, u.writes, u.rewrites, u.deletes}) {
+        out += "<td>";
+        put_number(out, static_cast<size_t>(n));
+        out += "</td>";
+    }
 }
 
 const char* const io_heads = "<th data-type=\"num\">READ</th><th data-type=\"num\">WRITE</th>"
@@ -528,9 +637,17 @@ void put_beyond(std::string& out, const site_input& in, size_t program) {
     if (!p.cics.empty()) {
         out += "<h2 id=\"cics\">CICS</h2>\n<table class=\"cics\"><thead><tr><th>Command</th><th>Name</th>"
                "<th>Mapset</th><th>Line</th></tr></thead><tbody>\n";
-        for (const cics_view& k : p.cics)
-            out += "<tr><td>" + escape_html(k.kind) + "</td><td>" + text(k.name) + "</td><td>" + text(k.mapset) +
-                   "</td><td>" + line_link(in, program, k.file, k.line) + "</td></tr>\n";
+        for (const cics_view& k : p.cics) {
+            out += "<tr><td>";
+            append_escaped(out, k.kind);
+            out += "</td><td>";
+            append_escaped(out, k.name);
+            out += "</td><td>";
+            append_escaped(out, k.mapset);
+            out += "</td><td>";
+            put_line_link(out, in, program, k.file, k.line);
+            out += "</td></tr>\n";
+        }
         out += "</tbody></table>\n";
     }
     if (!p.sql_tables.empty()) {
@@ -538,9 +655,16 @@ void put_beyond(std::string& out, const site_input& in, size_t program) {
                "<th>Cursor</th><th>Line</th></tr></thead><tbody>\n";
         for (size_t k = 0; k < p.sql_tables.size(); ++k) {
             const sql_view& t = p.sql_tables[k];
-            out += "<tr><td>" + (k < f.sql_tables.size() ? table_link(in, f.sql_tables[k]) : text(t.table)) +
-                   "</td><td>" + escape_html(t.kind) + "</td><td>" + text(t.cursor) + "</td><td>" +
-                   line_link(in, program, t.file, t.line) + "</td></tr>\n";
+            out += "<tr><td>";
+            if (k < f.sql_tables.size()) put_table_link(out, in, f.sql_tables[k]);
+            else append_escaped(out, t.table);
+            out += "</td><td>";
+            append_escaped(out, t.kind);
+            out += "</td><td>";
+            append_escaped(out, t.cursor);
+            out += "</td><td>";
+            put_line_link(out, in, program, t.file, t.line);
+            out += "</td></tr>\n";
         }
         out += "</tbody></table>\n";
     }
@@ -554,11 +678,21 @@ void put_beyond(std::string& out, const site_input& in, size_t program) {
                 for (const file_user& u : in.cb.files[f.files[k]].users)
                     if (u.program == static_cast<int>(program) && u.select == in.cb.programs[program].faithful.selected_files[k].name)
                         user = &u;
-            out += "<tr><td>" + text(d.name) + "</td><td>" + (k < f.files.size() ? file_link(in, f.files[k]) : text(d.assign)) +
-                   "</td><td>" + (user ? joined(user->modes) : std::string()) + "</td>" +
-                   (user ? io_cells(*user) : std::string("<td></td><td></td><td></td><td></td>")) + "<td>" +
-                   to_line(in, program, in.cb.programs[program].faithful.selected_files[k].at, line_text(p, 0, d.line)) +
-                   "</td></tr>\n";
+            out += "<tr><td>";
+            append_escaped(out, d.name);
+            out += "</td><td>";
+            if (k < f.files.size()) put_file_link(out, in, f.files[k]);
+            else append_escaped(out, d.assign);
+            out += "</td><td>";
+            if (user) put_joined(out, user->modes);
+            out += "</td>";
+            if (user) put_io_cells(out, *user);
+            else out += "<td></td><td></td><td></td><td></td>";
+            out += "<td>";
+            const bool linked = open_line_link(out, in, program, in.cb.programs[program].faithful.selected_files[k].at);
+            put_line_text(out, p, 0, d.line);
+            close_line_link(out, linked);
+            out += "</td></tr>\n";
         }
         out += "</tbody></table>\n";
     }
@@ -572,20 +706,27 @@ void put_call_statements(std::string& out, const site_input& in, size_t program)
     out += "<h2 id=\"call-statements\">CALL statements</h2>\n<table class=\"calls\"><thead><tr><th>Target</th>"
            "<th>Statement</th><th>Line</th></tr></thead><tbody>\n";
     for (const call_record& r : f.calls) {
-        std::string target;
+        out += "<tr><td>";
+        bool named = false;  // the identifier, before the first of its names
         for (size_t e : in.cb.facts[program].calls) {
             const call_link& l = in.cb.calls[e];
             if ((r.literal ? !l.identifier.empty() || l.target != r.target : l.identifier != r.target)) continue;
-            if (r.literal) {
-                target = l.to >= 0 ? program_link(in, l.to) : text(in.view.call_targets[e]);
-                break;
+            if (!r.literal && !named) {
+                append_escaped(out, in.view.call_identifiers[e]);
+                out += ':';
+                named = true;
             }
-            if (target.empty()) target = text(in.view.call_identifiers[e]) + ":";
-            if (l.kind != call_kind::unresolved_dynamic)
-                target += " " + (l.to >= 0 ? program_link(in, l.to) : text(in.view.call_targets[e]));
+            if (!r.literal && l.kind == call_kind::unresolved_dynamic) continue;
+            if (!r.literal) out += ' ';
+            if (l.to >= 0) put_program_link(out, in, l.to);
+            else append_escaped(out, in.view.call_targets[e]);
+            if (r.literal) break;
         }
-        out += "<tr><td>" + target + "</td><td>" + escape_html(via_name(r.via)) + "</td><td>" +
-               line_link(in, program, r.at.file, r.at.line) + "</td></tr>\n";
+        out += "</td><td>";
+        append_escaped(out, via_name(r.via));
+        out += "</td><td>";
+        put_line_link(out, in, program, r.at.file, r.at.line);
+        out += "</td></tr>\n";
     }
     out += "</tbody></table>\n";
 }
@@ -599,9 +740,17 @@ void put_diagnostics(std::string& out, const site_input& in, size_t program) {
         return;
     }
     out += "<ul class=\"plain diagnostics\">";
-    for (const diagnostic_view& d : p.diagnostics)
-        out += "<li><span class=\"mark\">" + text(d.kind) + "</span> " + line_link(in, program, d.file, d.line) +
-               (d.text.empty() ? "" : ": " + text(d.text)) + "</li>";
+    for (const diagnostic_view& d : p.diagnostics) {
+        out += "<li><span class=\"mark\">";
+        append_escaped(out, d.kind);
+        out += "</span> ";
+        put_line_link(out, in, program, d.file, d.line);
+        if (!d.text.empty()) {
+            out += ": ";
+            append_escaped(out, d.text);
+        }
+        out += "</li>";
+    }
     out += "</ul>\n";
 }
 
@@ -692,14 +841,38 @@ std::string search_data(const site_input& in, size_t begin, size_t end, bool wit
 std::string site_page_head(const std::string& title, const char* page_class) { return page_head(title, page_class); }
 std::string site_page_tail() { return page_tail(); }
 
+bool append_line_href(std::string& out, const code_base& cb, size_t program, const fact_line& at) {
+    // As line_href makes it: the page of the line's file, "#L" and the line.
+    const std::vector<int>& files = cb.facts[program].text_files;
+    if (at.file < 0 || static_cast<size_t>(at.file) >= files.size() || at.line <= 0) return false;
+    const size_t start = out.size();
+    out += cb.text_files[static_cast<size_t>(files[static_cast<size_t>(at.file)])].page;
+    out += "#L";
+    put_number(out, static_cast<size_t>(at.line));
+    if (!is_safe_href(std::string_view(out).substr(start))) {
+        out.resize(start);
+        out += '#';
+    }
+    return true;
+}
+
 std::string program_page(const site_input& in, size_t program) {
     const program_view& p = in.view.programs[program];
     const std::string title = text(p.title);
     std::string out = page_head(title, "program-page");
-    out += "<h1>" + title + "</h1>\n<dl class=\"facts\"><dt>Source</dt><dd>" + text(p.source) +
-           "</dd><dt>Dialect</dt><dd>" + escape_html(p.dialect) + "</dd><dt>Counts</dt><dd>parts list " +
-           number(static_cast<size_t>(p.counts[0])) + " lines, module tree " + number(static_cast<size_t>(p.counts[1])) +
-           " lines, unused " + number(static_cast<size_t>(p.counts[2])) + " lines</dd></dl>\n";
+    out += "<h1>";
+    out += title;
+    out += "</h1>\n<dl class=\"facts\"><dt>Source</dt><dd>";
+    append_escaped(out, p.source);
+    out += "</dd><dt>Dialect</dt><dd>";
+    append_escaped(out, p.dialect);
+    out += "</dd><dt>Counts</dt><dd>parts list ";
+    put_number(out, static_cast<size_t>(p.counts[0]));
+    out += " lines, module tree ";
+    put_number(out, static_cast<size_t>(p.counts[1]));
+    out += " lines, unused ";
+    put_number(out, static_cast<size_t>(p.counts[2]));
+    out += " lines</dd></dl>\n";
     put_document_link(out, in, program);
     if (p.status == read_status::unreadable) out += "<p class=\"error\">Skipped: " + text(p.error) + "</p>\n";
     if (!p.table_overflow.empty())
@@ -712,16 +885,17 @@ std::string program_page(const site_input& in, size_t program) {
     put_procedures(out, in, program, procs);
     out += "<h2 id=\"tree\">Module tree</h2>\n<p><button type=\"button\" id=\"expand-all\">Expand all</button> "
            "<button type=\"button\" id=\"collapse-all\">Collapse all</button></p>\n";
-    out += p.tree.empty() ? "<p class=\"none\">No PROCEDURE DIVISION.</p>\n"
-                          : tree_html(in, p.tree, in.cb.facts[program].tree_calls, in.cb.facts[program].tree_links, procs);
-    out += tree_picture(in, program, procs);
+    if (p.tree.empty()) out += "<p class=\"none\">No PROCEDURE DIVISION.</p>\n";
+    else put_tree_html(out, in, p.tree, in.cb.facts[program].tree_calls, in.cb.facts[program].tree_links, procs);
+    put_tree_picture(out, in, program, procs);
     put_unused(out, in, program, procs);
     put_calls(out, in, program);
     put_beyond(out, in, program);
     put_call_statements(out, in, program);
     put_diagnostics(out, in, program);
-    if (in.impact) out += impact_html(in.cb, in.view, p.title, impact_start::program, in.impact->of_program(program));
-    return out + page_tail();
+    if (in.impact) put_impact_html(out, in.cb, in.view, p.title, impact_start::program, in.impact->of_program(program));
+    out += page_tail();
+    return out;
 }
 
 // Where a member's user has its COPY: the source, or the member via.
@@ -738,25 +912,53 @@ fact_line user_line(const code_base& cb, const member_user& u) {
 std::string member_page(const site_input& in, size_t member) {
     const member_use& m = in.cb.members[member];
     const member_view& v = in.view.members[member];
-    std::string out = page_head(text(v.name), "member-page");
-    out += "<h1>Copy member " + text(v.name) + "</h1>\n<dl class=\"facts\"><dt>File</dt><dd>" + text(v.file) +
-           "</dd><dt>Title</dt><dd>" + text(v.title) + "</dd></dl>\n<h2>Copied by " + number(m.programs.size()) +
-           " programs</h2>\n<ul class=\"plain\">";
-    for (int k : m.programs) out += "<li>" + program_link(in, k) + "</li>";
+    const std::string name = text(v.name);
+    std::string out = page_head(name, "member-page");
+    out += "<h1>Copy member ";
+    out += name;
+    out += "</h1>\n<dl class=\"facts\"><dt>File</dt><dd>";
+    append_escaped(out, v.file);
+    out += "</dd><dt>Title</dt><dd>";
+    append_escaped(out, v.title);
+    out += "</dd></dl>\n<h2>Copied by ";
+    put_number(out, m.programs.size());
+    out += " programs</h2>\n<ul class=\"plain\">";
+    for (int k : m.programs) {
+        out += "<li>";
+        put_program_link(out, in, k);
+        out += "</li>";
+    }
     out += "</ul>\n";
     if (!m.users.empty()) {
         out += "<h2>Where it is copied</h2>\n<ul class=\"plain users\">";
         for (size_t k = 0; k < m.users.size(); ++k) {
             const member_user& u = m.users[k];
-            out += "<li data-depth=\"" + number(static_cast<size_t>(u.depth)) + "\">" + program_link(in, u.program) +
-                   ", " + (u.via.empty() ? std::string() : "through " + text(v.via[k]) + " ") +
-                   to_line(in, static_cast<size_t>(u.program), user_line(in.cb, u), "line " + number(static_cast<size_t>(u.line))) +
-                   (u.depth > 1 ? " (depth " + number(static_cast<size_t>(u.depth)) + ")" : "") + "</li>";
+            out += "<li data-depth=\"";
+            put_number(out, static_cast<size_t>(u.depth));
+            out += "\">";
+            put_program_link(out, in, u.program);
+            out += ", ";
+            if (!u.via.empty()) {
+                out += "through ";
+                append_escaped(out, v.via[k]);
+                out += ' ';
+            }
+            const bool linked = open_line_link(out, in, static_cast<size_t>(u.program), user_line(in.cb, u));
+            out += "line ";
+            put_number(out, static_cast<size_t>(u.line));
+            close_line_link(out, linked);
+            if (u.depth > 1) {
+                out += " (depth ";
+                put_number(out, static_cast<size_t>(u.depth));
+                out += ')';
+            }
+            out += "</li>";
         }
         out += "</ul>\n";
     }
-    if (in.impact) out += impact_html(in.cb, in.view, v.name, impact_start::other, in.impact->of_member(member, false));
-    return out + page_tail();
+    if (in.impact) put_impact_html(out, in.cb, in.view, v.name, impact_start::other, in.impact->of_member(member, false));
+    out += page_tail();
+    return out;
 }
 
 std::string sql_table_page(const site_input& in, size_t table) {
@@ -766,11 +968,17 @@ std::string sql_table_page(const site_input& in, size_t table) {
     out += "<h1>SQL table " + name + "</h1>\n<h2>Named by " + number(t.users.size()) +
            " programs</h2>\n<table class=\"sortable\"><thead><tr><th data-type=\"text\">Program</th>"
            "<th data-type=\"text\">Statements</th></tr></thead><tbody>\n";
-    for (const sql_table_user& u : t.users)
-        out += "<tr><td>" + program_link(in, u.program) + "</td><td>" + joined(u.kinds) + "</td></tr>\n";
+    for (const sql_table_user& u : t.users) {
+        out += "<tr><td>";
+        put_program_link(out, in, u.program);
+        out += "</td><td>";
+        put_joined(out, u.kinds);
+        out += "</td></tr>\n";
+    }
     out += "</tbody></table>\n";
-    if (in.impact) out += impact_html(in.cb, in.view, in.view.sql_tables[table], impact_start::other, in.impact->of_table(table));
-    return out + page_tail();
+    if (in.impact) put_impact_html(out, in.cb, in.view, in.view.sql_tables[table], impact_start::other, in.impact->of_table(table));
+    out += page_tail();
+    return out;
 }
 
 std::string file_page(const site_input& in, size_t file) {
@@ -782,12 +990,22 @@ std::string file_page(const site_input& in, size_t file) {
            " programs</h2>\n<table class=\"sortable\"><thead><tr><th data-type=\"text\">Program</th>"
            "<th data-type=\"text\">SELECT</th><th data-type=\"text\">OPEN</th>" + io_heads +
            "</tr></thead><tbody>\n";
-    for (const file_user& u : d.users)
-        out += "<tr><td>" + program_link(in, u.program) + "</td><td>" +
-               text(in.view.file_selects[file][static_cast<size_t>(&u - d.users.data())]) + "</td><td>" + joined(u.modes) + "</td>" + io_cells(u) + "</tr>\n";
+    for (size_t k = 0; k < d.users.size(); ++k) {
+        const file_user& u = d.users[k];
+        out += "<tr><td>";
+        put_program_link(out, in, u.program);
+        out += "</td><td>";
+        append_escaped(out, in.view.file_selects[file][k]);
+        out += "</td><td>";
+        put_joined(out, u.modes);
+        out += "</td>";
+        put_io_cells(out, u);
+        out += "</tr>\n";
+    }
     out += "</tbody></table>\n";
-    if (in.impact) out += impact_html(in.cb, in.view, in.view.files[file], impact_start::other, in.impact->of_file(file));
-    return out + page_tail();
+    if (in.impact) put_impact_html(out, in.cb, in.view, in.view.files[file], impact_start::other, in.impact->of_file(file));
+    out += page_tail();
+    return out;
 }
 
 std::string tables_files_page(const site_input& in) {
@@ -798,9 +1016,13 @@ std::string tables_files_page(const site_input& in) {
         out += filter_box("sql-tables", "tables") +
                "<table class=\"sortable\" id=\"sql-tables\"><thead><tr><th data-type=\"text\">Table</th><th data-type=\"num\">"
                "Programs</th></tr></thead><tbody>\n";
-        for (size_t k = 0; k < in.cb.sql_tables.size(); ++k)
-            out += "<tr><td>" + table_link(in, static_cast<int>(k)) + "</td><td>" +
-                   number(in.cb.sql_tables[k].users.size()) + "</td></tr>\n";
+        for (size_t k = 0; k < in.cb.sql_tables.size(); ++k) {
+            out += "<tr><td>";
+            put_table_link(out, in, static_cast<int>(k));
+            out += "</td><td>";
+            put_number(out, in.cb.sql_tables[k].users.size());
+            out += "</td></tr>\n";
+        }
         out += "</tbody></table>\n";
     }
     out += "<h1>Files</h1>\n";
@@ -809,12 +1031,17 @@ std::string tables_files_page(const site_input& in) {
         out += filter_box("files", "files") +
                "<table class=\"sortable\" id=\"files\"><thead><tr><th data-type=\"text\">ASSIGN</th><th data-type=\"num\">"
                "Programs</th></tr></thead><tbody>\n";
-        for (size_t k = 0; k < in.cb.files.size(); ++k)
-            out += "<tr><td>" + file_link(in, static_cast<int>(k)) + "</td><td>" + number(in.cb.files[k].users.size()) +
-                   "</td></tr>\n";
+        for (size_t k = 0; k < in.cb.files.size(); ++k) {
+            out += "<tr><td>";
+            put_file_link(out, in, static_cast<int>(k));
+            out += "</td><td>";
+            put_number(out, in.cb.files[k].users.size());
+            out += "</td></tr>\n";
+        }
         out += "</tbody></table>\n";
     }
-    return out + page_tail();
+    out += page_tail();
+    return out;
 }
 
 std::string index_page(const site_input& in) {
@@ -862,7 +1089,8 @@ std::string index_page(const site_input& in) {
     }
     out += "<script type=\"application/json\" id=\"programs-data\">" + json_for_html(rows) + "</script>\n";
     out += "<noscript><p>The table of programs needs the page's script; map.json holds the same.</p></noscript>\n";
-    return out + page_tail();
+    out += page_tail();
+    return out;
 }
 
 std::string members_page(const site_input& in) {
@@ -872,12 +1100,19 @@ std::string members_page(const site_input& in) {
            "</tr></thead><tbody>\n";
     for (size_t k = 0; k < in.cb.members.size(); ++k) {
         const member_view& v = in.view.members[k];
-        out += "<tr><td><a href=\"" + safe_href(in.cb.members[k].page) + "\">" + text(v.name) + "</a></td><td>" +
-               text(v.title) + "</td><td>" + text(v.file) + "</td><td>" + number(in.cb.members[k].programs.size()) +
-               "</td></tr>\n";
+        out += "<tr><td>";
+        put_link(out, in.cb.members[k].page, v.name);
+        out += "</td><td>";
+        append_escaped(out, v.title);
+        out += "</td><td>";
+        append_escaped(out, v.file);
+        out += "</td><td>";
+        put_number(out, in.cb.members[k].programs.size());
+        out += "</td></tr>\n";
     }
     out += "</tbody></table>\n";
-    return out + page_tail();
+    out += page_tail();
+    return out;
 }
 
 std::string missing_page(const site_input& in) {
@@ -890,14 +1125,21 @@ std::string missing_page(const site_input& in) {
                "Programs</th><th data-type=\"text\">Needed by</th></tr></thead><tbody>\n";
         for (size_t k = 0; k < in.cb.missing.size(); ++k) {
             const member_use& m = in.cb.missing[k];
-            out += "<tr><td><span class=\"member missing\">" + text(in.view.missing[k]) + "</span></td><td>" +
-                   number(m.programs.size()) + "</td><td>";
-            for (size_t j = 0; j < m.programs.size(); ++j) out += (j ? ", " : "") + program_link(in, m.programs[j]);
+            out += "<tr><td><span class=\"member missing\">";
+            append_escaped(out, in.view.missing[k]);
+            out += "</span></td><td>";
+            put_number(out, m.programs.size());
+            out += "</td><td>";
+            for (size_t j = 0; j < m.programs.size(); ++j) {
+                if (j > 0) out += ", ";
+                put_program_link(out, in, m.programs[j]);
+            }
             out += "</td></tr>\n";
         }
         out += "</tbody></table>\n";
     }
-    return out + page_tail();
+    out += page_tail();
+    return out;
 }
 
 namespace {
@@ -979,16 +1221,30 @@ std::string call_graph_page(const site_input& in) {
            "Target</th><th data-type=\"text\">Kind</th><th data-type=\"text\">Identifier</th><th data-type=\"text\">Resolved by</th><th data-type=\"text\">Program</th></tr></thead><tbody>\n";
     for (size_t k = 0; k < cb.calls.size(); ++k) {
         const call_link& l = cb.calls[k];
-        out += "<tr><td>" + program_link(in, l.from) + "</td><td>" + text(in.view.call_targets[k]) + "</td><td>" +
-               call_kind_name(l.kind) + "</td><td>" + text(in.view.call_identifiers[k]) + "</td><td>" +
-               resolution_name(l.how) + "</td><td>" +
-               (l.to >= 0                               ? program_link(in, l.to)
-                : l.how == resolution::ambiguous ? "ambiguous: " + candidate_links(in, l)
-                                                         : std::string("&mdash;")) +
-               "</td></tr>\n";
+        out += "<tr><td>";
+        put_program_link(out, in, l.from);
+        out += "</td><td>";
+        append_escaped(out, in.view.call_targets[k]);
+        out += "</td><td>";
+        out += call_kind_name(l.kind);
+        out += "</td><td>";
+        append_escaped(out, in.view.call_identifiers[k]);
+        out += "</td><td>";
+        out += resolution_name(l.how);
+        out += "</td><td>";
+        if (l.to >= 0) {
+            put_program_link(out, in, l.to);
+        } else if (l.how == resolution::ambiguous) {
+            out += "ambiguous: ";
+            put_candidate_links(out, in, l);
+        } else {
+            out += "&mdash;";
+        }
+        out += "</td></tr>\n";
     }
     out += "</tbody></table>\n";
-    return out + page_tail();
+    out += page_tail();
+    return out;
 }
 
 size_t search_block_count(const code_base& cb) { return (cb.programs.size() + search_block - 1) / search_block + 1; }
@@ -1004,12 +1260,18 @@ std::string search_page(const std::vector<std::string>& blocks) {
     out += "<h1>Search</h1>\n<p><input id=\"search\" type=\"search\" placeholder=\"Program, section or member "
            "name, or words of a description\" autocomplete=\"off\"> <span id=\"found\"></span></p>\n"
            "<ul id=\"results\" class=\"plain\"></ul>\n";
+    // Made at its size: grown by doubling, the page's old and new room
+    // would be held at once, at the run's peak of memory.
+    size_t size = out.size() + 1024;
+    for (const std::string& block : blocks) size += block.size() + 64;
+    out.reserve(size);
     for (const std::string& block : blocks) {
         out += "<script type=\"application/json\" class=\"search-data\">";
         out += block;
         out += "</script>\n";
     }
-    return out + page_tail();
+    out += page_tail();
+    return out;
 }
 
 std::string search_page(const site_input& in) {

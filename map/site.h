@@ -40,6 +40,11 @@ constexpr size_t tree_picture_max = 300;
 std::string site_page_head(const std::string& title, const char* page_class);
 std::string site_page_tail();
 
+// safe_href(line_href(cb, program, at)) appended to out, written in place
+// (the pages link thousands of lines); false, and nothing written, when
+// line_href is empty.
+bool append_line_href(std::string& out, const code_base& cb, size_t program, const fact_line& at);
+
 std::string program_page(const site_input& in, size_t program);
 std::string member_page(const site_input& in, size_t member);
 std::string sql_table_page(const site_input& in, size_t table);

@@ -1,6 +1,7 @@
 #include "map/source_links.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vmap {
 
@@ -60,10 +61,13 @@ std::vector<source_link> source_links(const code_base& cb, const source_link_ind
         const size_t p = static_cast<size_t>(reader.first);
         const int file = reader.second;  // the file's index among the program's
         const faithful_program& f = cb.programs[p].faithful;
-        const procedure_finder procedures(f);
+        // Made for the first PERFORM or GO TO of the file only: most
+        // readers of a member have none in it.
+        std::optional<procedure_finder> procedures;
         auto here = [&](const fact_line& at) { return at.file == file && at.line > 0; };
         auto to_procedure = [&](const fact_line& at, const std::string& name, const std::string& from) {
-            const procedure_fact* target = procedures.find(name, from);
+            if (!procedures) procedures.emplace(f);
+            const procedure_fact* target = procedures->find(name, from);
             if (target == nullptr) return;
             const std::string href = line_href(cb, p, target->at);
             if (!href.empty()) links.push_back({at.line, readable(c, qualified(name).first), href});

@@ -1,6 +1,7 @@
 #include "map/source_page.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -13,7 +14,7 @@ namespace vmap {
 namespace {
 
 // The words marked as keywords: the divisions' and sections' words and the
-// verbs, in byte order (a binary search finds them).
+// verbs, in byte order: those of a first letter stand together.
 constexpr std::string_view keywords[] = {
     "ACCEPT", "ADD", "ALTER", "CALL", "CANCEL", "CLOSE", "COMPUTE", "CONTINUE", "COPY", "DATA",
     "DECLARATIVES", "DELETE", "DEPENDING", "DISPLAY", "DIVIDE", "DIVISION", "ELSE", "END", "END-CALL",
@@ -23,32 +24,52 @@ constexpr std::string_view keywords[] = {
     "RETURN", "REWRITE", "SD", "SEARCH", "SECTION", "SELECT", "SET", "SORT", "START", "STOP", "STRING",
     "SUBTRACT", "THROUGH", "THRU", "UNSTRING", "UNTIL", "USING", "VARYING", "WHEN", "WRITE",
 };
+constexpr size_t longest_keyword = 16;  // no keyword is longer
+
+// Where the keywords of each first letter begin in the list: those of
+// letter L are from at[L - 'A'] up to at[L - 'A' + 1], so that a word is
+// compared with a few of them only.
+struct keyword_starts {
+    unsigned char at[27];
+};
+
+constexpr keyword_starts make_keyword_starts() {
+    keyword_starts s{};
+    size_t k = 0;
+    for (size_t letter = 0; letter <= 26; ++letter) {
+        while (k < std::size(keywords) && static_cast<size_t>(keywords[k][0] - 'A') < letter) ++k;
+        s.at[letter] = static_cast<unsigned char>(k);
+    }
+    return s;
+}
+
+constexpr keyword_starts starts_by_letter = make_keyword_starts();
+
+char upper_ascii_char(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 bool same_ascii_folded(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper_ascii_char(a[i]) != upper_ascii_char(b[i])) return false;
     return true;
 }
 
-bool is_keyword(std::string_view word) {
-    constexpr size_t longest = 16;
-    if (word.size() < 2 || word.size() > longest) return false;
-    char upper[longest];
-    for (size_t i = 0; i < word.size(); ++i) {
-        const char ch = word[i];
-        upper[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-    }
-    return std::binary_search(std::begin(keywords), std::end(keywords), std::string_view(upper, word.size()));
-}
-
-bool is_word_byte(unsigned char b) {
+constexpr bool is_word_byte_by_ranges(unsigned char b) {
     return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '_' || b >= 0x80;
 }
+
+// The word bytes, made from the ranges above when the program is built: one
+// look-up a byte in the marking's loops.
+struct word_byte_table {
+    bool has[256] = {};
+    constexpr word_byte_table() {
+        for (int b = 0; b < 256; ++b) has[b] = is_word_byte_by_ranges(static_cast<unsigned char>(b));
+    }
+};
+
+constexpr word_byte_table word_bytes;
+
+bool is_word_byte(unsigned char b) { return word_bytes.has[b]; }
 
 // The first place at or after at that splits no CP932 pair of line.
 size_t whole_pairs(std::string_view line, size_t at) {
@@ -66,12 +87,6 @@ bool single_columns(std::string_view bytes) {
     return true;
 }
 
-bool plain_ascii(std::string_view bytes) {
-    for (char ch : bytes)
-        if (ch == 0 || static_cast<unsigned char>(ch) >= 0x80) return false;
-    return true;
-}
-
 // CP932 bytes as UTF-8, in the readable form (bytes that do not convert in
 // hex after the text): plain ASCII is its own text, kept where it is;
 // other text is made in held.
@@ -80,6 +95,12 @@ std::string_view readable_or_same(std::string_view bytes, const cp932_converter&
     held.clear();
     append_readable(held, bytes, c);
     return held;
+}
+
+void append_number(std::string& out, size_t n) {
+    char digits[20];  // the most a 64-bit number takes
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, static_cast<size_t>(r.ptr - digits));  // by length: a pointer pair goes through replace
 }
 
 // Code units of UTF-16 in UTF-8 text: what the page's script counts in.
@@ -99,21 +120,19 @@ size_t utf16_length(std::string_view utf8) {
 // load in 1.2-1.4 s against 0.55-0.6 s with none (headless Chromium).
 struct row_text {
     std::string body, marks;
-    size_t at = 0;  // UTF-16 code units of the row's text so far
+    size_t at = 0;       // UTF-16 code units of the row's text so far
+    bool ascii = false;  // the row's text is ASCII: a byte is a code unit
 
+    size_t units(std::string_view utf8) const { return ascii ? utf8.size() : utf16_length(utf8); }
     void text(std::string_view utf8) {
         append_escaped_text(body, utf8);
-        at += utf16_length(utf8);
+        at += units(utf8);
     }
-    void mark(char kind, std::string_view utf8) {
-        const size_t length = utf16_length(utf8);
-        if (length > 0) {
-            marks += kind;
-            marks += std::to_string(at);
-            marks += '.';
-            marks += std::to_string(length);
-        }
-        text(utf8);
+    void mark(char kind, size_t start, size_t length) {
+        marks += kind;
+        append_number(marks, start);
+        marks += '.';
+        append_number(marks, length);
     }
     // An area of the line in its own element, for the rows whose areas the
     // page's columns cannot shade.
@@ -127,20 +146,27 @@ struct row_text {
 };
 
 // The marking of one line's text (UTF-8): literals, keywords, a free-format
-// comment, and the words the links name (each link once).
+// comment, and the words the links name (each link once). The text goes
+// into the row in runs that end only where a link begins or ends; a mark
+// needs only its place.
 class line_marker {
 public:
     static constexpr ptrdiff_t max_links = 64;  // of one line; more are not made
     line_marker(row_text& row, const source_link* begin, const source_link* end)
         : row_(row), begin_(begin), end_(begin + std::min(end - begin, max_links)) {}
 
-    void mark(std::string_view t, bool free_form) {
-        size_t i = 0;
+    // The text t marked from its byte from on (what stands before is text
+    // alone).
+    void mark(std::string_view t, size_t from, bool free_form) {
+        t_ = t;
+        put_to_ = counted_to_ = 0;
+        at_ = row_.at;
+        size_t i = from;
         while (i < t.size()) {
             const char ch = t[i];
             if (free_form && ch == '*' && i + 1 < t.size() && t[i + 1] == '>') {
-                row_.mark('c', t.substr(i));
-                return;
+                add_mark('c', i, t.size());
+                break;
             }
             size_t j = i + 1;
             if (ch == '\'' || ch == '"') {
@@ -148,25 +174,27 @@ public:
                 while (j < t.size() && !(t[j] == ch && (j + 1 >= t.size() || t[j + 1] != ch))) j += t[j] == ch ? 2 : 1;
                 const size_t close = std::min(j, t.size());
                 j = std::min(j + 1, t.size());
-                put_token(t.substr(i, j - i), t.substr(i + 1, close - i - 1), 'l');
+                put_token(i, j, t.substr(i + 1, close - i - 1), 'l');
             } else if (is_word_byte(static_cast<unsigned char>(ch))) {
                 while (j < t.size() && is_word_byte(static_cast<unsigned char>(t[j]))) ++j;
                 const std::string_view word = t.substr(i, j - i);
-                put_token(word, word, is_keyword(word) ? 'k' : 0);
+                put_token(i, j, word, is_source_keyword(word) ? 'k' : 0);
             } else {
                 while (j < t.size() && !is_word_byte(static_cast<unsigned char>(t[j])) && t[j] != '\'' && t[j] != '"' &&
                        !(free_form && t[j] == '*'))
                     ++j;
-                row_.text(t.substr(i, j - i));
             }
             i = j;
         }
+        put_to(t.size());
+        row_.at = units_to(t.size());
     }
 
 private:
-    // token as written; name: what a link's word is compared with; kind:
-    // its mark, 0 for none.
-    void put_token(std::string_view token, std::string_view name, char kind) {
+    // The token is the text's bytes from..to; name: what a link's word is
+    // compared with; kind: its mark, 0 for none.
+    void put_token(size_t from, size_t to, std::string_view name, char kind) {
+        if (kind) add_mark(kind, from, to);
         const source_link* link = nullptr;
         for (const source_link* l = begin_; l != end_ && link == nullptr; ++l) {
             const size_t k = static_cast<size_t>(l - begin_);
@@ -174,20 +202,42 @@ private:
             used_ |= std::uint64_t{1} << k;
             link = l;
         }
-        if (link) {
-            row_.body += "<a href=\"";
-            row_.body += safe_href(link->href);
-            row_.body += "\">";
-        }
-        if (kind) row_.mark(kind, token);
-        else row_.text(token);
-        if (link) row_.body += "</a>";
+        if (!link) return;
+        put_to(from);
+        row_.body += "<a href=\"";
+        row_.body += safe_href(link->href);
+        row_.body += "\">";
+        put_to(to);
+        row_.body += "</a>";
+    }
+
+    void add_mark(char kind, size_t from, size_t to) {
+        const size_t start = units_to(from);
+        const size_t length = units_to(to) - start;
+        if (length > 0) row_.mark(kind, start, length);
+    }
+
+    // The row's code units at byte to of the text, counted on from the
+    // last place asked for (the places only grow).
+    size_t units_to(size_t to) {
+        at_ += row_.units(t_.substr(counted_to_, to - counted_to_));
+        counted_to_ = to;
+        return at_;
+    }
+
+    // The text up to byte to into the row's body.
+    void put_to(size_t to) {
+        append_escaped_text(row_.body, t_.substr(put_to_, to - put_to_));
+        put_to_ = to;
     }
 
     row_text& row_;
     const source_link* begin_;
     const source_link* end_;
     std::uint64_t used_ = 0;  // the links given so far, a bit each
+    std::string_view t_;      // the text being marked
+    size_t put_to_ = 0, counted_to_ = 0;  // bytes of it in the body, counted in at_
+    size_t at_ = 0;
 };
 
 // Rows come in blocks that the browser lays out only when they come into
@@ -234,7 +284,7 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
     const source_link* link = in.links.data();
     const source_link* const links_end = link + in.links.size();
     out += "<pre class=\"src\" style=\"--w:";
-    out += std::to_string(digits(raw_lines.size()));
+    append_number(out, digits(raw_lines.size()));
     out += "ch\">";
     std::string expanded, utf8;
     row_text row;
@@ -258,41 +308,54 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
         row.body.clear();
         row.marks.clear();
         row.at = 0;
+        // A line of plain ASCII is its own text; other lines are converted
+        // a part at a time.
+        row.ascii = plain_ascii(line);
+        auto readable_part = [&](std::string_view part) { return row.ascii ? part : readable_or_same(part, c, utf8); };
         line_marker marker(row, line_links, link);
         size_t code_begin = 0, code_end = line.size();
+        size_t text_begin = 0;  // of the text put with the code: the code's, or the line's
         bool own_areas = false;
         if (!line_free_form) {
-            const size_t sequence = whole_pairs(line, cobol::area_index - 1);
-            const size_t indicator = whole_pairs(line, cobol::area_index);
+            // A line of plain ASCII has no pair to split.
+            auto area_end = [&](size_t at) { return row.ascii ? std::min(at, line.size()) : whole_pairs(line, at); };
+            const size_t sequence = area_end(cobol::area_index - 1);
+            const size_t indicator = area_end(cobol::area_index);
             code_begin = indicator;
             code_end = std::max(indicator, std::min(line.size(), cobol::margin_length(line, in.format.ibm_columns)));
             own_areas = !single_columns(line.substr(0, indicator));
-            const std::string_view sequence_text = readable_or_same(line.substr(0, sequence), c, utf8);
-            if (own_areas && sequence > 0) row.area("a", sequence_text);
-            else row.text(sequence_text);
-            const std::string_view indicator_text = readable_or_same(line.substr(sequence, indicator - sequence), c, utf8);
-            if (own_areas && indicator > sequence) row.area("n", indicator_text);
-            else row.text(indicator_text);
+            // The areas of a plain ASCII line that map.css shades are put
+            // with the code, as the text before its marking begins.
+            const bool areas_with_code = row.ascii && !own_areas;
+            text_begin = areas_with_code ? 0 : code_begin;
+            if (!areas_with_code) {
+                const std::string_view sequence_text = readable_part(line.substr(0, sequence));
+                if (own_areas && sequence > 0) row.area("a", sequence_text);
+                else row.text(sequence_text);
+                const std::string_view indicator_text = readable_part(line.substr(sequence, indicator - sequence));
+                if (own_areas && indicator > sequence) row.area("n", indicator_text);
+                else row.text(indicator_text);
+            }
         }
         // The code's text converted first, then marked: a double-byte
         // character's UTF-8 bytes are all above 0x7F, so no quote or letter
         // of the marking is found inside one.
-        const std::string_view code = line.substr(code_begin, code_end - code_begin);
-        const std::string_view converted = readable_or_same(code, c, utf8);
+        const std::string_view code = line.substr(text_begin, code_end - text_begin);
+        const std::string_view converted = readable_part(code);
         if (comment) row.text(converted);
-        else marker.mark(converted, line_free_form);
-        if (code_end < line.size()) row.area("r", readable_or_same(line.substr(code_end), c, utf8));
+        else marker.mark(converted, code_begin - text_begin, line_free_form);
+        if (code_end < line.size()) row.area("r", readable_part(line.substr(code_end)));
 
         const bool first_of_block = k % block_rows == 0;
         if (first_of_block) out += k == 0 ? "<span class=b>" : "</span><span class=b>";
         out += "<span id=L";
-        out += std::to_string(number);
+        append_number(out, k + 1);
         if (first_of_block && k > 0) {
             // A block is a scope of its own for counters (by its
             // containment): the first row of each after the first sets the
             // count it goes on from.
             out += " style=\"counter-reset:n ";
-            out += std::to_string(k);
+            append_number(out, k);
             out += '"';
         }
         const char* cls = line_free_form ? "f" : comment && own_areas ? "c x" : comment ? "c" : own_areas ? "x" : nullptr;
@@ -313,6 +376,44 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
     out += "</pre>";
 }
 
+bool is_source_keyword(std::string_view word) {
+    if (word.size() < 2 || word.size() > longest_keyword) return false;
+    const size_t letter = static_cast<unsigned char>(upper_ascii_char(word[0])) - size_t{'A'};
+    if (letter >= 26) return false;
+    for (size_t k = starts_by_letter.at[letter]; k < starts_by_letter.at[letter + 1]; ++k)
+        if (same_ascii_folded(keywords[k], word)) return true;
+    return false;
+}
+
+bool is_source_keyword_by_search(std::string_view word) {
+    if (word.size() < 2 || word.size() > longest_keyword) return false;
+    char upper[longest_keyword];
+    for (size_t i = 0; i < word.size(); ++i) upper[i] = upper_ascii_char(word[i]);
+    return std::binary_search(std::begin(keywords), std::end(keywords), std::string_view(upper, word.size()));
+}
+
+bool plain_ascii(std::string_view bytes) {
+    // Eight bytes in one word: none is 0 or above 0x7F when no byte of the
+    // word, or of the word less one in each byte, has its top bit (taking
+    // one from a byte of 1-0x7F leaves 0-0x7E and borrows nothing).
+    constexpr std::uint64_t ones = 0x0101010101010101, tops = 0x8080808080808080;
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if (((word - ones) | word) & tops) return false;
+    }
+    return plain_ascii_by_bytes(bytes.substr(i));
+}
+
+bool plain_ascii_by_bytes(std::string_view bytes) {
+    for (char ch : bytes)
+        if (ch == 0 || static_cast<unsigned char>(ch) >= 0x80) return false;
+    return true;
+}
+
+std::vector<std::string_view> source_keywords() { return {std::begin(keywords), std::end(keywords)}; }
+
 std::string source_page(std::string_view bytes, const source_page_input& in, const cp932_converter& c) {
     const std::string path = escape_html(in.path);
     std::string out = site_page_head(path, "source-page");
@@ -321,7 +422,8 @@ std::string source_page(std::string_view bytes, const source_page_input& in, con
     if (!in.unread.empty()) out += "<p class=\"error\">Not read again for this page: " + escape_html(in.unread) + "</p>\n";
     append_source_rows(out, bytes, in, c);
     out += '\n';
-    return out + site_page_tail();
+    out += site_page_tail();
+    return out;
 }
 
 }  // namespace vmap

@@ -29,16 +29,25 @@ void put(std::string& out, int n) {
     out.append(digits, r.ptr);
 }
 
-// Coordinates as SVG writes them: "x,y x,y ...".
+// Coordinates as SVG writes them: "x,y x,y ...", made in a buffer and
+// appended a run at a time rather than a number at a time.
 void put_points(std::string& out, std::initializer_list<int> xy) {
+    char text[96];
+    constexpr long room = 12;  // a separator and the longest int
+    char* to = text;
     bool x = true;
     bool first = true;
     for (int n : xy) {
-        if (!first) out += x ? ' ' : ',';
-        put(out, n);
+        if (text + sizeof text - to < room) {
+            out.append(text, to);
+            to = text;
+        }
+        if (!first) *to++ = x ? ' ' : ',';
+        to = std::to_chars(to, text + sizeof text, n).ptr;
         x = !x;
         first = false;
     }
+    out.append(text, to);
 }
 
 // A curve through the points "M x,y C x,y x,y x,y" and an arrow head, a
@@ -70,7 +79,7 @@ void open_svg(std::string& out, int width, int height) {
 void draw_box(std::string& out, const picture_box& b, int x, int y, int width) {
     if (!b.url.empty()) {
         out += "<a xlink:href=\"";
-        append_escaped(out, safe_href(b.url));
+        append_safe_href(out, b.url);  // a safe target has nothing to escape
         out += "\">";
     }
     const box_look& look = look_of(b.style);
@@ -123,8 +132,14 @@ int label_columns(const std::string& utf8) {
 }
 
 std::string tree_svg(const std::vector<picture_box>& boxes, const std::vector<int>& depths) {
+    std::string out;
+    put_tree_svg(out, boxes, depths);
+    return out;
+}
+
+void put_tree_svg(std::string& out, const std::vector<picture_box>& boxes, const std::vector<int>& depths) {
     const size_t n = std::min(boxes.size(), depths.size());
-    if (n == 0) return "";
+    if (n == 0) return;
     // The parent of each line, and each line's depth made to step by at most
     // one level below its parent.
     std::vector<int> parent(n, -1), depth(n, 0), first_child(n, -1), last_child(n, -1);
@@ -161,8 +176,7 @@ std::string tree_svg(const std::vector<picture_box>& boxes, const std::vector<in
 
     const int total_width = column_x.back() + column_width.back() + margin;
     const int total_height = 2 * margin + rows * row_pitch - (row_pitch - box_height);
-    std::string out;
-    out.reserve(n * 260 + 200);
+    out.reserve(out.size() + n * 260 + 200);
     open_svg(out, total_width, total_height);
     for (size_t i = 0; i < n; ++i)
         if (parent[i] >= 0) {
@@ -171,7 +185,6 @@ std::string tree_svg(const std::vector<picture_box>& boxes, const std::vector<in
         }
     for (size_t i = 0; i < n; ++i) draw_box(out, boxes[i], column_x[depth[i]], centre[i] - box_height / 2, width[i]);
     out += "</svg>";
-    return out;
 }
 
 std::string neighbourhood_svg(const std::vector<picture_box>& callers, const picture_box& self,

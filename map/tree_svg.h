@@ -30,6 +30,8 @@ int label_columns(const std::string& utf8);
 // line's parent is the last line before it one level up), as an <svg>
 // element; empty for no lines.
 std::string tree_svg(const std::vector<picture_box>& boxes, const std::vector<int>& depths);
+// The same appended to out.
+void put_tree_svg(std::string& out, const std::vector<picture_box>& boxes, const std::vector<int>& depths);
 
 // self between its callers (left, each with an arrow to self) and its
 // callees (right, an arrow from self to each); calls_itself draws a loop

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "map/reached_from.h"
+
 namespace vmap {
 
 std::string table_name(const std::string& schema, const std::string& table) {
@@ -53,7 +55,7 @@ void faithful_view(const program_data& p, const cp932_converter& c, program_view
     // reached_from stands in procedure order: each entry to the first
     // procedure of its name.
     size_t at = 0;
-    for (const performed_from& r : f.reached_from) {
+    for (const performed_from& r : reached_from(f)) {
         while (at < f.procedures.size() && f.procedures[at].name != r.procedure) ++at;
         if (at == f.procedures.size()) break;  // the rest name no procedure of the program
         v.procedures[at].reached.push_back({utf8(c, r.from), r.how, utf8(c, r.first), utf8(c, r.last), r.at.file, r.at.line});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "cobol/tests/fixtures.h"
 #include "cobol/tokens.h"
 #include "cobol/word_scan.h"
+#include "cobol/words.h"
 
 namespace {
 
@@ -105,6 +107,36 @@ TEST(fast_paths, keyword_lookup_answers_as_the_list_does) {
         keywords += cobol::keyword_by_list(w) != cobol::keyword::none ? 1 : 0;
     }
     EXPECT_GT(keywords, 60u);
+}
+
+// same_as_upper (and is_word through it) compares with an upper-case word
+// byte by byte, folding a-z only; same_word, which passes CP932 pairs
+// whole, must give the same answer.
+TEST(fast_paths, word_test_answers_as_same_word_does) {
+    std::vector<std::string> spellings = {"Copy", "cOPY", "COPY ", "C\x82\x61PY", "\x82\x61", "COP\x82", "I-o",
+                                          "i-O", "I_O", "Program-Id", "PROGRAM-iD", "{OPY", "CoPy", ""};
+    for (const std::string w : listed_words)
+        for (const std::string& v : {w, lower(w), w.substr(1), w + "\x82"}) spellings.push_back(v);
+    for (const std::string& w : random_words(13, 2000)) spellings.push_back(w);
+    size_t same = 0;
+    for (const std::string& spelling : spellings) {
+        cobol::token t;
+        t.text = spelling;
+        for (const std::string upper : listed_words) {
+            t.kind = cobol::token_kind::word;
+            const bool expected = cobol::same_word(spelling, upper);
+            EXPECT_EQ(cobol::is_word(t, upper), expected) << spelling << " " << upper;
+            EXPECT_EQ(cobol::same_as_upper(spelling, upper), expected) << spelling << " " << upper;
+            same += expected ? 1 : 0;
+            t.kind = cobol::token_kind::literal;
+            EXPECT_FALSE(cobol::is_word(t, upper)) << spelling;
+        }
+        for (const char* upper : {"COPY", "I-O", "PROGRAM-ID"}) {
+            t.kind = cobol::token_kind::word;
+            EXPECT_EQ(cobol::is_word(t, upper), cobol::same_word(spelling, upper)) << spelling << " " << upper;
+        }
+    }
+    EXPECT_GE(same, 2 * std::size(listed_words));  // each listed word as written and in lower case
 }
 
 // Lines without a tab skip the tab expansion: it must leave them as they

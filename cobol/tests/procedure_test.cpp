@@ -75,6 +75,9 @@ TEST(procedure, sections_paragraphs_and_declaratives_with_their_lines) {
          "S:MAIN@4-5 S:END-ROUTINE@6-6 P:END-ROUTINE/END-RTN-EXIT@7-8"},
         // Paragraph names in area A without a period before them.
         {lines({"       A.", "           MOVE 1 TO X", "       B.", "           MOVE 2 TO Y"}), "P:/A@4-5 P:/B@6-7"},
+        // A second PROCEDURE DIVISION header ends the paragraph before it.
+        {lines({"       A.", "           MOVE 1 TO X.", "       PROCEDURE DIVISION.", "       B.", "           EXIT."}),
+         "P:/A@4-5 P:/B@7-8"},
     };
     for (const row& r : rows) EXPECT_EQ(procedures_of(only_program(r.text)), r.expected) << r.text;
 }

@@ -171,12 +171,11 @@ TEST(map_json, arrays_of_names_keep_unconvertible_bytes) {
     p.faithful.selected_files.push_back(f);
     f.records = {"\x82\xA0", std::string("\x82", 1)};  // the first converts, the second does not
     p.faithful.selected_files.push_back(f);
-    vmap::performed_from thru;
-    thru.from = "P";
-    thru.procedure = "A";
+    vmap::perform_record thru;  // PERFORM A THRU Z\xFF in P: the lines reaching A show its range
     thru.first = "A";
     thru.last = std::string("Z\xFF", 2);
-    p.faithful.reached_from.push_back(thru);
+    thru.from = "P";
+    p.faithful.performs.push_back(thru);
     vmap::cp932_converter c;
     const rapidjson::Document back = parsed(vmap::map_json_text(vmap::build_code_base({p}), c));
     EXPECT_TRUE(keys_sorted(back));

@@ -12,6 +12,7 @@
 #include "map/code_base.h"
 #include "map/faithful.h"
 #include "map/member_files.h"
+#include "map/reached_from.h"
 
 namespace {
 
@@ -314,7 +315,7 @@ TEST(procedure_entries, performed_from_ranges_and_go_tos) {
                               {});
     ASSERT_EQ(r.size(), 1u);
     std::vector<std::string> got;
-    for (const vmap::performed_from& f : r[0].faithful.reached_from)
+    for (const vmap::performed_from& f : vmap::reached_from(r[0].faithful))
         got.push_back(f.procedure + "<" + f.from + ":" + std::to_string(f.at.line) + ":" + f.how +
                       (f.first.empty() ? "" : ":" + f.first + "-" + f.last));
     const std::vector<std::string> want = {

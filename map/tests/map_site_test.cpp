@@ -14,6 +14,7 @@
 
 #include "map/console.h"
 #include "map/faithful.h"
+#include "map/html.h"
 #include "map/outputs.h"
 #include "map/site.h"
 #include "map/tree_svg.h"
@@ -298,6 +299,11 @@ TEST(tree_pictures, tidy_tree_rows_and_columns) {
     EXPECT_EQ(at[0].centre(), (at[1].centre() + at[4].centre()) / 2);
     EXPECT_EQ(count(svg, "<path "), 6u);  // one arrow a child
     EXPECT_EQ(vmap::tree_svg({}, {}), "");
+    // Appended to a page, the same picture after the page's text.
+    std::string page = "<p>";
+    vmap::put_tree_svg(page, {}, {});
+    vmap::put_tree_svg(page, b, {0, 1, 2, 1, 1, 2, 2});
+    EXPECT_EQ(page, "<p>" + svg);
     // A depth that jumps is drawn one column under its parent.
     const std::vector<box> jump = boxes_of(vmap::tree_svg({b[0], b[1]}, {0, 3}));
     ASSERT_EQ(jump.size(), 2u);
@@ -539,7 +545,6 @@ vmap::code_base reached_sample() {
     go.from = "A";
     go.at.line = 11;
     f.go_tos = {go};
-    f.reached_from = vmap::reached_from(f);
     p.sections = {{"A", "<i>first</i>"}, {"LOST", ""}, {"GHOST", "core"}};
     p.tree = {line(0, "P", vmap::entry_kind::root, true), line(1, "MAIN", vmap::entry_kind::perform, true),
               line(2, "A", vmap::entry_kind::perform), line(2, hostile, vmap::entry_kind::perform)};
@@ -652,6 +657,24 @@ TEST(site_pages, search_items_lead_to_their_lines) {
                              "#L1\"]]}";
     EXPECT_EQ(data, want);
     EXPECT_EQ(data.find("<"), std::string::npos);
+}
+
+// The pages write each line's link target in place: exactly the checked
+// line_href, after the text already there, whatever the line.
+TEST(site_pages, line_links_written_in_place_are_line_href) {
+    vmap::code_base cb = reached_sample();
+    const std::string safe_page = cb.text_files[0].page;
+    for (const std::string& page : {safe_page, std::string("a b.html"), std::string("x#y.html"), std::string()}) {
+        cb.text_files[0].page = page;
+        for (const vmap::fact_line at : {vmap::fact_line{0, 1}, vmap::fact_line{0, 123456789}, vmap::fact_line{1, 5},
+                                         vmap::fact_line{2, 5}, vmap::fact_line{-1, 5}, vmap::fact_line{0, 0},
+                                         vmap::fact_line{0, -3}}) {
+            const std::string href = vmap::line_href(cb, 0, at);
+            std::string out = "<a href=\"";
+            EXPECT_EQ(vmap::append_line_href(out, cb, 0, at), !href.empty()) << page << " " << at.file << " " << at.line;
+            EXPECT_EQ(out, "<a href=\"" + (href.empty() ? "" : vmap::safe_href(href))) << page << " " << at.line;
+        }
+    }
 }
 
 // Filters on the tables of the code base's pages; tips on the CALL graph's

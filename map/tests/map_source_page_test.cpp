@@ -2,6 +2,7 @@
 // marking, CP932 at the margin, free format and the links of words.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,17 @@ TEST(source_page, rows_of_fixed_format) {
     }
 }
 
+// Letters, digits, "-" and "_" go on a word (as every byte of a double-byte
+// character, above); any other printable byte ends it.
+TEST(source_page, words_end_at_every_other_byte) {
+    for (int b = 0x20; b < 0x7F; ++b) {
+        const char ch = static_cast<char>(b);
+        const bool joins = std::isalnum(b) || ch == '-' || ch == '_';
+        const std::string out = rows(std::string("       MOVE") + ch + "A.\n");
+        EXPECT_EQ(out.find(" data-m=k7.4") != std::string::npos, !joins) << ch << ": " << out;
+    }
+}
+
 TEST(source_page, the_numbers_take_the_widest_ones_width) {
     std::string bytes;
     for (int k = 0; k < 10; ++k) bytes += "\n";
@@ -219,6 +231,62 @@ TEST(source_page, the_page_holds_its_rows_and_no_markup_of_the_source) {
     EXPECT_EQ(scripts, 1u);  // the site's own map.js
     EXPECT_NE(page.find("'&lt;/script&gt;&lt;script&gt;x()&lt;/script&gt;'"), std::string::npos);
     EXPECT_NE(page.find("</pre>\n"), std::string::npos);
+}
+
+// The lookup by first letter against the binary search of the whole list:
+// every keyword, in other cases, and near misses of each (a byte more, a
+// byte less, a byte changed); words at the edges of the lookup's ranges.
+TEST(source_page, keyword_lookup_is_the_search_of_the_list) {
+    std::vector<std::string> near_misses = {"", "A", "Z", "@ADD", "[ADD", "`ADD", "{ADD", "1ADD", "-END", "\xC1" "DD",
+                                            std::string(16, 'A'), std::string(17, 'E'), "IDENTIFICATIONX"};
+    const std::vector<std::string_view> keywords = vmap::source_keywords();
+    ASSERT_FALSE(keywords.empty());
+    for (std::string_view k : keywords) {
+        std::string word(k), lower(k), mixed(k);
+        for (size_t i = 0; i < lower.size(); ++i) {
+            if (lower[i] >= 'A' && lower[i] <= 'Z') lower[i] = static_cast<char>(lower[i] - 'A' + 'a');
+            if (i % 2 == 1) mixed[i] = lower[i];
+        }
+        for (const std::string& w : {word, lower, mixed}) {
+            EXPECT_TRUE(vmap::is_source_keyword(w)) << w;
+            EXPECT_TRUE(vmap::is_source_keyword_by_search(w)) << w;
+        }
+        near_misses.push_back(word + "X");
+        near_misses.push_back(word + "-");
+        near_misses.push_back(word.substr(0, word.size() - 1));
+        near_misses.push_back(word.substr(1));
+        for (size_t i = 0; i < word.size(); ++i)
+            for (int step : {-1, 1}) {
+                std::string changed = word;
+                changed[i] = static_cast<char>(changed[i] + step);
+                near_misses.push_back(changed);
+            }
+    }
+    for (const std::string& w : near_misses)
+        EXPECT_EQ(vmap::is_source_keyword(w), vmap::is_source_keyword_by_search(w)) << w;
+    EXPECT_FALSE(vmap::is_source_keyword("ADDX"));
+    EXPECT_FALSE(vmap::is_source_keyword("EN"));
+}
+
+// Eight bytes at a time against a byte at a time: every length to three
+// words and a bit, each odd byte (0, above 0x7F, and those next to them) at
+// every place, alone and after another.
+TEST(source_page, plain_ascii_by_words_is_by_bytes) {
+    int plain = 0;
+    for (size_t size = 0; size <= 26; ++size)
+        for (char odd : {'\0', '\x01', '\x7F', '\x80', '\x81', '\xFF'})
+            for (size_t at = 0; at < size; ++at)
+                for (size_t second : {size, size_t{0}, size - 1, at / 2}) {
+                    std::string bytes(size, 'A');
+                    bytes[at] = odd;
+                    if (second < size && second != at) bytes[second] = '\x80';
+                    const bool by_bytes = vmap::plain_ascii_by_bytes(bytes);
+                    EXPECT_EQ(vmap::plain_ascii(bytes), by_bytes) << size << " " << at << " " << static_cast<int>(odd);
+                    plain += by_bytes;
+                }
+    EXPECT_GT(plain, 0);
+    EXPECT_TRUE(vmap::plain_ascii(std::string(40, 'A')));
+    EXPECT_TRUE(vmap::plain_ascii(""));
 }
 
 }  // namespace

@@ -135,15 +135,48 @@ TEST(html_escape, leaves_no_markup) {
     EXPECT_EQ(vmap::escape_html("javascript:alert(1)"), "javascript:alert(1)");  // text, never a link target
 }
 
+// Every byte alone and between two others: in attribute values the five
+// characters with references, in element content the three; any other
+// byte is itself.
+TEST(html_escape, every_byte) {
+    const struct {
+        char ch;
+        const char *attribute, *text;
+    } referenced[] = {{'&', "&amp;", "&amp;"}, {'<', "&lt;", "&lt;"}, {'>', "&gt;", "&gt;"},
+                      {'"', "&quot;", "\""}, {'\'', "&#39;", "'"}};
+    for (int b = 0; b < 256; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        std::string attribute = byte, text = byte;
+        for (const auto& r : referenced) {
+            if (r.ch != byte[0]) continue;
+            attribute = r.attribute;
+            text = r.text;
+        }
+        std::string out = "x";
+        vmap::append_escaped(out, byte);
+        EXPECT_EQ(out, "x" + attribute) << b;
+        EXPECT_EQ(vmap::escape_html("a" + byte + "b"), "a" + attribute + "b") << b;
+        out = "x";
+        vmap::append_escaped_text(out, "a" + byte + "b");
+        EXPECT_EQ(out, "xa" + text + "b") << b;
+    }
+}
+
 TEST(html_links, only_pages_of_the_site) {
-    EXPECT_EQ(vmap::safe_href("prog-main-0123456789.html"), "prog-main-0123456789.html");
-    EXPECT_EQ(vmap::safe_href("prog-main-0123456789.html#tree"), "prog-main-0123456789.html#tree");
-    EXPECT_EQ(vmap::safe_href("#proc-12"), "#proc-12");
-    EXPECT_EQ(vmap::safe_href("src-main-0123456789.html#L12"), "src-main-0123456789.html#L12");
+    // The target a page gets, returned and appended after text already there.
+    auto check = [](const std::string& page, const std::string& expected) {
+        EXPECT_EQ(vmap::safe_href(page), expected) << page;
+        std::string out = "<a href=\"";
+        vmap::append_safe_href(out, page);
+        EXPECT_EQ(out, "<a href=\"" + expected) << page;
+    };
+    for (const char* good : {"prog-main-0123456789.html", "prog-main-0123456789.html#tree", "#proc-12",
+                             "src-main-0123456789.html#L12"})
+        check(good, good);
     for (const char* bad : {"javascript:alert(1)", "../x.html", "/etc/passwd", "a/b.html", "", "..", "a b.html",
                             "x\".html", "HTTP.html", "#", "##x", "#a#b", "#a b", "#x\"y", "Src.html#L1", "a.html#L:1",
                             "a.html#L1.x", "a.html#L\"", "a.html#L#2", "a.html#<b>"})
-        EXPECT_EQ(vmap::safe_href(bad), "#") << bad;
+        check(bad, "#");
 }
 
 TEST(page_names, stay_in_the_folder_and_tell_case_apart) {
