@@ -1,6 +1,7 @@
 #include "map/code_base.h"
 
 #include "map/cp932.h"
+#include "map/task_pool.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -129,8 +130,7 @@ std::string line_href(const code_base& cb, size_t program, const fact_line& at) 
     return cb.text_files[files[at.file]].page + "#L" + std::to_string(at.line);
 }
 
-std::string page_name(const std::string& prefix, const std::string& name, const std::string& key,
-                      taken_names& taken) {
+std::string page_name_base(const std::string& prefix, const std::string& name, const std::string& key) {
     std::string safe;
     for (char c : name) {
         if (safe.size() >= 40) break;
@@ -150,10 +150,18 @@ std::string page_name(const std::string& prefix, const std::string& name, const 
     static const char hex[] = "0123456789abcdef";
     for (int i = 0; i < 16; ++i) digits[i] = hex[(hash >> (60 - 4 * i)) & 15];
     digits[16] = 0;
-    std::string base = prefix + safe + "-" + std::string(digits, 10);
+    return prefix + safe + "-" + std::string(digits, 10);
+}
+
+std::string take_page_name(const std::string& base, taken_names& taken) {
     std::string file = base + ".html";
     for (int n = 2; !taken.insert(file).second; ++n) file = base + "-" + std::to_string(n) + ".html";
     return file;
+}
+
+std::string page_name(const std::string& prefix, const std::string& name, const std::string& key,
+                      taken_names& taken) {
+    return take_page_name(page_name_base(prefix, name, key), taken);
 }
 
 namespace {
@@ -260,9 +268,9 @@ void add_once(std::vector<std::string>& list, const std::string& name, const cha
     std::stable_sort(list.begin(), list.end(), [&](const std::string& a, const std::string& b) { return place(a) < place(b); });
 }
 
-// Every file the programs' facts stand in, once, with its page; named
-// after the other pages so that theirs do not depend on it.
-void gather_text_files(code_base& cb, taken_names& taken) {
+// Every file the programs' facts stand in, once; bases: per file, its
+// page's name before a clash is numbered (page_name_base).
+void gather_text_files(code_base& cb, std::vector<std::string>& bases) {
     std::unordered_map<std::string_view, int> file_at;
     for (size_t i = 0; i < cb.programs.size(); ++i) {
         std::vector<int>& pages = cb.facts[i].text_files;
@@ -275,10 +283,15 @@ void gather_text_files(code_base& cb, taken_names& taken) {
             pages.push_back(at->second);
         }
     }
-    for (text_file& f : cb.text_files) f.page = page_name("src-", base_name(f.path), f.path, taken);
+    bases.reserve(cb.text_files.size());
+    for (const text_file& f : cb.text_files) bases.push_back(page_name_base("src-", base_name(f.path), f.path));
 }
 
-void gather_tables_and_files(code_base& cb, taken_names& taken) {
+// The SQL tables and the files the programs name, by identity, with their
+// users; table_bases and file_bases: their pages' names before a clash is
+// numbered.
+void gather_tables_and_files(code_base& cb, std::vector<std::string>& table_bases,
+                             std::vector<std::string>& file_bases) {
     std::map<std::string, size_t> table_at, file_at;  // key: entry (keys sorted for a stable order)
     for (size_t i = 0; i < cb.programs.size(); ++i) {
         const faithful_program& f = cb.programs[i].faithful;
@@ -339,11 +352,12 @@ void gather_tables_and_files(code_base& cb, taken_names& taken) {
         facts.table_count = tables_seen.size();
         facts.file_count = files_seen.size();
     }
-    for (sql_table_use& t : cb.sql_tables) {
+    for (const sql_table_use& t : cb.sql_tables) {
         const std::string shown = t.schema.empty() ? t.table : t.schema + "." + t.table;
-        t.page = page_name("table-", shown, t.schema + '\0' + t.table, taken);
+        table_bases.push_back(page_name_base("table-", shown, t.schema + '\0' + t.table));
     }
-    for (file_use& d : cb.files) d.page = page_name("file-", d.assign, (d.literal ? "'" : "") + d.assign, taken);
+    for (const file_use& d : cb.files)
+        file_bases.push_back(page_name_base("file-", d.assign, (d.literal ? "'" : "") + d.assign));
 }
 
 map_summary summarise(const code_base& cb) {
@@ -417,27 +431,16 @@ std::vector<call_link> program_call_links(const program_data& p, int from) {
 
 record_counts count_record(const program_data& p) { return {section_count(p), unused_section_count(p)}; }
 
-code_base build_code_base(std::vector<program_data> programs, std::vector<record_counts> counts) {
-    code_base cb;
-    cb.programs = std::move(programs);
-    const size_t n = cb.programs.size();
-    if (counts.size() != n) {
-        counts.clear();
-        for (const program_data& p : cb.programs) counts.push_back(count_record(p));
-    }
-    taken_names taken;
-    taken.reserve(cb.programs.size() * 2);
-    for (const program_data& p : cb.programs) {
-        const std::string& shown = p.program_name.empty() ? base_name(p.source) : p.program_name;
-        cb.pages.push_back(page_name("prog-", shown, p.source, taken));
-    }
+namespace {
 
+// The copy members found and missing, with their users; bases: per found
+// member, its page's name before a clash is numbered.
+void gather_members(code_base& cb, std::vector<std::string>& bases) {
     // Members by file and missing ones by bare name, the keys views into
     // the records (which stay where they are from here on), or into
     // bare_names for a name written with quotes.
     std::unordered_map<std::string_view, size_t> member_at, missing_at;
     std::deque<std::string> bare_names;
-    cb.facts.resize(n);
     for (size_t i = 0; i < cb.programs.size(); ++i) {
         program_facts& facts = cb.facts[i];
         facts.part_members.reserve(cb.programs[i].parts.size());
@@ -471,9 +474,14 @@ code_base build_code_base(std::vector<program_data> programs, std::vector<record
     std::stable_sort(cb.missing.begin(), cb.missing.end(), [](const member_use& a, const member_use& b) {
         return a.programs.size() > b.programs.size();
     });
-    for (member_use& m : cb.members) m.page = page_name("member-", m.name, m.file, taken);
+    bases.reserve(cb.members.size());
+    for (const member_use& m : cb.members) bases.push_back(page_name_base("member-", m.name, m.file));
+}
 
-    call_resolver resolver(cb.programs);
+// The CALL graph: each program's calls resolved, the callers of each
+// program, and the program each CALL line of its trees calls.
+void resolve_calls(code_base& cb) {
+    const call_resolver resolver(cb.programs);
     cb.callers.assign(cb.programs.size(), {});
     for (size_t i = 0; i < cb.programs.size(); ++i) {
         for (call_link& link : program_call_links(cb.programs[i], static_cast<int>(i))) {
@@ -492,8 +500,49 @@ code_base build_code_base(std::vector<program_data> programs, std::vector<record
         facts.tree_calls = line_calls(cb, facts.calls, cb.programs[i].tree, facts.tree_links);
         facts.unused_calls = line_calls(cb, facts.calls, cb.programs[i].unused_trees, facts.unused_links);
     }
-    gather_tables_and_files(cb, taken);
-    gather_text_files(cb, taken);
+}
+
+}  // namespace
+
+code_base build_code_base(std::vector<program_data> programs, std::vector<record_counts> counts, task_pool* pool) {
+    code_base cb;
+    cb.programs = std::move(programs);
+    const size_t n = cb.programs.size();
+    if (counts.size() != n) {
+        counts.clear();
+        for (const program_data& p : cb.programs) counts.push_back(count_record(p));
+    }
+    taken_names taken;
+    taken.reserve(cb.programs.size() * 2);
+    for (const program_data& p : cb.programs) {
+        const std::string& shown = p.program_name.empty() ? base_name(p.source) : p.program_name;
+        cb.pages.push_back(page_name("prog-", shown, p.source, taken));
+    }
+
+    // Four parts, each reading the records and writing tables and fields of
+    // the programs' facts of its own, so that they may run side by side.
+    cb.facts.resize(n);
+    std::vector<std::string> member_bases, table_bases, file_bases, text_bases;
+    const auto part = [&](size_t k) {
+        switch (k) {
+        case 0: gather_members(cb, member_bases); break;
+        case 1: resolve_calls(cb); break;
+        case 2: gather_tables_and_files(cb, table_bases, file_bases); break;
+        case 3: gather_text_files(cb, text_bases); break;
+        }
+    };
+    constexpr size_t parts = 4;
+    if (pool != nullptr)
+        pool->run(parts, [&part](size_t k, size_t) { part(k); }, true);
+    else
+        for (size_t k = 0; k < parts; ++k) part(k);
+    // The pages are named in one order, whatever part was done first: a
+    // clash of names numbers the later one. The pages of the sources' and
+    // members' lines come last, so that the others' names do not depend on them.
+    for (size_t k = 0; k < cb.members.size(); ++k) cb.members[k].page = take_page_name(member_bases[k], taken);
+    for (size_t k = 0; k < cb.sql_tables.size(); ++k) cb.sql_tables[k].page = take_page_name(table_bases[k], taken);
+    for (size_t k = 0; k < cb.files.size(); ++k) cb.files[k].page = take_page_name(file_bases[k], taken);
+    for (size_t k = 0; k < cb.text_files.size(); ++k) cb.text_files[k].page = take_page_name(text_bases[k], taken);
     cb.section_counts.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         cb.section_counts.push_back(counts[i].sections);

@@ -170,8 +170,12 @@ struct record_counts {
 };
 record_counts count_record(const program_data& p);
 
-// counts: per program, count_record's; empty: counted here.
-code_base build_code_base(std::vector<program_data> programs, std::vector<record_counts> counts = {});
+class task_pool;
+// counts: per program, count_record's; empty: counted here. pool: when
+// given, the parts that span programs are made on its threads side by
+// side (the code base is the same).
+code_base build_code_base(std::vector<program_data> programs, std::vector<record_counts> counts = {},
+                          task_pool* pool = nullptr);
 
 // What a CALL target names. First the PROGRAM-IDs and ENTRY names, then the sources' base
 // names (the last path component up to the first ".") of each source's
@@ -218,6 +222,10 @@ std::string line_href(const code_base& cb, size_t program, const fact_line& at);
 using taken_names = std::unordered_set<std::string>;
 std::string page_name(const std::string& prefix, const std::string& name, const std::string& key,
                       taken_names& taken);
+// page_name in two steps: the name before a clash is numbered, then the
+// name taken.
+std::string page_name_base(const std::string& prefix, const std::string& name, const std::string& key);
+std::string take_page_name(const std::string& base, taken_names& taken);
 
 // The bytes with single-byte ASCII letters in upper case; both bytes of a
 // CP932 double-byte character are kept as they are.

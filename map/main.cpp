@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "map/code_base.h"
@@ -60,15 +61,30 @@ FILE* errors() {
 }
 
 // With VANTREL_MAP_TIMINGS set in the environment, the seconds since the
-// start at the end of each phase go to standard error (for measuring).
-struct phase_timer {
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    bool on = std::getenv("VANTREL_MAP_TIMINGS") != nullptr;
-    void mark(const char* phase) const {
-        if (!on) return;
-        const std::chrono::duration<double> t = std::chrono::steady_clock::now() - start;
-        std::fprintf(errors(), "vantrel-map: %-10s done at %.3f s\n", phase, t.count());
+// start at the end of each phase go to standard error (for measuring),
+// with the tasks each thread of the pool took in that phase.
+class phase_timer {
+public:
+    using clock = vmap::task_times::clock;
+    // Where the pool's tasks are timed, or null when timings are off.
+    vmap::task_times* times() { return times_.get(); }
+    void time_tasks(size_t workers) {
+        if (on_) times_ = std::make_unique<vmap::task_times>(workers);
     }
+    void mark(const char* phase) {
+        if (!on_) return;
+        const clock::time_point now = clock::now();
+        if (times_) std::fputs(times_->report(phase, start_, phase_start_, now).c_str(), errors());
+        const std::chrono::duration<double> t = now - start_;
+        std::fprintf(errors(), "vantrel-map: %-10s done at %.3f s\n", phase, t.count());
+        phase_start_ = now;
+    }
+
+private:
+    const clock::time_point start_ = clock::now();
+    clock::time_point phase_start_ = start_;
+    const bool on_ = std::getenv("VANTREL_MAP_TIMINGS") != nullptr;
+    std::unique_ptr<vmap::task_times> times_;
 };
 
 // At the end the records and what was made from them are not freed one
@@ -114,7 +130,7 @@ int stopped(int signal, const char* what) {
 }
 
 int run(const map_options& o, const vmap::run_hooks& hooks) {
-    const phase_timer timer;
+    phase_timer timer;
     if (o.copy_dirs.size() > vmap::copy_dir_limit) {
         std::fprintf(errors(), "vantrel-map: at most %zu copy libraries (-C)\n", vmap::copy_dir_limit);
         return map_usage;
@@ -166,6 +182,7 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
         return map_nothing_read;
     }
     hooks.at("walked");
+    timer.mark("walk");
     if (const int signal = stop.pending()) return stopped(signal, "the previous site is as it was");
 
     vmap::cp932_converter converter;
@@ -177,6 +194,7 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
     vmap::progress_display progress(stdout, walk.sources.size(), isatty(STDOUT_FILENO) != 0);
     // The one pool of the run: jobs threads read, then write with this one.
     vmap::task_pool pool(jobs);
+    timer.time_tasks(pool.workers());
     vmap::read_sources_result read;
     cobol::format_settings format;
     format.ibm_columns = o.dialect == "ibm";
@@ -187,7 +205,8 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
         read = vmap::read_sources(walk.sources, core, format, converter, pool, stop, hooks,
                                   [&](const vmap::program_data& record, size_t done) {
                                       progress.update(record, done, converter);
-                                  });
+                                  },
+                                  timer.times());
     } catch (const std::exception& e) {
         progress.finish();
         say(e.what());
@@ -200,22 +219,26 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
     for (const vmap::program_data& r : read.records)
         if (r.status == vmap::read_status::unreadable) say("skipped " + vmap::readable(converter, r.source) + ": " + r.error);
 
-    const vmap::code_base cb = vmap::build_code_base(std::move(read.records), std::move(read.counts));
+    const vmap::code_base cb = vmap::build_code_base(std::move(read.records), std::move(read.counts), &pool);
+    timer.mark("tables");
     if (cb.summary.programs_read == 0) {
         std::fprintf(errors(), "vantrel-map: no source could be read; nothing written\n");
         return map_nothing_read;
     }
     std::string warning;
+    // The view is held to the end of the run, where the process gives its
+    // memory back at once: freed here, its strings took 0.1-0.2 s.
+    vmap::code_base_view view;
     try {
         const vmap::site_swap::places fresh = swap.make_fresh();
         const auto signalled = [&stop] { return stop.pending() != 0; };
         // The database is written on threads of its own, from here on
         // while the view and the site are made.
         vmap::db_thread db(cb, converter, fresh.db_file, signalled);
-        const vmap::code_base_view view = vmap::make_code_base_view(cb, converter, std::move(read.views));
+        view = vmap::make_code_base_view(cb, converter, std::move(read.views));
         timer.mark("code base");
         vmap::graph_drawer drawer;
-        vmap::write_outputs(cb, view, {fresh.site_dir, fresh.json_file, signalled, hooks.page_error, format},
+        vmap::write_outputs(cb, view, {fresh.site_dir, fresh.json_file, signalled, hooks.page_error, format, timer.times()},
                             converter, &drawer, pool, std::move(read.document_pages));
         timer.mark("site");
         db.finish("cannot write the database " + swap.db_target());
@@ -230,6 +253,7 @@ int run(const map_options& o, const vmap::run_hooks& hooks) {
         say(e.what());
         return map_cannot_write;
     }
+    timer.mark("in place");
     if (!warning.empty()) say(warning);
     const std::string json_file = o.json_file.empty() ? o.output + "/map.json" : o.json_file;
     std::fputs(vmap::summary_text(cb, converter, o.output, json_file).c_str(), stdout);

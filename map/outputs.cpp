@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -133,32 +134,36 @@ std::vector<std::string> document_files(const code_base& cb, const std::vector<s
 
 enum class task_kind {
     document_pages, code_base_page, search_block, program_pages, source_pages, member_pages, table_pages, file_pages,
-    json_head, json_programs
+    json_head, json_programs, thing_pages_input
 };
+const char* const task_kind_names[] = {"document pages", "code-base page", "search block",  "program pages",
+                                       "source pages",   "member pages",   "table pages",   "file pages",
+                                       "map.json head",  "map.json programs", "pages' input"};
 
 // One piece of work: a code-base page (begin names which), a block of the
 // search page's data, a run of pages of vantrel's documents, of program or
-// member pages, the head of
-// map.json, or a run of map.json's programs (piece: where its text stands
-// among map.json's pieces).
+// member pages, the head of map.json, a run of map.json's programs (piece:
+// where its text stands among map.json's pieces), or making what the pages
+// of programs, members, tables and files read beyond the code base.
 struct task {
     task_kind kind;
     size_t begin = 0, end = 0;
     size_t piece = 0;
 };
 
-// The tasks in the order they are taken: the pages of vantrel's documents
-// first, since they are made already and held until written (24 MB for
-// 10,000 programs, else still held when the search page is put together),
-// then the search page's blocks, the head of map.json and the other
-// code-base pages, since each of the pages costs as much as many program
-// pages, then runs of program pages
+// The tasks in the order they are taken: the input of the pages of single
+// things, then the pages of vantrel's documents, since they are made
+// already and held until written (24 MB for 10,000 programs, else still
+// held when the search page is put together), then the search page's
+// blocks, the head of map.json and the other code-base pages, since each of
+// the pages costs as much as many program pages, then runs of program pages
 // and of map.json's programs side by side, then the pages of the sources'
-// and members' lines, then the member pages. With one
-// thread this is also the order of the work.
+// and members' lines, then the member pages. With one thread this is also
+// the order of the work.
 std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_pages, size_t search_blocks,
                        size_t json_runs, size_t run_length) {
     std::vector<task> tasks;
+    tasks.push_back({task_kind::thing_pages_input});
     for (size_t k = 0; k < program_pages.size(); k += run_length)
         tasks.push_back({task_kind::document_pages, k, std::min(program_pages.size(), k + run_length)});
     for (size_t b = 0; b < search_blocks; ++b) tasks.push_back({task_kind::search_block, b});
@@ -188,6 +193,20 @@ std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_p
     return tasks;
 }
 
+// What the pages of programs, members, tables and files read beyond the
+// code base, its view and the document pages' files: what a change to each
+// thing reaches. Made once per run (0.05-0.1 s for 10,000 programs), after
+// the code base, by a task of the writing that runs beside the document
+// pages, the code-base pages and the search.
+struct thing_pages_input {
+    thing_pages_input(const code_base& cb, const code_base_view& view, graph_drawer* drawer,
+                      const std::vector<std::string>& document_files, const cp932_converter& c)
+        : impact_map(map_of_code_base(cb, c)), impact(impact_map), site{cb, view, drawer, &document_files, &impact} {}
+    const read_map impact_map;
+    const map_impact impact;
+    const site_input site;
+};
+
 // One run of the writing: the tasks and what they share. The code base, its
 // view and the converter are only read while the pages are made; the CALL
 // graph page alone draws with Graphviz.
@@ -195,9 +214,10 @@ class output_run {
 public:
     output_run(const code_base& cb, const code_base_view& view, const output_places& places, const cp932_converter& c,
                graph_drawer* drawer, std::vector<std::string> document_pages)
-        : cb_(cb), root_(places.site_dir), stopped_(places.stopped), c_(c), document_pages_(std::move(document_pages)),
-          document_files_(document_files(cb, document_pages_)), impact_map_(map_of_code_base(cb, c)),
-          impact_(impact_map_), site_{cb, view, drawer, &document_files_, &impact_}, files_(places.page_error),
+        : cb_(cb), root_(places.site_dir), stopped_(places.stopped), times_(places.times), c_(c),
+          document_pages_(std::move(document_pages)), document_files_(document_files(cb, document_pages_)), view_(view),
+          drawer_(drawer), site_{cb, view, drawer},
+          files_(places.page_error),
           source_format_(places.source_format), source_links_(cb), json_runs_(json_run_count(cb)),
           json_(places.json_file, json_runs_ + 1),
           search_blocks_(search_block_count(cb)), search_blocks_left_(search_blocks_.size()) {
@@ -211,7 +231,7 @@ public:
     size_t task_count() const { return tasks_.size(); }
 
     // One task; after a failure or a stop signal the rest are passed over.
-    void work(size_t at) {
+    void work(size_t at, size_t worker) {
         if (stop_.load()) return;
         if (stopped_ && stopped_()) {
             std::lock_guard<std::mutex> hold(failure_lock_);
@@ -219,8 +239,11 @@ public:
             stop_ = true;
             return;
         }
+        const task_times::clock::time_point from = task_times::clock::now();
         try {
             run(tasks_[at]);
+            const task& t = tasks_[at];
+            if (times_ != nullptr) times_->add(worker, task_kind_names[static_cast<size_t>(t.kind)], t.begin, from);
         } catch (const std::exception& e) {
             std::lock_guard<std::mutex> hold(failure_lock_);
             if (failure_.empty()) failure_ = e.what();
@@ -251,6 +274,7 @@ private:
         case task_kind::code_base_page:
             files_.write(root_ / code_base_pages[t.begin].file, code_base_pages[t.begin].write(site_));
             break;
+        case task_kind::thing_pages_input: thing_pages(); break;
         case task_kind::search_block: search_block(t.begin); break;
         case task_kind::document_pages: {
             std::vector<page_file> run;
@@ -262,7 +286,7 @@ private:
             std::vector<page_file> run;
             for (size_t k = t.begin; k < t.end; ++k) {
                 const size_t i = program_pages_[k];
-                run.push_back({root_ / cb_.pages[i], program_page(site_, i)});
+                run.push_back({root_ / cb_.pages[i], program_page(thing_pages().site, i)});
             }
             files_.write(run);
             break;
@@ -275,20 +299,22 @@ private:
         }
         case task_kind::member_pages: {
             std::vector<page_file> run;
-            for (size_t m = t.begin; m < t.end; ++m) run.push_back({root_ / cb_.members[m].page, member_page(site_, m)});
+            for (size_t m = t.begin; m < t.end; ++m)
+                run.push_back({root_ / cb_.members[m].page, member_page(thing_pages().site, m)});
             files_.write(run);
             break;
         }
         case task_kind::table_pages: {
             std::vector<page_file> run;
             for (size_t m = t.begin; m < t.end; ++m)
-                run.push_back({root_ / cb_.sql_tables[m].page, sql_table_page(site_, m)});
+                run.push_back({root_ / cb_.sql_tables[m].page, sql_table_page(thing_pages().site, m)});
             files_.write(run);
             break;
         }
         case task_kind::file_pages: {
             std::vector<page_file> run;
-            for (size_t m = t.begin; m < t.end; ++m) run.push_back({root_ / cb_.files[m].page, file_page(site_, m)});
+            for (size_t m = t.begin; m < t.end; ++m)
+                run.push_back({root_ / cb_.files[m].page, file_page(thing_pages().site, m)});
             files_.write(run);
             break;
         }
@@ -331,6 +357,15 @@ private:
         std::string().swap(document_pages_[program]);
     }
 
+    // Made by its own task, or by the first page that needs it when that
+    // comes first; a thread that asks while another makes it waits.
+    const thing_pages_input& thing_pages() {
+        std::call_once(thing_pages_made_, [this] {
+            thing_pages_ = std::make_unique<thing_pages_input>(cb_, view_, drawer_, document_files_, c_);
+        });
+        return *thing_pages_;
+    }
+
     // The search page is written by the thread that makes its last block.
     void search_block(size_t block) {
         search_blocks_[block] = search_block_data(site_, block);
@@ -342,12 +377,15 @@ private:
     const code_base& cb_;
     const std::filesystem::path root_;
     const std::function<bool()> stopped_;
+    task_times* const times_;
     const cp932_converter& c_;
     std::vector<std::string> document_pages_;         // per program, until written
     const std::vector<std::string> document_files_;  // per program
-    const read_map impact_map_;
-    const map_impact impact_;
-    const site_input site_;
+    const code_base_view& view_;
+    graph_drawer* const drawer_;
+    const site_input site_;  // for the code-base pages and the search
+    std::once_flag thing_pages_made_;
+    std::unique_ptr<thing_pages_input> thing_pages_;
     file_writer files_;
     const cobol::format_settings source_format_;
     const source_link_index source_links_;
@@ -376,9 +414,17 @@ void write_outputs(const code_base& cb, const code_base_view& view, const output
         fs::create_directories(json_path.parent_path(), error);
         if (error) throw std::runtime_error("cannot write " + places.json_file + ": " + error.message());
     }
-    output_run run(cb, view, places, c, drawer, std::move(document_pages));
-    pool.run(run.task_count(), [&run](size_t at, size_t) { run.work(at); }, true);
-    run.finish();
+    task_times::clock::time_point from = task_times::clock::now();
+    {
+        output_run run(cb, view, places, c, drawer, std::move(document_pages));
+        if (places.times != nullptr) places.times->add(pool.threads(), "site setup", 0, from);
+        pool.run(run.task_count(), [&run](size_t at, size_t worker) { run.work(at, worker); }, true);
+        from = task_times::clock::now();
+        run.finish();
+        if (places.times != nullptr) places.times->add(pool.threads(), "map.json tail", 0, from);
+        from = task_times::clock::now();
+    }
+    if (places.times != nullptr) places.times->add(pool.threads(), "site freed", 0, from);
 }
 
 }  // namespace vmap

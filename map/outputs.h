@@ -14,6 +14,7 @@
 #include "map/cp932.h"
 #include "map/graph_svg.h"
 #include "map/task_pool.h"
+#include "map/task_times.h"
 #include "map/view.h"
 
 namespace vmap {
@@ -53,6 +54,8 @@ struct output_places {
     std::function<int()> page_error;
     // How the sources and members are read (their pages show the lines so).
     cobol::format_settings source_format;
+    // When given, each task's span is added to it (for measuring).
+    task_times* times = nullptr;
 };
 
 // Writes the site (pictures only when drawer is given) and map.json as one

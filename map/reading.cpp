@@ -111,7 +111,8 @@ private:
 
 read_sources_result read_sources(const std::vector<std::string>& sources, const core_options& options,
                                  const cobol::format_settings& format, const cp932_converter& c, task_pool& pool,
-                                 const stop_signals& stop, const run_hooks& hooks, const progress_fn& progress) {
+                                 const stop_signals& stop, const run_hooks& hooks, const progress_fn& progress,
+                                 task_times* times) {
     const size_t n = sources.size();
     read_sources_result out;
     // Per source in order: its name, status and error, for the progress
@@ -139,6 +140,7 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
             finished.add(i, false);
             return;
         }
+        const task_times::clock::time_point from = task_times::clock::now();
         try {
             std::unique_ptr<core_reader>& reader = readers[worker];
             if (!reader) reader = std::make_unique<core_reader>(options);
@@ -195,6 +197,7 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
             finished.failed();
             throw;
         }
+        if (times != nullptr) times->add(worker, "source", i, from);
         finished.add(i, true);
         hooks.at("source");
     });

@@ -20,6 +20,7 @@
 #include "map/run_hooks.h"
 #include "map/stop_signals.h"
 #include "map/task_pool.h"
+#include "map/task_times.h"
 #include "map/view.h"
 
 namespace vmap {
@@ -54,9 +55,10 @@ using progress_fn = std::function<void(const program_data& record, size_t done)>
 // faithful reading (format: its column rules; members as the core finds
 // them, each read once per run); the calling thread shows the progress
 // meanwhile. A stop signal pending before a source ends the
-// reading. hooks: "source" after each source is read.
+// reading. hooks: "source" after each source is read. times: when given,
+// each source's span is added to it.
 read_sources_result read_sources(const std::vector<std::string>& sources, const core_options& options,
                                  const cobol::format_settings& format, const cp932_converter& c, task_pool& pool, const stop_signals& stop,
-                                 const run_hooks& hooks, const progress_fn& progress);
+                                 const run_hooks& hooks, const progress_fn& progress, task_times* times = nullptr);
 
 }  // namespace vmap

@@ -14,6 +14,7 @@
 #include "map/impact.h"
 #include "map/map_json.h"
 #include "map/map_of_code_base.h"
+#include "map/task_pool.h"
 
 namespace {
 
@@ -706,4 +707,63 @@ TEST(code_base, the_impact_in_memory_is_the_impact_of_its_map_json) {
     ASSERT_EQ(cb.sql_tables.size(), 2u);
     EXPECT_EQ(in_memory.sql_tables[1].name, "SHOP.ORDERS");
     EXPECT_EQ(in_memory.sql_tables[1].bare_name, "ORDERS");
+}
+
+// The parts of the code base made on a pool's threads side by side give the
+// same code base as made one after the other: map.json, every page's name
+// and the programs' facts.
+TEST(code_base, made_on_a_pool_it_is_the_same) {
+    const auto records = [] {
+        std::vector<vmap::program_data> ps = sample();
+        vmap::program_data a = faithful_program("src/A.CBL", "A");
+        a.faithful.calls = {call_of("SUB01", true, by_call), call_of("WS-P", false, by_xctl, {"SUB01", "A"})};
+        a.faithful.sql_tables = {table_of(sql_kind::update, "SHOP", "ORDERS"), table_of(sql_kind::select, "", "T")};
+        a.faithful.selected_files = {file_of("IN-F", "INFILE", false), file_of("OUT-F", "out.dat", true)};
+        a.faithful.file_uses = {io_of(file_verb::open, "IN-F", open_mode::input), io_of(file_verb::read, "IN-F")};
+        a.faithful.files = {"src/A.CBL", "lib/CPYA", "lib/ONLY-A"};
+        vmap::program_data b = faithful_program("src/B.CBL", "B");
+        b.faithful.calls = {call_of("A", true, by_call)};
+        b.faithful.sql_tables = {table_of(sql_kind::cursor, "shop", "orders")};
+        b.faithful.selected_files = {file_of("MASTER", "infile", false)};
+        b.faithful.files = {"src/B.CBL", "lib/CPYA"};
+        b.parts = {part("CPYA", "lib/CPYA"), part("CPYB", "lib/CPYB"), part("MISS2", "")};
+        ps.push_back(a);
+        ps.push_back(b);
+        return ps;
+    };
+    const auto pages = [](const vmap::code_base& cb) {
+        std::string out;
+        for (const std::string& p : cb.pages) out += p + " ";
+        for (const vmap::member_use& m : cb.members) out += m.page + " ";
+        for (const vmap::sql_table_use& t : cb.sql_tables) out += t.page + " ";
+        for (const vmap::file_use& f : cb.files) out += f.page + " ";
+        for (const vmap::text_file& f : cb.text_files) out += f.page + " ";
+        return out;
+    };
+    const auto facts = [](const vmap::code_base& cb) {
+        std::string out;
+        const auto put = [&out](const auto& list) {
+            for (const auto& x : list) out += std::to_string(x) + ",";
+            out += ";";
+        };
+        for (const vmap::program_facts& f : cb.facts) {
+            put(f.calls), put(f.tree_calls), put(f.unused_calls), put(f.tree_links), put(f.unused_links);
+            put(f.ambiguous_in), put(f.part_members), put(f.sql_tables), put(f.files), put(f.text_files);
+            out += std::to_string(f.missing_parts) + " " + std::to_string(f.unused_sections) + " " +
+                   std::to_string(f.table_count) + " " + std::to_string(f.file_count) + "\n";
+        }
+        for (const std::vector<int>& callers : cb.callers) put(callers);
+        return out;
+    };
+    const vmap::cp932_converter c;
+    const vmap::code_base alone = vmap::build_code_base(records());
+    ASSERT_EQ(alone.text_files.size(), 4u);
+    ASSERT_EQ(alone.sql_tables.size(), 2u);
+    for (int threads : {0, 1, 3}) {
+        vmap::task_pool pool(threads);
+        const vmap::code_base shared = vmap::build_code_base(records(), {}, &pool);
+        EXPECT_EQ(vmap::map_json_text(shared, c), vmap::map_json_text(alone, c)) << threads;
+        EXPECT_EQ(pages(shared), pages(alone)) << threads;
+        EXPECT_EQ(facts(shared), facts(alone)) << threads;
+    }
 }
