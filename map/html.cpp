@@ -1,5 +1,7 @@
 #include "map/html.h"
 
+#include <charconv>
+
 namespace vmap {
 
 namespace {
@@ -84,6 +86,12 @@ std::string safe_href(const std::string& page) { return is_safe_href(page) ? pag
 void append_safe_href(std::string& out, const std::string& page) {
     if (is_safe_href(page)) out += page;
     else out += '#';
+}
+
+void append_number(std::string& out, size_t n) {
+    char digits[20];  // the most a 64-bit number takes
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, static_cast<size_t>(r.ptr - digits));  // by length: a pointer pair goes through replace
 }
 
 }  // namespace vmap

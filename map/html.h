@@ -26,4 +26,7 @@ void append_safe_href(std::string& out, const std::string& page);
 // Whether safe_href keeps the target as it is.
 bool is_safe_href(std::string_view page);
 
+// n's decimal digits appended to out.
+void append_number(std::string& out, size_t n);
+
 }  // namespace vmap

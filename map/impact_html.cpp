@@ -1,18 +1,10 @@
 #include "map/impact_html.h"
 
-#include <charconv>
-
 #include "map/html.h"
 
 namespace vmap {
 
 namespace {
-
-void put_number(std::string& out, long long n) {
-    char digits[24];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, n);
-    out.append(digits, r.ptr);
-}
 
 void put_program_cell(std::string& out, const code_base& cb, const code_base_view& view, int program) {
     const size_t k = static_cast<size_t>(program);
@@ -29,7 +21,7 @@ void put_impact_html(std::string& out, const code_base& cb, const code_base_view
                      impact_start kind, const std::vector<reached>& reach) {
     const int step = kind == impact_start::program ? 0 : 1;
     out += "<h2 id=\"impact\">What a change reaches: ";
-    put_number(out, static_cast<long long>(reach.size()));
+    append_number(out, reach.size());
     out += reach.size() == 1 ? " program" : " programs";
     out += "</h2>\n";
     if (reach.empty()) {
@@ -46,7 +38,7 @@ void put_impact_html(std::string& out, const code_base& cb, const code_base_view
         out += "</td><td>";
         append_escaped(out, view.programs[static_cast<size_t>(r.program)].source);
         out += "</td><td>";
-        put_number(out, static_cast<long long>(r.distance) + step);
+        append_number(out, static_cast<size_t>(r.distance + step));
         out += "</td><td>";
         // The path from the changed thing: each step's edge, then the program it reaches.
         append_escaped(out, start);

@@ -1,7 +1,6 @@
 #include "map/site.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
@@ -61,13 +60,6 @@ const char* page_tail() { return "</main>\n<script src=\"assets/map.js\"></scrip
 
 std::string number(size_t n) { return std::to_string(n); }
 
-// The same digits appended to out.
-void put_number(std::string& out, size_t n) {
-    char digits[24];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, n);
-    out.append(digits, r.ptr);
-}
-
 std::string text(const std::string& utf8) { return escape_html(utf8); }
 
 // A link to a page of the site, with the escaped text.
@@ -125,7 +117,7 @@ void put_call_link(std::string& out, const site_input& in, int to, int link, con
 // the program's procedures, so that no name stands in an id.
 void put_procedure_anchor(std::string& out, size_t n) {
     out += "proc-";
-    put_number(out, n);
+    append_number(out, n);
 }
 
 // A program's procedures by name (the first of each name): what its tree
@@ -423,7 +415,7 @@ void put_line_text(std::string& out, const program_view& p, int file, int line) 
         out += ' ';
     }
     out += "line ";
-    put_number(out, static_cast<size_t>(line));
+    append_number(out, static_cast<size_t>(line));
 }
 
 // The start of a link to the row of the line on its file's page, for
@@ -460,11 +452,11 @@ void put_program_place(std::string& out, const site_input& in, size_t program) {
     const faithful_program& f = in.cb.programs[program].faithful;
     out += "<dl class=\"facts\"><dt>Lines</dt><dd>";
     bool linked = open_line_link(out, in, program, f.first);
-    put_number(out, static_cast<size_t>(p.first_line));
+    append_number(out, static_cast<size_t>(p.first_line));
     close_line_link(out, linked);
     out += "&ndash;";
     linked = open_line_link(out, in, program, f.last);
-    put_number(out, static_cast<size_t>(p.last_line));
+    append_number(out, static_cast<size_t>(p.last_line));
     close_line_link(out, linked);
     out += "</dd>";
     if (!p.attributes.empty()) {
@@ -559,7 +551,7 @@ void put_procedures(std::string& out, const site_input& in, size_t program, cons
                 out += "<li data-file=\"";
                 append_escaped(out, file_name(p, r.file));
                 out += "\" data-line=\"";
-                put_number(out, static_cast<size_t>(r.line));
+                append_number(out, static_cast<size_t>(r.line));
                 out += "\" data-how=\"";
                 out += r.how;
                 out += "\">";
@@ -621,7 +613,7 @@ void put_joined(std::string& out, const std::vector<std::string>& names) {
 void put_io_cells(std::string& out, const file_user& u) {
     for (int n : {u.reads, u.writes, u.rewrites, u.deletes}) {
         out += "<td>";
-        put_number(out, static_cast<size_t>(n));
+        append_number(out, static_cast<size_t>(n));
         out += "</td>";
     }
 }
@@ -848,7 +840,7 @@ bool append_line_href(std::string& out, const code_base& cb, size_t program, con
     const size_t start = out.size();
     out += cb.text_files[static_cast<size_t>(files[static_cast<size_t>(at.file)])].page;
     out += "#L";
-    put_number(out, static_cast<size_t>(at.line));
+    append_number(out, static_cast<size_t>(at.line));
     if (!is_safe_href(std::string_view(out).substr(start))) {
         out.resize(start);
         out += '#';
@@ -867,11 +859,11 @@ std::string program_page(const site_input& in, size_t program) {
     out += "</dd><dt>Dialect</dt><dd>";
     append_escaped(out, p.dialect);
     out += "</dd><dt>Counts</dt><dd>parts list ";
-    put_number(out, static_cast<size_t>(p.counts[0]));
+    append_number(out, static_cast<size_t>(p.counts[0]));
     out += " lines, module tree ";
-    put_number(out, static_cast<size_t>(p.counts[1]));
+    append_number(out, static_cast<size_t>(p.counts[1]));
     out += " lines, unused ";
-    put_number(out, static_cast<size_t>(p.counts[2]));
+    append_number(out, static_cast<size_t>(p.counts[2]));
     out += " lines</dd></dl>\n";
     put_document_link(out, in, program);
     if (p.status == read_status::unreadable) out += "<p class=\"error\">Skipped: " + text(p.error) + "</p>\n";
@@ -921,7 +913,7 @@ std::string member_page(const site_input& in, size_t member) {
     out += "</dd><dt>Title</dt><dd>";
     append_escaped(out, v.title);
     out += "</dd></dl>\n<h2>Copied by ";
-    put_number(out, m.programs.size());
+    append_number(out, m.programs.size());
     out += " programs</h2>\n<ul class=\"plain\">";
     for (int k : m.programs) {
         out += "<li>";
@@ -934,7 +926,7 @@ std::string member_page(const site_input& in, size_t member) {
         for (size_t k = 0; k < m.users.size(); ++k) {
             const member_user& u = m.users[k];
             out += "<li data-depth=\"";
-            put_number(out, static_cast<size_t>(u.depth));
+            append_number(out, static_cast<size_t>(u.depth));
             out += "\">";
             put_program_link(out, in, u.program);
             out += ", ";
@@ -945,11 +937,11 @@ std::string member_page(const site_input& in, size_t member) {
             }
             const bool linked = open_line_link(out, in, static_cast<size_t>(u.program), user_line(in.cb, u));
             out += "line ";
-            put_number(out, static_cast<size_t>(u.line));
+            append_number(out, static_cast<size_t>(u.line));
             close_line_link(out, linked);
             if (u.depth > 1) {
                 out += " (depth ";
-                put_number(out, static_cast<size_t>(u.depth));
+                append_number(out, static_cast<size_t>(u.depth));
                 out += ')';
             }
             out += "</li>";
@@ -1020,7 +1012,7 @@ std::string tables_files_page(const site_input& in) {
             out += "<tr><td>";
             put_table_link(out, in, static_cast<int>(k));
             out += "</td><td>";
-            put_number(out, in.cb.sql_tables[k].users.size());
+            append_number(out, in.cb.sql_tables[k].users.size());
             out += "</td></tr>\n";
         }
         out += "</tbody></table>\n";
@@ -1035,7 +1027,7 @@ std::string tables_files_page(const site_input& in) {
             out += "<tr><td>";
             put_file_link(out, in, static_cast<int>(k));
             out += "</td><td>";
-            put_number(out, in.cb.files[k].users.size());
+            append_number(out, in.cb.files[k].users.size());
             out += "</td></tr>\n";
         }
         out += "</tbody></table>\n";
@@ -1107,7 +1099,7 @@ std::string members_page(const site_input& in) {
         out += "</td><td>";
         append_escaped(out, v.file);
         out += "</td><td>";
-        put_number(out, in.cb.members[k].programs.size());
+        append_number(out, in.cb.members[k].programs.size());
         out += "</td></tr>\n";
     }
     out += "</tbody></table>\n";
@@ -1128,7 +1120,7 @@ std::string missing_page(const site_input& in) {
             out += "<tr><td><span class=\"member missing\">";
             append_escaped(out, in.view.missing[k]);
             out += "</span></td><td>";
-            put_number(out, m.programs.size());
+            append_number(out, m.programs.size());
             out += "</td><td>";
             for (size_t j = 0; j < m.programs.size(); ++j) {
                 if (j > 0) out += ", ";

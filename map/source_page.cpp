@@ -1,7 +1,6 @@
 #include "map/source_page.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -95,12 +94,6 @@ std::string_view readable_or_same(std::string_view bytes, const cp932_converter&
     held.clear();
     append_readable(held, bytes, c);
     return held;
-}
-
-void append_number(std::string& out, size_t n) {
-    char digits[20];  // the most a 64-bit number takes
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, n);
-    out.append(digits, static_cast<size_t>(r.ptr - digits));  // by length: a pointer pair goes through replace
 }
 
 // Code units of UTF-16 in UTF-8 text: what the page's script counts in.
