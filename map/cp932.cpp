@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -45,15 +46,24 @@ cp932_converter::~cp932_converter() { iconv_close(static_cast<iconv_t>(cd_)); }
 // Nearly every name of a code base is plain ASCII, which CP932 and UTF-8
 // write alike; copying it skips iconv's per-call set-up, which was most of
 // the cost of conversion in map.json and the pages.
-bool is_plain_ascii(const std::string& bytes) {
-    // One pass without a branch per byte.
-    unsigned char high = 0;
-    bool zero = false;
-    for (char c : bytes) {
-        high |= static_cast<unsigned char>(c) & 0x80;
-        zero |= c == 0;
+bool is_plain_ascii(std::string_view bytes) {
+    // Eight bytes in one word: none is 0 or above 0x7F when no byte of the
+    // word, or of the word less one in each byte, has its top bit (taking
+    // one from a byte of 1-0x7F leaves 0-0x7E and borrows nothing).
+    constexpr std::uint64_t ones = 0x0101010101010101, tops = 0x8080808080808080;
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if (((word - ones) | word) & tops) return false;
     }
-    return high == 0 && !zero;
+    return is_plain_ascii_by_bytes(bytes.substr(i));
+}
+
+bool is_plain_ascii_by_bytes(std::string_view bytes) {
+    for (char ch : bytes)
+        if (ch == 0 || static_cast<unsigned char>(ch) >= 0x80) return false;
+    return true;
 }
 
 utf8_text cp932_converter::convert(const std::string& bytes) const {

@@ -60,8 +60,11 @@ private:
 // byte after it is its partner, whatever it is.
 constexpr bool is_cp932_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-// Plain ASCII without a zero byte: text that is its own UTF-8.
-bool is_plain_ascii(const std::string& bytes);
+// Plain ASCII without a zero byte: text that is its own UTF-8. Eight bytes
+// at a time; and the same a byte at a time, the plain form the test holds
+// it to.
+bool is_plain_ascii(std::string_view bytes);
+bool is_plain_ascii_by_bytes(std::string_view bytes);
 
 // "41 42" style is not used: two lower-case hex digits per byte, no blanks.
 std::string hex_bytes(const std::string& bytes);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 
 #include "map/html.h"
@@ -90,7 +89,7 @@ bool single_columns(std::string_view bytes) {
 // hex after the text): plain ASCII is its own text, kept where it is;
 // other text is made in held.
 std::string_view readable_or_same(std::string_view bytes, const cp932_converter& c, std::string& held) {
-    if (plain_ascii(bytes)) return bytes;
+    if (is_plain_ascii(bytes)) return bytes;
     held.clear();
     append_readable(held, bytes, c);
     return held;
@@ -303,7 +302,7 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
         row.at = 0;
         // A line of plain ASCII is its own text; other lines are converted
         // a part at a time.
-        row.ascii = plain_ascii(line);
+        row.ascii = is_plain_ascii(line);
         auto readable_part = [&](std::string_view part) { return row.ascii ? part : readable_or_same(part, c, utf8); };
         line_marker marker(row, line_links, link);
         size_t code_begin = 0, code_end = line.size();
@@ -383,26 +382,6 @@ bool is_source_keyword_by_search(std::string_view word) {
     char upper[longest_keyword];
     for (size_t i = 0; i < word.size(); ++i) upper[i] = upper_ascii_char(word[i]);
     return std::binary_search(std::begin(keywords), std::end(keywords), std::string_view(upper, word.size()));
-}
-
-bool plain_ascii(std::string_view bytes) {
-    // Eight bytes in one word: none is 0 or above 0x7F when no byte of the
-    // word, or of the word less one in each byte, has its top bit (taking
-    // one from a byte of 1-0x7F leaves 0-0x7E and borrows nothing).
-    constexpr std::uint64_t ones = 0x0101010101010101, tops = 0x8080808080808080;
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, sizeof word);
-        if (((word - ones) | word) & tops) return false;
-    }
-    return plain_ascii_by_bytes(bytes.substr(i));
-}
-
-bool plain_ascii_by_bytes(std::string_view bytes) {
-    for (char ch : bytes)
-        if (ch == 0 || static_cast<unsigned char>(ch) >= 0x80) return false;
-    return true;
 }
 
 std::vector<std::string_view> source_keywords() { return {std::begin(keywords), std::end(keywords)}; }

@@ -47,11 +47,6 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
 // the whole list, the plain form the test holds the lookup to.
 bool is_source_keyword(std::string_view word);
 bool is_source_keyword_by_search(std::string_view word);
-// Plain ASCII without a zero byte (a line that is its own text), eight
-// bytes at a time; and the same a byte at a time, the plain form the test
-// holds it to.
-bool plain_ascii(std::string_view bytes);
-bool plain_ascii_by_bytes(std::string_view bytes);
 // The words marked as keywords, in byte order.
 std::vector<std::string_view> source_keywords();
 

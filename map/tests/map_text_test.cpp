@@ -207,4 +207,25 @@ TEST(call_targets, brackets_and_quotes_dropped) {
     EXPECT_EQ(vmap::call_target("[]"), "");
 }
 
+// Eight bytes at a time against a byte at a time: every length to three
+// words and a bit, each odd byte (0, above 0x7F, and those next to them) at
+// every place, alone and after another.
+TEST(cp932, plain_ascii_by_words_is_by_bytes) {
+    int plain = 0;
+    for (size_t size = 0; size <= 26; ++size)
+        for (char odd : {'\0', '\x01', '\x7F', '\x80', '\x81', '\xFF'})
+            for (size_t at = 0; at < size; ++at)
+                for (size_t second : {size, size_t{0}, size - 1, at / 2}) {
+                    std::string bytes(size, 'A');
+                    bytes[at] = odd;
+                    if (second < size && second != at) bytes[second] = '\x80';
+                    const bool by_bytes = vmap::is_plain_ascii_by_bytes(bytes);
+                    EXPECT_EQ(vmap::is_plain_ascii(bytes), by_bytes) << size << " " << at << " " << static_cast<int>(odd);
+                    plain += by_bytes;
+                }
+    EXPECT_GT(plain, 0);
+    EXPECT_TRUE(vmap::is_plain_ascii(std::string(40, 'A')));
+    EXPECT_TRUE(vmap::is_plain_ascii(""));
+}
+
 }  // namespace
