@@ -325,4 +325,83 @@ TEST(procedure_entries, performed_from_ranges_and_go_tos) {
     EXPECT_EQ(got, want);
 }
 
+// reached_from against its plain form, field for field, on programs made
+// to hit its cases: names shared by procedures, THRU ranges backwards or
+// through unknown names, GO TOs of several or no targets, and a large
+// program of random statements.
+TEST(procedure_entries, reached_from_as_its_plain_form) {
+    struct perform_row {
+        const char* first;
+        const char* last;
+        const char* from;
+    };
+    struct go_to_row {
+        std::vector<std::string> targets;
+        const char* from;
+    };
+    struct row {
+        const char* what;
+        std::vector<std::string> procedures;
+        std::vector<perform_row> performs;
+        std::vector<go_to_row> go_tos;
+    };
+    const std::vector<row> rows = {
+        {"nothing", {}, {}, {}},
+        {"statements without procedures", {}, {{"A", "", ""}, {"A", "B", ""}}, {{{"A", "B"}, ""}}},
+        {"ranges",
+         {"A", "B", "C", "D"},
+         {{"B", "D", "A"}, {"A", "C", "D"}, {"C", "C", "B"}, {"D", "B", "C"}, {"X", "B", "A"}, {"A", "X", "B"}},
+         {}},
+        {"a name shared by procedures",
+         {"S", "P", "S", "Q", "P"},
+         {{"P", "", "S"}, {"S", "Q", "P"}, {"P", "S", "Q"}, {"Q", "", ""}},
+         {{{"P", "S"}, "Q"}}},
+        {"GO TOs",
+         {"A", "B", "C"},
+         {{"C", "", "A"}},
+         {{{"C", "A", "NOWHERE", "B"}, "A"}, {{}, "B"}, {{"NOWHERE"}, ""}, {{"A"}, "C"}}},
+    };
+    auto check = [](const vmap::faithful_program& f, const char* what) {
+        const std::vector<vmap::performed_from> got = vmap::reached_from(f);
+        const std::vector<vmap::performed_from> want = vmap::reached_from_plain(f);
+        ASSERT_EQ(got.size(), want.size()) << what;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].procedure, want[i].procedure) << what << " " << i;
+            EXPECT_EQ(got[i].from, want[i].from) << what << " " << i;
+            EXPECT_EQ(got[i].how, want[i].how) << what << " " << i;
+            EXPECT_EQ(got[i].first, want[i].first) << what << " " << i;
+            EXPECT_EQ(got[i].last, want[i].last) << what << " " << i;
+            EXPECT_EQ(got[i].at.file, want[i].at.file) << what << " " << i;
+            EXPECT_EQ(got[i].at.line, want[i].at.line) << what << " " << i;
+        }
+    };
+    for (const row& r : rows) {
+        vmap::faithful_program f;
+        for (const std::string& name : r.procedures) f.procedures.push_back({name, "", "", false, false, {}, {}});
+        int line = 1;
+        for (const perform_row& s : r.performs) f.performs.push_back({s.first, s.last, "once", s.from, {0, line++}});
+        for (const go_to_row& s : r.go_tos) f.go_tos.push_back({s.targets, false, s.from, {1, line++}});
+        check(f, r.what);
+    }
+    // Random statements over 60 procedures of 40 names, with names of none.
+    vmap::faithful_program f;
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto name = [&next]() { return "P-" + std::to_string(next(44)); };
+    for (int i = 0; i < 60; ++i) f.procedures.push_back({"P-" + std::to_string(next(40)), "", "", false, false, {}, {}});
+    for (int i = 0; i < 300; ++i) {
+        if (next(3) == 0) {
+            std::vector<std::string> targets;
+            for (unsigned k = next(4); k > 0; --k) targets.push_back(name());
+            f.go_tos.push_back({targets, false, name(), {0, i}});
+        } else {
+            f.performs.push_back({name(), next(2) ? name() : "", "once", name(), {0, i}});
+        }
+    }
+    check(f, "random");
+}
+
 }  // namespace
