@@ -54,6 +54,29 @@ struct expander {
         return false;
     }
 
+    // false: a member without REPLACING expanded straight into out (the
+    // plain form: every member into a text of its own, then copied in).
+    bool in_steps = false;
+
+    // A member without REPLACING expanded straight into out. When no
+    // bound is met this is what copying its expanded text in gives (out
+    // only grows, so a bound met in the member's own text is met in out
+    // first); when one is, out and what the expansion added are put back
+    // as they were, and false says to expand the member on its own.
+    bool expand_in_place(const std::vector<token>& member, std::vector<token>& out) {
+        if (full) return false;
+        const size_t tokens = out.size(), facts = copies.size(), notes = diagnostics.entries.size();
+        const size_t seen = reported.size();
+        expand(member, out);
+        if (!full) return true;
+        out.resize(tokens);
+        copies.resize(facts);
+        diagnostics.entries.resize(notes);
+        reported.resize(seen);
+        full = false;
+        return false;
+    }
+
     // Reads the COPY statement t[at .. end]; the fact's fields but outcome.
     copy_fact read_statement(const std::vector<token>& t, size_t at, size_t end, std::vector<replacement>& rules) {
         copy_fact f;
@@ -107,8 +130,12 @@ struct expander {
             return;
         }
         f.outcome = copy_outcome::read;
-        std::vector<token> text;
         chain.push_back(m->file);
+        if (!in_steps && rules.empty() && expand_in_place(m->tokens, out)) {
+            chain.pop_back();
+            return;
+        }
+        std::vector<token> text;
         expand(m->tokens, text);
         chain.pop_back();
         if (!rules.empty()) text = apply_replacements(text, rules, run.limits.max_token_bytes, texts);
@@ -206,6 +233,17 @@ void expand_copies_into(reading_run& run, std::vector<token>& source, int source
 std::vector<token> expand_copies(reading_run& run, const std::vector<token>& source, int source_file,
                                  std::vector<copy_fact>& copies, diagnostic_list& diagnostics, text_store& texts) {
     expander e(run, copies, diagnostics, source_file, texts);
+    std::vector<token> out;
+    out.reserve(source.size());
+    e.expand(source, out);
+    return out;
+}
+
+std::vector<token> expand_copies_in_steps(reading_run& run, const std::vector<token>& source, int source_file,
+                                          std::vector<copy_fact>& copies, diagnostic_list& diagnostics,
+                                          text_store& texts) {
+    expander e(run, copies, diagnostics, source_file, texts);
+    e.in_steps = true;
     std::vector<token> out;
     out.reserve(source.size());
     e.expand(source, out);

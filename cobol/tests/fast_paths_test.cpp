@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -344,6 +345,70 @@ TEST(fast_paths, tokens_viewing_their_lines_are_the_tokens_kept_as_copies) {
     }
     EXPECT_GT(viewed, 10000u);       // most texts are views
     EXPECT_GT(kept_by_views, 1000u);  // and continuations, bounds and doubled quotes were met
+}
+
+// The expansion of a source, its COPY facts and diagnostics, one a line.
+std::string shown_expansion(const std::vector<cobol::token>& text, const std::vector<cobol::copy_fact>& copies,
+                            const cobol::diagnostic_list& notes) {
+    std::string out = shown(text);
+    for (const auto& c : copies)
+        out += "copy " + c.member + " depth " + std::to_string(c.depth) + " line " + std::to_string(c.where.line) +
+               " file " + std::to_string(c.member_file) + " outcome " + std::to_string(static_cast<int>(c.outcome)) +
+               "\n";
+    for (const auto& d : notes.entries)
+        out += std::string(cobol::problem_name(d.kind)) + " " + std::to_string(d.where.file) + ":" +
+               std::to_string(d.where.line) + " " + d.text + "\n";
+    return out;
+}
+
+// A member without REPLACING is expanded straight into the text; the plain
+// form expands each member into a text of its own and copies that in. Both
+// must give the same tokens, COPY facts and diagnostics, with members
+// nested, replaced, missing, in a cycle, too deep, included by EXEC SQL,
+// and with the token bound met at every place, inside members too.
+TEST(fast_paths, members_expanded_in_place_read_as_copied_in) {
+    using cobol_test::lines;
+    const std::map<std::string, std::string> members = {
+        {"M1", lines({"       01  A-1 PIC X.", "           COPY M2.", "       01  A-2 PIC X VALUE 'OPEN"})},
+        {"M2", lines({"       01  B-1 PIC X.", "           COPY M3 REPLACING ==C-1== BY ==D-1==.",
+                      "       01  B-2 PIC X."})},
+        {"M3", lines({"       01  C-1 PIC X.", "           COPY NONE.", "       01  C-2 PIC X."})},
+        {"LOOP", lines({"       01  L-1 PIC X.", "           COPY LOOP.", "       01  L-2 PIC X."})},
+        {"DEEP", lines({"       01  E-1 PIC X.", "           COPY DEEP2."})},
+        {"DEEP2", lines({"           COPY DEEP3.", "       01  E-2 PIC X."})},
+        {"DEEP3", lines({"           COPY M1.", "       01  E-3 PIC X."})},
+        {"INC", lines({"           EXEC SQL INCLUDE M3 END-EXEC.", "       01  I-1 PIC X."})},
+        {"EMPTY", lines({"      * NOTHING BUT A COMMENT"})},
+    };
+    const std::string sources[] = {
+        lines({"       01  S-1 PIC X.", "           COPY M1.", "           COPY M1.", "       01  S-2 PIC X."}),
+        lines({"           COPY M2 REPLACING ==B-1== BY ==R-1==.", "           COPY LOOP.", "           COPY DEEP."}),
+        lines({"           COPY EMPTY. COPY INC.", "           EXEC SQL INCLUDE INC END-EXEC.",
+               "           COPY NONE. COPY M3 COPY M1."}),
+    };
+    size_t bounded = 0;
+    for (const std::string& source : sources) {
+        for (size_t bound = 1; bound <= 70; ++bound) {
+            cobol::reading_limits limits;
+            limits.max_copy_depth = 3;
+            if (bound < 70) limits.max_expanded_tokens = bound;
+            cobol_test::table_lookup lookup(members);
+            cobol::reading_run run(lookup, {}, limits);
+            cobol::diagnostic_list notes(100), step_notes(100);
+            cobol::text_store texts;
+            const int file = run.file_index("SRC.CBL");
+            const auto lines = cobol::read_source_lines(source, {}, limits, file, notes);
+            const auto tokens = cobol::tokenize(lines, file, limits, notes, texts);
+            step_notes.entries = notes.entries;
+            std::vector<cobol::copy_fact> copies, step_copies;
+            const auto in_place = cobol::expand_copies(run, tokens, file, copies, notes, texts);
+            const auto in_steps = cobol::expand_copies_in_steps(run, tokens, file, step_copies, step_notes, texts);
+            ASSERT_EQ(shown_expansion(in_place, copies, notes), shown_expansion(in_steps, step_copies, step_notes))
+                << source << "bound " << bound;
+            for (const auto& d : notes.entries) bounded += d.text == "max_expanded_tokens" ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bounded, 100u);  // the bound was met
 }
 
 // Random lines of a DATA or PROCEDURE DIVISION: headers in area A and B,
