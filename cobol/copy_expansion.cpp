@@ -1,6 +1,7 @@
 #include "cobol/copy_expansion.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "cobol/exec_blocks.h"
@@ -22,6 +23,18 @@ size_t statement_end(const std::vector<token>& t, size_t begin, size_t bound) {
         else if (!in_pseudo && t[i].kind == token_kind::period) return i;
     }
     return t.size();
+}
+
+// The first index from i of an EXEC, a pseudo-text delimiter or a COPY
+// (t.size() when none): the tokens the expansion acts on.
+size_t next_stop(const std::vector<token>& t, size_t i) {
+    for (; i < t.size(); ++i) {
+        const token& k = t[i];
+        if (k.kind == token_kind::pseudo_delimiter) return i;
+        if (k.kind == token_kind::word && k.text.size() == 4 && (same_as_upper(k.text, "COPY") || same_as_upper(k.text, "EXEC")))
+            return i;
+    }
+    return i;
 }
 
 std::string name_of(const token& t) { return std::string(t.kind == token_kind::literal ? t.value : t.text); }
@@ -54,8 +67,10 @@ struct expander {
         return false;
     }
 
-    // false: a member without REPLACING expanded straight into out (the
-    // plain form: every member into a text of its own, then copied in).
+    // false: a member without REPLACING expanded straight into out, and
+    // the tokens between the ones the expansion acts on put in one insert
+    // (the plain form: every member into a text of its own, then copied
+    // in; every token put on its own).
     bool in_steps = false;
 
     // A member without REPLACING expanded straight into out. When no
@@ -186,8 +201,28 @@ struct expander {
         return b.next;
     }
 
+    // Puts t[i, end) into out in one insert, as far as out has room; the
+    // token that finds none is reported as put() would report it.
+    void put_run(const std::vector<token>& t, size_t i, size_t end, std::vector<token>& out) {
+        const size_t max = run.limits.max_expanded_tokens;
+        const size_t count = std::min(end - i, out.size() < max ? max - out.size() : 0);
+        const auto first = t.begin() + static_cast<std::ptrdiff_t>(i);
+        out.insert(out.end(), first, first + static_cast<std::ptrdiff_t>(count));
+        if (i + count < end) room(out, t[i + count].where);
+    }
+
     void expand(const std::vector<token>& t, std::vector<token>& out) {
         for (size_t i = 0; i < t.size() && !full;) {
+            if (!in_steps) {
+                // The tokens up to the next EXEC, pseudo-text or COPY go
+                // through as they are.
+                const size_t stop = next_stop(t, i);
+                if (stop > i) {
+                    put_run(t, i, stop, out);
+                    i = stop;
+                    continue;
+                }
+            }
             if (is_exec(t, i)) {
                 i = exec_block_at(t, i, out);
                 continue;

@@ -365,7 +365,10 @@ std::string shown_expansion(const std::vector<cobol::token>& text, const std::ve
 // form expands each member into a text of its own and copies that in. Both
 // must give the same tokens, COPY facts and diagnostics, with members
 // nested, replaced, missing, in a cycle, too deep, included by EXEC SQL,
-// and with the token bound met at every place, inside members too.
+// COPY in pseudo-text and in an EXEC block, and with the token bound met
+// at every place, inside members too. The plain form also puts every
+// token on its own, where the expansion puts the tokens between those it
+// acts on in one insert.
 TEST(fast_paths, members_expanded_in_place_read_as_copied_in) {
     using cobol_test::lines;
     const std::map<std::string, std::string> members = {
@@ -385,6 +388,8 @@ TEST(fast_paths, members_expanded_in_place_read_as_copied_in) {
         lines({"           COPY M2 REPLACING ==B-1== BY ==R-1==.", "           COPY LOOP.", "           COPY DEEP."}),
         lines({"           COPY EMPTY. COPY INC.", "           EXEC SQL INCLUDE INC END-EXEC.",
                "           COPY NONE. COPY M3 COPY M1."}),
+        lines({"           REPLACE ==COPY M1== BY ==X-1==.", "           EXEC CICS LINK COPY M1 END-EXEC.",
+               "           MOVE A TO B.", "           COPY M1.", "           MOVE == TO C."}),
     };
     size_t bounded = 0;
     for (const std::string& source : sources) {
