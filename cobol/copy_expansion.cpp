@@ -28,12 +28,8 @@ size_t statement_end(const std::vector<token>& t, size_t begin, size_t bound) {
 // The first index from i of an EXEC, a pseudo-text delimiter or a COPY
 // (t.size() when none): the tokens the expansion acts on.
 size_t next_stop(const std::vector<token>& t, size_t i) {
-    for (; i < t.size(); ++i) {
-        const token& k = t[i];
-        if (k.kind == token_kind::pseudo_delimiter) return i;
-        if (k.kind == token_kind::word && k.text.size() == 4 && (same_as_upper(k.text, "COPY") || same_as_upper(k.text, "EXEC")))
-            return i;
-    }
+    for (; i < t.size(); ++i)
+        if (t[i].kind == token_kind::pseudo_delimiter || is_word(t[i], "COPY") || is_word(t[i], "EXEC")) return i;
     return i;
 }
 
