@@ -1,6 +1,7 @@
 #include "cobol/copy_expansion.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "cobol/exec_blocks.h"
@@ -22,6 +23,14 @@ size_t statement_end(const std::vector<token>& t, size_t begin, size_t bound) {
         else if (!in_pseudo && t[i].kind == token_kind::period) return i;
     }
     return t.size();
+}
+
+// The first index from i of an EXEC, a pseudo-text delimiter or a COPY
+// (t.size() when none): the tokens the expansion acts on.
+size_t next_stop(const std::vector<token>& t, size_t i) {
+    for (; i < t.size(); ++i)
+        if (t[i].kind == token_kind::pseudo_delimiter || is_word(t[i], "COPY") || is_word(t[i], "EXEC")) return i;
+    return i;
 }
 
 std::string name_of(const token& t) { return std::string(t.kind == token_kind::literal ? t.value : t.text); }
@@ -51,6 +60,31 @@ struct expander {
         if (out.size() < run.limits.max_expanded_tokens) return true;
         if (!full) diagnostics.add(problem::limit_reached, where, "max_expanded_tokens");
         full = true;
+        return false;
+    }
+
+    // false: a member without REPLACING expanded straight into out, and
+    // the tokens between the ones the expansion acts on put in one insert
+    // (the plain form: every member into a text of its own, then copied
+    // in; every token put on its own).
+    bool in_steps = false;
+
+    // A member without REPLACING expanded straight into out. When no
+    // bound is met this is what copying its expanded text in gives (out
+    // only grows, so a bound met in the member's own text is met in out
+    // first); when one is, out and what the expansion added are put back
+    // as they were, and false says to expand the member on its own.
+    bool expand_in_place(const std::vector<token>& member, std::vector<token>& out) {
+        if (full) return false;
+        const size_t tokens = out.size(), facts = copies.size(), notes = diagnostics.entries.size();
+        const size_t seen = reported.size();
+        expand(member, out);
+        if (!full) return true;
+        out.resize(tokens);
+        copies.resize(facts);
+        diagnostics.entries.resize(notes);
+        reported.resize(seen);
+        full = false;
         return false;
     }
 
@@ -107,8 +141,12 @@ struct expander {
             return;
         }
         f.outcome = copy_outcome::read;
-        std::vector<token> text;
         chain.push_back(m->file);
+        if (!in_steps && rules.empty() && expand_in_place(m->tokens, out)) {
+            chain.pop_back();
+            return;
+        }
+        std::vector<token> text;
         expand(m->tokens, text);
         chain.pop_back();
         if (!rules.empty()) text = apply_replacements(text, rules, run.limits.max_token_bytes, texts);
@@ -159,8 +197,28 @@ struct expander {
         return b.next;
     }
 
+    // Puts t[i, end) into out in one insert, as far as out has room; the
+    // token that finds none is reported as put() would report it.
+    void put_run(const std::vector<token>& t, size_t i, size_t end, std::vector<token>& out) {
+        const size_t max = run.limits.max_expanded_tokens;
+        const size_t count = std::min(end - i, out.size() < max ? max - out.size() : 0);
+        const auto first = t.begin() + static_cast<std::ptrdiff_t>(i);
+        out.insert(out.end(), first, first + static_cast<std::ptrdiff_t>(count));
+        if (i + count < end) room(out, t[i + count].where);
+    }
+
     void expand(const std::vector<token>& t, std::vector<token>& out) {
         for (size_t i = 0; i < t.size() && !full;) {
+            if (!in_steps) {
+                // The tokens up to the next EXEC, pseudo-text or COPY go
+                // through as they are.
+                const size_t stop = next_stop(t, i);
+                if (stop > i) {
+                    put_run(t, i, stop, out);
+                    i = stop;
+                    continue;
+                }
+            }
             if (is_exec(t, i)) {
                 i = exec_block_at(t, i, out);
                 continue;
@@ -206,6 +264,17 @@ void expand_copies_into(reading_run& run, std::vector<token>& source, int source
 std::vector<token> expand_copies(reading_run& run, const std::vector<token>& source, int source_file,
                                  std::vector<copy_fact>& copies, diagnostic_list& diagnostics, text_store& texts) {
     expander e(run, copies, diagnostics, source_file, texts);
+    std::vector<token> out;
+    out.reserve(source.size());
+    e.expand(source, out);
+    return out;
+}
+
+std::vector<token> expand_copies_in_steps(reading_run& run, const std::vector<token>& source, int source_file,
+                                          std::vector<copy_fact>& copies, diagnostic_list& diagnostics,
+                                          text_store& texts) {
+    expander e(run, copies, diagnostics, source_file, texts);
+    e.in_steps = true;
     std::vector<token> out;
     out.reserve(source.size());
     e.expand(source, out);

@@ -27,6 +27,13 @@ std::vector<token> expand_copies(reading_run& run, const std::vector<token>& sou
 void expand_copies_into(reading_run& run, std::vector<token>& source, int source_file, std::vector<copy_fact>& copies,
                         diagnostic_list& diagnostics, text_store& texts, std::vector<token>& out);
 
+// The same with every member expanded into a text of its own and then
+// copied in: the plain form the test holds expand_copies' members without
+// REPLACING, expanded straight into the text, to.
+std::vector<token> expand_copies_in_steps(reading_run& run, const std::vector<token>& source, int source_file,
+                                          std::vector<copy_fact>& copies, diagnostic_list& diagnostics,
+                                          text_store& texts);
+
 // Applies and removes the REPLACE statements of the text. A text without
 // the word REPLACE is only joined (join_glued_words), in place. Texts
 // made are kept in texts.

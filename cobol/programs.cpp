@@ -1,5 +1,6 @@
 #include "cobol/programs.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +56,9 @@ struct reader {
 
     const std::vector<token>& t;
     const std::vector<keyword> codes;  // each token's keyword, looked up once
+    // Tokens whose step only notes them passed in a tight loop (false: the
+    // plain form, every token through the steps).
+    bool shortcut = true;
     const std::vector<copy_place>& places;
     size_t next_place = 0;
     const reading_limits& limits;
@@ -517,9 +521,45 @@ struct reader {
         }
     }
 
+    // True when t[i]'s step would only note it as the last token: in the
+    // DATA DIVISION a token after no period and before no SECTION; in the
+    // PROCEDURE DIVISION a token that is no keyword and, when a word,
+    // neither begins a sentence nor stands in area A.
+    bool only_noted(size_t i) const {
+        if (codes[i] != keyword::none) return false;
+        if (part == division::data) return t[i - 1].kind != token_kind::period && !code_at(i + 1, keyword::section);
+        return t[i].kind != token_kind::word ||
+               (!sentence_start && (t[i].free_form || t[i].column > area_a_last_column));
+    }
+
+    // Passes from t[i] the tokens only_noted gives, up to the next COPY's
+    // place; the index after them.
+    size_t pass_noted(size_t i) {
+        if (open.empty() || i == 0 || (part != division::data && part != division::procedure)) return i;
+        const size_t stop = next_place < places.size() ? std::min(places[next_place].position, t.size()) : t.size();
+        const size_t from = i;
+        if (part == division::data) {
+            while (i < stop && only_noted(i)) ++i;
+        } else {
+            while (i < stop && only_noted(i)) {
+                sentence_start = t[i].kind == token_kind::period;
+                ++i;
+            }
+        }
+        if (i != from) note_last(i - 1);
+        return i;
+    }
+
     void run() {
         for (size_t i = 0; i < t.size();) {
             take_places(i);
+            if (shortcut) {
+                const size_t after = pass_noted(i);
+                if (after != i) {
+                    i = after;
+                    continue;
+                }
+            }
             if (codes[i] == keyword::exec) {
                 const size_t after = exec_step(i);
                 note_last(after - 1);
@@ -590,6 +630,14 @@ std::vector<token> take_copy_marks(std::vector<token> text, std::vector<copy_pla
 std::vector<program> read_programs(const std::vector<token>& text, const std::vector<copy_place>& places,
                                    const reading_limits& limits, diagnostic_list& diagnostics) {
     reader r(text, places, limits, diagnostics);
+    r.run();
+    return std::move(r.programs);
+}
+
+std::vector<program> read_programs_in_steps(const std::vector<token>& text, const std::vector<copy_place>& places,
+                                            const reading_limits& limits, diagnostic_list& diagnostics) {
+    reader r(text, places, limits, diagnostics);
+    r.shortcut = false;
     r.run();
     return std::move(r.programs);
 }

@@ -31,4 +31,10 @@ std::vector<token> take_copy_marks(std::vector<token> text, std::vector<copy_pla
 std::vector<program> read_programs(const std::vector<token>& text, const std::vector<copy_place>& places,
                                    const reading_limits& limits, diagnostic_list& diagnostics);
 
+// The same with every token taken through the reader's steps: the plain
+// form the test holds read_programs' pass over the tokens that only move
+// the last location on to.
+std::vector<program> read_programs_in_steps(const std::vector<token>& text, const std::vector<copy_place>& places,
+                                            const reading_limits& limits, diagnostic_list& diagnostics);
+
 }  // namespace cobol

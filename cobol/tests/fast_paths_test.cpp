@@ -4,12 +4,15 @@
 
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "cobol/copy_expansion.h"
+#include "cobol/expanded_text.h"
 #include "cobol/keywords.h"
+#include "cobol/programs.h"
 #include "cobol/reading.h"
 #include "cobol/source_lines.h"
 #include "cobol/statements.h"
@@ -342,6 +345,168 @@ TEST(fast_paths, tokens_viewing_their_lines_are_the_tokens_kept_as_copies) {
     }
     EXPECT_GT(viewed, 10000u);       // most texts are views
     EXPECT_GT(kept_by_views, 1000u);  // and continuations, bounds and doubled quotes were met
+}
+
+// The expansion of a source, its COPY facts and diagnostics, one a line.
+std::string shown_expansion(const std::vector<cobol::token>& text, const std::vector<cobol::copy_fact>& copies,
+                            const cobol::diagnostic_list& notes) {
+    std::string out = shown(text);
+    for (const auto& c : copies)
+        out += "copy " + c.member + " depth " + std::to_string(c.depth) + " line " + std::to_string(c.where.line) +
+               " file " + std::to_string(c.member_file) + " outcome " + std::to_string(static_cast<int>(c.outcome)) +
+               "\n";
+    for (const auto& d : notes.entries)
+        out += std::string(cobol::problem_name(d.kind)) + " " + std::to_string(d.where.file) + ":" +
+               std::to_string(d.where.line) + " " + d.text + "\n";
+    return out;
+}
+
+// A member without REPLACING is expanded straight into the text; the plain
+// form expands each member into a text of its own and copies that in. Both
+// must give the same tokens, COPY facts and diagnostics, with members
+// nested, replaced, missing, in a cycle, too deep, included by EXEC SQL,
+// COPY in pseudo-text and in an EXEC block, and with the token bound met
+// at every place, inside members too. The plain form also puts every
+// token on its own, where the expansion puts the tokens between those it
+// acts on in one insert.
+TEST(fast_paths, members_expanded_in_place_read_as_copied_in) {
+    using cobol_test::lines;
+    const std::map<std::string, std::string> members = {
+        {"M1", lines({"       01  A-1 PIC X.", "           COPY M2.", "       01  A-2 PIC X VALUE 'OPEN"})},
+        {"M2", lines({"       01  B-1 PIC X.", "           COPY M3 REPLACING ==C-1== BY ==D-1==.",
+                      "       01  B-2 PIC X."})},
+        {"M3", lines({"       01  C-1 PIC X.", "           COPY NONE.", "       01  C-2 PIC X."})},
+        {"LOOP", lines({"       01  L-1 PIC X.", "           COPY LOOP.", "       01  L-2 PIC X."})},
+        {"DEEP", lines({"       01  E-1 PIC X.", "           COPY DEEP2."})},
+        {"DEEP2", lines({"           COPY DEEP3.", "       01  E-2 PIC X."})},
+        {"DEEP3", lines({"           COPY M1.", "       01  E-3 PIC X."})},
+        {"INC", lines({"           EXEC SQL INCLUDE M3 END-EXEC.", "       01  I-1 PIC X."})},
+        {"EMPTY", lines({"      * NOTHING BUT A COMMENT"})},
+    };
+    const std::string sources[] = {
+        lines({"       01  S-1 PIC X.", "           COPY M1.", "           COPY M1.", "       01  S-2 PIC X."}),
+        lines({"           COPY M2 REPLACING ==B-1== BY ==R-1==.", "           COPY LOOP.", "           COPY DEEP."}),
+        lines({"           COPY EMPTY. COPY INC.", "           EXEC SQL INCLUDE INC END-EXEC.",
+               "           COPY NONE. COPY M3 COPY M1."}),
+        lines({"           REPLACE ==COPY M1== BY ==X-1==.", "           EXEC CICS LINK COPY M1 END-EXEC.",
+               "           MOVE A TO B.", "           COPY M1.", "           MOVE == TO C."}),
+    };
+    size_t bounded = 0;
+    for (const std::string& source : sources) {
+        for (size_t bound = 1; bound <= 70; ++bound) {
+            cobol::reading_limits limits;
+            limits.max_copy_depth = 3;
+            if (bound < 70) limits.max_expanded_tokens = bound;
+            cobol_test::table_lookup lookup(members);
+            cobol::reading_run run(lookup, {}, limits);
+            cobol::diagnostic_list notes(100), step_notes(100);
+            cobol::text_store texts;
+            const int file = run.file_index("SRC.CBL");
+            const auto lines = cobol::read_source_lines(source, {}, limits, file, notes);
+            const auto tokens = cobol::tokenize(lines, file, limits, notes, texts);
+            step_notes.entries = notes.entries;
+            std::vector<cobol::copy_fact> copies, step_copies;
+            const auto in_place = cobol::expand_copies(run, tokens, file, copies, notes, texts);
+            const auto in_steps = cobol::expand_copies_in_steps(run, tokens, file, step_copies, step_notes, texts);
+            ASSERT_EQ(shown_expansion(in_place, copies, notes), shown_expansion(in_steps, step_copies, step_notes))
+                << source << "bound " << bound;
+            for (const auto& d : notes.entries) bounded += d.text == "max_expanded_tokens" ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bounded, 100u);  // the bound was met
+}
+
+// Random lines of a DATA or PROCEDURE DIVISION: headers in area A and B,
+// sentences, SECTION, FD, levels, the fact verbs and the words of the
+// structure, some lines in free format.
+std::string random_division_lines(std::mt19937& random) {
+    const char* const pieces[] = {"P-1", "P-2", "SECTION", ".", ".", "PERFORM", "P-1", "THRU", "GO", "TO",
+                                  "CALL", "'SUB'", "MOVE", "'X'", "W-1", "01", "05", "FD", "F-1", "FILE",
+                                  "WORKING-STORAGE", "LINKAGE", "DECLARATIVES", "END", "EXEC", "SQL", "END-EXEC",
+                                  "PROGRAM", "P", "DIVISION", "PROCEDURE", "(", ")", "VALUE", "PIC", "X(4)", "EXIT",
+                                  "DISPLAY", "IF", "ENTRY", "OPEN", "INPUT", "READ", "\x82\x61"};
+    std::string out;
+    const size_t count = random() % 14 + 1;
+    for (size_t l = 0; l < count; ++l) {
+        const bool free_line = random() % 9 == 0;
+        if (free_line) out += "      >>SOURCE FORMAT FREE\n";
+        std::string line = free_line ? "" : (random() % 2 == 0 ? "       " : "           ");
+        if (random() % 3 == 0) line += "H-" + std::to_string(random() % 4) + (random() % 2 == 0 ? ". " : " SECTION. ");
+        const size_t words = random() % 7 + 1;
+        for (size_t w = 0; w < words; ++w) line += std::string(pieces[random() % std::size(pieces)]) + " ";
+        out += line + "\n";
+        if (free_line) out += ">>SOURCE FORMAT FIXED\n";
+    }
+    return out;
+}
+
+// The facts as the fixtures show them, and each program's GO TOs, ENTRYs
+// and file statements.
+std::string shown_with_jumps(const cobol::source_facts& f, const cobol::reading_run& run) {
+    std::string out = cobol_test::shown(f, run);
+    for (const auto& p : f.programs) {
+        for (const auto& g : p.go_tos) {
+            out += "go to from " + g.from + " line " + std::to_string(g.where.line);
+            for (const auto& target : g.targets) out += " " + target;
+            out += "\n";
+        }
+        for (const auto& e : p.entries) out += "entry " + e.name + " line " + std::to_string(e.where.line) + "\n";
+        for (const auto& x : p.file_ios) out += "file io from " + x.from + " line " + std::to_string(x.where.line) + "\n";
+    }
+    return out;
+}
+
+// The reader passes the tokens whose step only notes them as the last in a
+// tight loop, up to the next COPY's place: it must read what the steps read
+// token by token, wherever headers, sentences, sections and places fall.
+TEST(fast_paths, passing_noted_tokens_reads_what_the_steps_read) {
+    using cobol_test::lines;
+    std::vector<std::string> sources = {
+        cobol_test::program_with({"       01  W-1 PIC X VALUE 'A'.", "       01  W-2.", "           05 W-3 PIC X."},
+                                 {"       MAIN SECTION.", "       P-1.", "           PERFORM P-2 MOVE 'B' TO W-1.",
+                                  "           P-2. GO TO P-1.", "       P-2.", "           CALL 'SUB'.", "           EXIT."}),
+        lines({"       IDENTIFICATION DIVISION.", "       PROGRAM-ID. OUTER.", "       ENVIRONMENT DIVISION.",
+               "       DATA DIVISION.", "       FILE SECTION.", "       FD  F-1.", "       01  R-1 PIC X.",
+               "       LINKAGE SECTION.", "       01  L-1 PIC X.", "       PROCEDURE DIVISION USING L-1.",
+               "       DECLARATIVES.", "       D-1 SECTION.", "           USE AFTER ERROR ON F-1.",
+               "       END DECLARATIVES.", "       M-1.", "           OPEN INPUT F-1 READ F-1.",
+               "           EXEC SQL SELECT A INTO :B FROM T END-EXEC.", "           ENTRY 'E1'.",
+               "       IDENTIFICATION DIVISION.", "       PROGRAM-ID. INNER.", "       PROCEDURE DIVISION.",
+               "       I-1. DISPLAY 'I'.", "       END PROGRAM INNER.", "       END PROGRAM OUTER."}),
+        lines({"       IDENTIFICATION DIVISION.", "       PROGRAM-ID. FREE1.", "       PROCEDURE DIVISION.",
+               "      >>SOURCE FORMAT FREE", "F-1. PERFORM F-2.", "  F-2. EXIT.", ">>SOURCE FORMAT FIXED",
+               "       F-3.", "           PERFORM F-1 THRU F-2 5 TIMES."}),
+    };
+    std::mt19937 random(23);
+    for (int i = 0; i < 1500; ++i)
+        sources.push_back(lines({"       IDENTIFICATION DIVISION.", "       PROGRAM-ID. R.", "       DATA DIVISION.",
+                                 "       WORKING-STORAGE SECTION."}) +
+                          random_division_lines(random) + "       PROCEDURE DIVISION.\n" + random_division_lines(random));
+    size_t procedures = 0;
+    for (size_t n = 0; n < sources.size(); ++n) {
+        cobol_test::table_lookup members({});
+        cobol::reading_run run(members, {}, {});
+        cobol::diagnostic_list notes(100);
+        const std::vector<cobol::token> text = cobol::expanded_tokens(run, "S.CBL", sources[n], notes);
+        // COPY places at no token, at every few tokens, and at random ones.
+        for (size_t every : {size_t{0}, size_t{1}, size_t{4}, size_t{7} + n % 5}) {
+            std::vector<cobol::copy_place> places;
+            for (size_t k = 0; every > 0 && k <= text.size(); k += every + random() % 3)
+                places.push_back(cobol::copy_place{k, static_cast<int>(places.size())});
+            cobol::source_facts passed, stepped;
+            cobol::diagnostic_list passed_notes(100), stepped_notes(100);
+            // A small fact bound: a COPY past it is reported where it was taken.
+            cobol::reading_limits limits;
+            if (n % 2 == 1) limits.max_facts = 2;
+            passed.programs = cobol::read_programs(text, places, limits, passed_notes);
+            stepped.programs = cobol::read_programs_in_steps(text, places, limits, stepped_notes);
+            passed.diagnostics = passed_notes.entries;
+            stepped.diagnostics = stepped_notes.entries;
+            ASSERT_EQ(shown_with_jumps(passed, run), shown_with_jumps(stepped, run)) << sources[n];
+            for (const auto& p : stepped.programs) procedures += p.procedures.size();
+        }
+    }
+    EXPECT_GT(procedures, 3000u);  // headers were met among the random lines
 }
 
 // A run reuses one source's buffers for the next: what a source reads must
