@@ -239,7 +239,7 @@ public:
             stop_ = true;
             return;
         }
-        const task_times::clock::time_point from = task_times::clock::now();
+        const task_times::stamp from = task_times::now();
         try {
             run(tasks_[at]);
             const task& t = tasks_[at];
@@ -414,15 +414,15 @@ void write_outputs(const code_base& cb, const code_base_view& view, const output
         fs::create_directories(json_path.parent_path(), error);
         if (error) throw std::runtime_error("cannot write " + places.json_file + ": " + error.message());
     }
-    task_times::clock::time_point from = task_times::clock::now();
+    task_times::stamp from = task_times::now();
     {
         output_run run(cb, view, places, c, drawer, std::move(document_pages));
         if (places.times != nullptr) places.times->add(pool.threads(), "site setup", 0, from);
         pool.run(run.task_count(), [&run](size_t at, size_t worker) { run.work(at, worker); }, true);
-        from = task_times::clock::now();
+        from = task_times::now();
         run.finish();
         if (places.times != nullptr) places.times->add(pool.threads(), "map.json tail", 0, from);
-        from = task_times::clock::now();
+        from = task_times::now();
     }
     if (places.times != nullptr) places.times->add(pool.threads(), "site freed", 0, from);
 }
