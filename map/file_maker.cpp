@@ -47,7 +47,7 @@ void file_maker::make_through(size_t last) {
     }
 }
 
-void file_maker::make_all(const std::atomic<bool>& stop) {
+void file_maker::make_all(const std::atomic<bool>& stop) noexcept {
     while (!stop.load()) {
         std::lock_guard<std::mutex> hold(making_);
         const size_t from = made_.load(std::memory_order_relaxed);

@@ -29,7 +29,8 @@ public:
     std::string path(size_t file) const;
 
     // Makes the files not made yet, in order, until all are or stop is set.
-    void make_all(const std::atomic<bool>& stop);
+    // Throws nothing: it runs between the start of a batch and its wait.
+    void make_all(const std::atomic<bool>& stop) noexcept;
 
     // The made file opened for writing, or -1 with errno set: the error
     // its making failed with, or its opening's. The file is made here,

@@ -227,7 +227,7 @@ public:
 
     // Makes the files of the runs of pages ahead of their writing, until
     // all are made or the writing stops.
-    void make_files() { files_.maker().make_all(stop_); }
+    void make_files() noexcept { files_.maker().make_all(stop_); }
 
     // One task; after a failure or a stop signal the rest are passed over.
     void work(size_t at, size_t worker) {
