@@ -15,6 +15,7 @@
 
 #include "map/document_page.h"
 #include "map/file_bytes.h"
+#include "map/file_maker.h"
 #include "map/map_json.h"
 #include "map/map_of_code_base.h"
 #include "map/site.h"
@@ -61,48 +62,43 @@ void ordered_pieces::close(const std::string& tail) {
 
 namespace {
 
-struct page_file {
-    std::filesystem::path path;
-    std::string text;
-};
-
-// Writes the site's files. A run of files is made in one go, one run at a
-// time: making a file takes its folder's lock in the kernel, where threads
-// that wait for it spin (a quarter of the time with 15 threads); here they
-// sleep, and the writing goes on side by side.
+// Writes the site's files. The files of the runs of pages are made ahead
+// by a file_maker; a page opens its file as made. The few single pages are
+// made here.
 class file_writer {
 public:
-    explicit file_writer(std::function<int()> page_error) : page_error_(std::move(page_error)) {}
+    file_writer(std::function<int()> page_error, const std::string& folder, std::vector<std::string> run_files)
+        : page_error_(std::move(page_error)), maker_(folder, std::move(run_files)) {}
 
-    void write(std::vector<page_file>& files) {
-        std::vector<int> fds(files.size(), -1), errors(files.size(), 0);
-        {
-            std::lock_guard<std::mutex> hold(making_);
-            for (size_t k = 0; k < files.size(); ++k) {
-                fds[k] = open(files[k].path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-                if (fds[k] < 0) errors[k] = errno;
-            }
-        }
+    file_maker& maker() { return maker_; }
+
+    // The texts of the made files from first on, in their order.
+    void write(size_t first, std::vector<std::string>& texts) {
         std::string failure;
-        for (size_t k = 0; k < files.size(); ++k) {
-            int error = errors[k];
-            if (fds[k] >= 0) {
-                error = page_error_ ? page_error_() : 0;
-                if (error == 0) error = write_all(fds[k], files[k].text);
-                if (close(fds[k]) != 0 && error == 0) error = errno;
-            }
+        for (size_t k = 0; k < texts.size(); ++k) {
+            const size_t file = first + k;
+            const int error = write_file(maker_.open_made(file), texts[k]);
             if (error != 0 && failure.empty())
-                failure = "cannot write " + files[k].path.string() + ": " + std::strerror(error);
+                failure = "cannot write " + maker_.path(file) + ": " + std::strerror(error);
+            std::string().swap(texts[k]);
         }
         if (!failure.empty()) throw std::runtime_error(failure);
     }
-    void write(const std::filesystem::path& path, std::string text) {
-        std::vector<page_file> one{{path, std::move(text)}};
-        write(one);
+    void write(const std::filesystem::path& path, const std::string& text) {
+        const int error = write_file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), text);
+        if (error != 0) throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(error));
     }
 
 private:
-    // 0, or the error that stopped the writing.
+    // 0, or the error that stopped the writing to fd (closed here; -1: the
+    // open failed, errno says why).
+    int write_file(int fd, const std::string& text) {
+        if (fd < 0) return errno;
+        int error = page_error_ ? page_error_() : 0;
+        if (error == 0) error = write_all(fd, text);
+        if (close(fd) != 0 && error == 0) error = errno;
+        return error;
+    }
     static int write_all(int fd, const std::string& text) {
         for (size_t at = 0; at < text.size();) {
             const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
@@ -114,7 +110,7 @@ private:
     }
 
     const std::function<int()> page_error_;
-    std::mutex making_;
+    file_maker maker_;
 };
 
 // Per program: the file of its source's page of vantrel's document, when
@@ -144,28 +140,28 @@ const char* const task_kind_names[] = {"document pages", "code-base page", "sear
 // search page's data, a run of pages of vantrel's documents, of program or
 // member pages, the head of map.json, a run of map.json's programs (piece:
 // where its text stands among map.json's pieces), or making what the pages
-// of programs, members, tables and files read beyond the code base.
+// of programs, members, tables and files read beyond the code base. The
+// files of the runs of pages are made ahead in the order of the tasks.
 struct task {
     task_kind kind;
     size_t begin = 0, end = 0;
     size_t piece = 0;
+    size_t file = 0;  // a run of pages: where its files begin among the run files
 };
 
-// The tasks in the order they are taken: the input of the pages of single
-// things, then the pages of vantrel's documents, since they are made
-// already and held until written (24 MB for 10,000 programs, else still
-// held when the search page is put together), then the search page's
-// blocks, the head of map.json and the other code-base pages, since each of
-// the pages costs as much as many program pages, then runs of program pages
-// and of map.json's programs side by side, then the pages of the sources'
-// and members' lines, then the member pages. With one thread this is also
-// the order of the work.
+// The tasks in the order they are taken, which is also the order the files
+// of their runs of pages are made in, ahead of them, by one thread: first
+// the input of the pages of single things, the search page's blocks, the
+// head of map.json and the other code-base pages, which make no such files
+// (and each of the pages costs as much as many program pages); then side by
+// side runs of map.json's programs, program pages, source pages and the
+// pages of vantrel's documents, so that the pages are built more slowly
+// than their files are made; then the pages of the members, tables and
+// files. With one thread this is also the order of the work.
 std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_pages, size_t search_blocks,
                        size_t json_runs, size_t run_length) {
     std::vector<task> tasks;
     tasks.push_back({task_kind::thing_pages_input});
-    for (size_t k = 0; k < program_pages.size(); k += run_length)
-        tasks.push_back({task_kind::document_pages, k, std::min(program_pages.size(), k + run_length)});
     for (size_t b = 0; b < search_blocks; ++b) tasks.push_back({task_kind::search_block, b});
     tasks.push_back({task_kind::json_head, 0, 0, 0});
     // The search page is written with its blocks; the CALL graph, laid out
@@ -175,21 +171,21 @@ std::vector<task> plan(const code_base& cb, const std::vector<size_t>& program_p
     for (size_t k = 0; k < code_base_page_count; ++k)
         if (k != call_graph && k != search) tasks.push_back({task_kind::code_base_page, k});
     const size_t n = cb.programs.size();
-    const size_t page_runs = (program_pages.size() + run_length - 1) / run_length;
-    for (size_t r = 0; r < std::max(page_runs, json_runs); ++r) {
+    const auto runs = [run_length](size_t count) { return (count + run_length - 1) / run_length; };
+    const auto run = [run_length](task_kind kind, size_t r, size_t count) {
+        return task{kind, r * run_length, std::min(count, (r + 1) * run_length)};
+    };
+    const size_t page_runs = runs(program_pages.size()), source_runs = runs(cb.text_files.size());
+    for (size_t r = 0; r < std::max({page_runs, json_runs, source_runs}); ++r) {
         if (r < json_runs) tasks.push_back({task_kind::json_programs, n * r / json_runs, n * (r + 1) / json_runs, r + 1});
-        if (r < page_runs)
-            tasks.push_back({task_kind::program_pages, r * run_length,
-                             std::min(program_pages.size(), (r + 1) * run_length)});
+        if (r < page_runs) tasks.push_back(run(task_kind::program_pages, r, program_pages.size()));
+        if (r < source_runs) tasks.push_back(run(task_kind::source_pages, r, cb.text_files.size()));
+        if (r < page_runs) tasks.push_back(run(task_kind::document_pages, r, program_pages.size()));
     }
-    for (size_t m = 0; m < cb.text_files.size(); m += run_length)
-        tasks.push_back({task_kind::source_pages, m, std::min(cb.text_files.size(), m + run_length)});
-    for (size_t m = 0; m < cb.members.size(); m += run_length)
-        tasks.push_back({task_kind::member_pages, m, std::min(cb.members.size(), m + run_length)});
-    for (size_t m = 0; m < cb.sql_tables.size(); m += run_length)
-        tasks.push_back({task_kind::table_pages, m, std::min(cb.sql_tables.size(), m + run_length)});
-    for (size_t m = 0; m < cb.files.size(); m += run_length)
-        tasks.push_back({task_kind::file_pages, m, std::min(cb.files.size(), m + run_length)});
+    for (size_t r = 0; r < runs(cb.members.size()); ++r) tasks.push_back(run(task_kind::member_pages, r, cb.members.size()));
+    for (size_t r = 0; r < runs(cb.sql_tables.size()); ++r)
+        tasks.push_back(run(task_kind::table_pages, r, cb.sql_tables.size()));
+    for (size_t r = 0; r < runs(cb.files.size()); ++r) tasks.push_back(run(task_kind::file_pages, r, cb.files.size()));
     return tasks;
 }
 
@@ -217,18 +213,21 @@ public:
         : cb_(cb), root_(places.site_dir), stopped_(places.stopped), times_(places.times), c_(c),
           document_pages_(std::move(document_pages)), document_files_(document_files(cb, document_pages_)), view_(view),
           drawer_(drawer), site_{cb, view, drawer},
-          files_(places.page_error),
           source_format_(places.source_format), source_links_(cb), json_runs_(json_run_count(cb)),
           json_(places.json_file, json_runs_ + 1),
-          search_blocks_(search_block_count(cb)), search_blocks_left_(search_blocks_.size()) {
-        for (size_t i = 0; i < cb.programs.size(); ++i)
-            if (cb.programs[i].status != read_status::unreadable) program_pages_.push_back(i);
-        tasks_ = plan(cb, program_pages_, search_blocks_.size(), json_runs_, run_length);
+          search_blocks_(search_block_count(cb)), search_blocks_left_(search_blocks_.size()),
+          program_pages_(readable_programs(cb)),
+          tasks_(plan(cb, program_pages_, search_blocks_.size(), json_runs_, run_length)),
+          files_(places.page_error, places.site_dir, run_files()) {
         files_.write(root_ / "assets" / "map.css", std::string(site_css, site_css_size));
         files_.write(root_ / "assets" / "map.js", std::string(site_js, site_js_size));
     }
 
     size_t task_count() const { return tasks_.size(); }
+
+    // Makes the files of the runs of pages ahead of their writing, until
+    // all are made or the writing stops.
+    void make_files() noexcept { files_.maker().make_all(stop_); }
 
     // One task; after a failure or a stop signal the rest are passed over.
     void work(size_t at, size_t worker) {
@@ -239,7 +238,7 @@ public:
             stop_ = true;
             return;
         }
-        const task_times::clock::time_point from = task_times::clock::now();
+        const task_times::stamp from = task_times::now();
         try {
             run(tasks_[at]);
             const task& t = tasks_[at];
@@ -268,6 +267,68 @@ private:
     static size_t json_run_count(const code_base& cb) {
         return (cb.programs.size() + json_run_length - 1) / json_run_length;
     }
+    static std::vector<size_t> readable_programs(const code_base& cb) {
+        std::vector<size_t> programs;
+        for (size_t i = 0; i < cb.programs.size(); ++i)
+            if (cb.programs[i].status != read_status::unreadable) programs.push_back(i);
+        return programs;
+    }
+
+    // The k-th page of a run of pages of that kind: its file's name, or
+    // null when it makes none (a program without a page of vantrel's
+    // document; a task that writes no run of pages).
+    const std::string* run_page(task_kind kind, size_t k) const {
+        switch (kind) {
+        case task_kind::document_pages: {
+            const size_t i = program_pages_[k];
+            return i < document_files_.size() && !document_pages_[i].empty() ? &document_files_[i] : nullptr;
+        }
+        case task_kind::program_pages: return &cb_.pages[program_pages_[k]];
+        case task_kind::source_pages: return &cb_.text_files[k].page;
+        case task_kind::member_pages: return &cb_.members[k].page;
+        case task_kind::table_pages: return &cb_.sql_tables[k].page;
+        case task_kind::file_pages: return &cb_.files[k].page;
+        default: return nullptr;
+        }
+    }
+
+    // The files of the runs of pages in the order of the tasks; each task
+    // is told where its own begin.
+    std::vector<std::string> run_files() {
+        std::vector<std::string> files;
+        for (task& t : tasks_) {
+            t.file = files.size();
+            for (size_t k = t.begin; k < t.end; ++k)
+                if (const std::string* page = run_page(t.kind, k)) files.push_back(*page);
+        }
+        return files;
+    }
+
+    // The text of the k-th page of a run (a page of vantrel's document is
+    // held here no longer).
+    std::string run_text(task_kind kind, size_t k) {
+        switch (kind) {
+        case task_kind::document_pages: {
+            std::string text = std::move(document_pages_[program_pages_[k]]);
+            std::string().swap(document_pages_[program_pages_[k]]);
+            return text;
+        }
+        case task_kind::program_pages: return program_page(thing_pages().site, program_pages_[k]);
+        case task_kind::source_pages: return text_file_page(k);
+        case task_kind::member_pages: return member_page(thing_pages().site, k);
+        case task_kind::table_pages: return sql_table_page(thing_pages().site, k);
+        case task_kind::file_pages: return file_page(thing_pages().site, k);
+        default: return {};
+        }
+    }
+
+    // A run of pages, written to the files made for it.
+    void write_run(const task& t) {
+        std::vector<std::string> texts;
+        for (size_t k = t.begin; k < t.end; ++k)
+            if (run_page(t.kind, k) != nullptr) texts.push_back(run_text(t.kind, k));
+        files_.write(t.file, texts);
+    }
 
     void run(const task& t) {
         switch (t.kind) {
@@ -276,48 +337,12 @@ private:
             break;
         case task_kind::thing_pages_input: thing_pages(); break;
         case task_kind::search_block: search_block(t.begin); break;
-        case task_kind::document_pages: {
-            std::vector<page_file> run;
-            for (size_t k = t.begin; k < t.end; ++k) put_document_page(run, program_pages_[k]);
-            files_.write(run);
-            break;
-        }
-        case task_kind::program_pages: {
-            std::vector<page_file> run;
-            for (size_t k = t.begin; k < t.end; ++k) {
-                const size_t i = program_pages_[k];
-                run.push_back({root_ / cb_.pages[i], program_page(thing_pages().site, i)});
-            }
-            files_.write(run);
-            break;
-        }
-        case task_kind::source_pages: {
-            std::vector<page_file> run;
-            for (size_t m = t.begin; m < t.end; ++m) run.push_back({root_ / cb_.text_files[m].page, text_file_page(m)});
-            files_.write(run);
-            break;
-        }
-        case task_kind::member_pages: {
-            std::vector<page_file> run;
-            for (size_t m = t.begin; m < t.end; ++m)
-                run.push_back({root_ / cb_.members[m].page, member_page(thing_pages().site, m)});
-            files_.write(run);
-            break;
-        }
-        case task_kind::table_pages: {
-            std::vector<page_file> run;
-            for (size_t m = t.begin; m < t.end; ++m)
-                run.push_back({root_ / cb_.sql_tables[m].page, sql_table_page(thing_pages().site, m)});
-            files_.write(run);
-            break;
-        }
-        case task_kind::file_pages: {
-            std::vector<page_file> run;
-            for (size_t m = t.begin; m < t.end; ++m)
-                run.push_back({root_ / cb_.files[m].page, file_page(thing_pages().site, m)});
-            files_.write(run);
-            break;
-        }
+        case task_kind::document_pages:
+        case task_kind::program_pages:
+        case task_kind::source_pages:
+        case task_kind::member_pages:
+        case task_kind::table_pages:
+        case task_kind::file_pages: write_run(t); break;
         case task_kind::json_head: {
             std::string text;
             write_map_json_head(text, cb_, c_);
@@ -349,14 +374,6 @@ private:
         return source_page(bytes, in, c_);
     }
 
-    // The readable program's page of vantrel's document joins the run; its
-    // text is held here no longer.
-    void put_document_page(std::vector<page_file>& run, size_t program) {
-        if (program >= document_files_.size() || document_pages_[program].empty()) return;
-        run.push_back({root_ / document_files_[program], std::move(document_pages_[program])});
-        std::string().swap(document_pages_[program]);
-    }
-
     // Made by its own task, or by the first page that needs it when that
     // comes first; a thread that asks while another makes it waits.
     const thing_pages_input& thing_pages() {
@@ -386,7 +403,6 @@ private:
     const site_input site_;  // for the code-base pages and the search
     std::once_flag thing_pages_made_;
     std::unique_ptr<thing_pages_input> thing_pages_;
-    file_writer files_;
     const cobol::format_settings source_format_;
     const source_link_index source_links_;
     const size_t json_runs_;
@@ -395,6 +411,7 @@ private:
     std::atomic<size_t> search_blocks_left_;
     std::vector<size_t> program_pages_;
     std::vector<task> tasks_;
+    file_writer files_;
     std::atomic<bool> stop_{false};
     std::mutex failure_lock_;
     std::string failure_;
@@ -414,15 +431,19 @@ void write_outputs(const code_base& cb, const code_base_view& view, const output
         fs::create_directories(json_path.parent_path(), error);
         if (error) throw std::runtime_error("cannot write " + places.json_file + ": " + error.message());
     }
-    task_times::clock::time_point from = task_times::clock::now();
+    task_times::stamp from = task_times::now();
     {
         output_run run(cb, view, places, c, drawer, std::move(document_pages));
         if (places.times != nullptr) places.times->add(pool.threads(), "site setup", 0, from);
-        pool.run(run.task_count(), [&run](size_t at, size_t worker) { run.work(at, worker); }, true);
-        from = task_times::clock::now();
+        pool.start(run.task_count(), [&run](size_t at, size_t worker) { run.work(at, worker); });
+        from = task_times::now();
+        run.make_files();
+        if (places.times != nullptr) places.times->add(pool.threads(), "making files", 0, from);
+        pool.wait(true);
+        from = task_times::now();
         run.finish();
         if (places.times != nullptr) places.times->add(pool.threads(), "map.json tail", 0, from);
-        from = task_times::clock::now();
+        from = task_times::now();
     }
     if (places.times != nullptr) places.times->add(pool.threads(), "site freed", 0, from);
 }

@@ -140,7 +140,7 @@ read_sources_result read_sources(const std::vector<std::string>& sources, const 
             finished.add(i, false);
             return;
         }
-        const task_times::clock::time_point from = task_times::clock::now();
+        const task_times::stamp from = task_times::now();
         try {
             std::unique_ptr<core_reader>& reader = readers[worker];
             if (!reader) reader = std::make_unique<core_reader>(options);
