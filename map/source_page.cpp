@@ -26,9 +26,11 @@ constexpr size_t longest_keyword = 16;  // no keyword is longer
 
 // Where the keywords of each first letter begin in the list: those of
 // letter L are from at[L - 'A'] up to at[L - 'A' + 1], so that a word is
-// compared with a few of them only.
+// compared with a few of them only; and the lengths they have, a bit each,
+// so that most words are compared with none.
 struct keyword_starts {
     unsigned char at[27];
+    std::uint32_t lengths[26];
 };
 
 constexpr keyword_starts make_keyword_starts() {
@@ -38,6 +40,8 @@ constexpr keyword_starts make_keyword_starts() {
         while (k < std::size(keywords) && static_cast<size_t>(keywords[k][0] - 'A') < letter) ++k;
         s.at[letter] = static_cast<unsigned char>(k);
     }
+    for (std::string_view keyword : keywords)
+        s.lengths[keyword[0] - 'A'] |= std::uint32_t{1} << keyword.size();
     return s;
 }
 
@@ -187,6 +191,11 @@ private:
     // compared with; kind: its mark, 0 for none.
     void put_token(size_t from, size_t to, std::string_view name, char kind) {
         if (kind) add_mark(kind, from, to);
+        if (begin_ != end_) put_link(from, to, name);
+    }
+
+    // The first link not given yet whose word is name, around the token.
+    void put_link(size_t from, size_t to, std::string_view name) {
         const source_link* link = nullptr;
         for (const source_link* l = begin_; l != end_ && link == nullptr; ++l) {
             const size_t k = static_cast<size_t>(l - begin_);
@@ -371,7 +380,7 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
 bool is_source_keyword(std::string_view word) {
     if (word.size() < 2 || word.size() > longest_keyword) return false;
     const size_t letter = static_cast<unsigned char>(upper_ascii_char(word[0])) - size_t{'A'};
-    if (letter >= 26) return false;
+    if (letter >= 26 || (starts_by_letter.lengths[letter] >> word.size() & 1) == 0) return false;
     for (size_t k = starts_by_letter.at[letter]; k < starts_by_letter.at[letter + 1]; ++k)
         if (same_ascii_folded(keywords[k], word)) return true;
     return false;
