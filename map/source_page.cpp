@@ -1,6 +1,7 @@
 #include "map/source_page.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <iterator>
 
@@ -109,6 +110,8 @@ size_t utf16_length(std::string_view utf8) {
     return n;
 }
 
+constexpr size_t number_room = 20;  // the digits of the largest size_t
+
 // One row being written: its text (escaped, with its links) and the marks
 // that map.js paints over it, each a kind ('k' keyword, 'l' literal, 'c'
 // comment), the start in the row's text and the length, in UTF-16 code
@@ -124,11 +127,16 @@ struct row_text {
         append_escaped_text(body, utf8);
         at += units(utf8);
     }
+    // Made in a buffer and appended in one go: a row's appends are much
+    // of its cost.
     void mark(char kind, size_t start, size_t length) {
-        marks += kind;
-        append_number(marks, start);
-        marks += '.';
-        append_number(marks, length);
+        char buffer[2 + 2 * number_room];
+        char* to = buffer;
+        *to++ = kind;
+        to = std::to_chars(to, to + number_room, start).ptr;
+        *to++ = '.';
+        to = std::to_chars(to, to + number_room, length).ptr;
+        marks.append(buffer, static_cast<size_t>(to - buffer));
     }
     // An area of the line in its own element, for the rows whose areas the
     // page's columns cannot shade.
@@ -349,8 +357,14 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
 
         const bool first_of_block = k % block_rows == 0;
         if (first_of_block) out += k == 0 ? "<span class=b>" : "</span><span class=b>";
-        out += "<span id=L";
-        append_number(out, k + 1);
+        {
+            // The row's start and its anchor, in one append.
+            constexpr std::string_view start = "<span id=L";
+            char buffer[start.size() + number_room];
+            start.copy(buffer, start.size());
+            const char* end = std::to_chars(buffer + start.size(), buffer + sizeof buffer, k + 1).ptr;
+            out.append(buffer, static_cast<size_t>(end - buffer));
+        }
         if (first_of_block && k > 0) {
             // A block is a scope of its own for counters (by its
             // containment): the first row of each after the first sets the
