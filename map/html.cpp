@@ -62,14 +62,23 @@ bool has_byte(std::uint64_t word, unsigned char b) {
     return ((x - ones) & ~x & tops) != 0;
 }
 
+// Whether the eight bytes at p hold &, < or >: < and > are the bytes that
+// are > with bit 1 set.
+bool has_text_reference(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return has_byte(word, '&') || has_byte(word | 0x0202020202020202, '>');
+}
+
 // The first &, < or > of text at or after from, or text.size(). Eight
-// bytes at a time: most of a source's lines have none of them.
+// bytes at a time, the last eight of a longer text taken again: most of a
+// source's lines have none of them.
 size_t next_text_reference(std::string_view text, size_t from) {
-    for (; from + 8 <= text.size(); from += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + from, sizeof word);
-        if (has_byte(word, '&') || has_byte(word, '<') || has_byte(word, '>')) break;
-    }
+    for (; from + 8 <= text.size(); from += 8)
+        if (has_text_reference(text.data() + from)) break;
+    if (from + 8 > text.size() && from < text.size() && text.size() >= 8 &&
+        !has_text_reference(text.data() + text.size() - 8))
+        return text.size();
     for (; from < text.size(); ++from)
         if (referenced<text_entity>.has[static_cast<unsigned char>(text[from])]) break;
     return from;
