@@ -61,18 +61,23 @@ constexpr bool is_word_byte_by_ranges(unsigned char b) {
     return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '_' || b >= 0x80;
 }
 
-// The word bytes, made from the ranges above when the program is built: one
-// look-up a byte in the marking's loops.
-struct word_byte_table {
-    bool has[256] = {};
-    constexpr word_byte_table() {
-        for (int b = 0; b < 256; ++b) has[b] = is_word_byte_by_ranges(static_cast<unsigned char>(b));
+// What the marking's loops stop at, a bit each: word bytes (made from the
+// ranges above), quotes, and the "*" that may begin a free-format comment.
+// Made when the program is built: one look-up a byte.
+enum : unsigned char { word_class = 1, quote_class = 2, star_class = 4 };
+
+struct byte_class_table {
+    unsigned char of[256] = {};
+    constexpr byte_class_table() {
+        for (int b = 0; b < 256; ++b) of[b] = is_word_byte_by_ranges(static_cast<unsigned char>(b)) ? word_class : 0;
+        of[static_cast<unsigned char>('\'')] = of[static_cast<unsigned char>('"')] = quote_class;
+        of[static_cast<unsigned char>('*')] = star_class;
     }
 };
 
-constexpr word_byte_table word_bytes;
+constexpr byte_class_table byte_classes;
 
-bool is_word_byte(unsigned char b) { return word_bytes.has[b]; }
+unsigned char class_of(char b) { return byte_classes.of[static_cast<unsigned char>(b)]; }
 
 // The first place at or after at that splits no CP932 pair of line.
 size_t whole_pairs(std::string_view line, size_t at) {
@@ -165,6 +170,8 @@ public:
         t_ = t;
         put_to_ = counted_to_ = 0;
         at_ = row_.at;
+        // A run between tokens ends at a word, a quote, or in free format a "*".
+        const unsigned char gap_ends = word_class | quote_class | (free_form ? star_class : 0);
         size_t i = from;
         while (i < t.size()) {
             const char ch = t[i];
@@ -179,14 +186,12 @@ public:
                 const size_t close = std::min(j, t.size());
                 j = std::min(j + 1, t.size());
                 put_token(i, j, t.substr(i + 1, close - i - 1), 'l');
-            } else if (is_word_byte(static_cast<unsigned char>(ch))) {
-                while (j < t.size() && is_word_byte(static_cast<unsigned char>(t[j]))) ++j;
+            } else if (class_of(ch) & word_class) {
+                while (j < t.size() && (class_of(t[j]) & word_class)) ++j;
                 const std::string_view word = t.substr(i, j - i);
                 put_token(i, j, word, is_source_keyword(word) ? 'k' : 0);
             } else {
-                while (j < t.size() && !is_word_byte(static_cast<unsigned char>(t[j])) && t[j] != '\'' && t[j] != '"' &&
-                       !(free_form && t[j] == '*'))
-                    ++j;
+                while (j < t.size() && !(class_of(t[j]) & gap_ends)) ++j;
             }
             i = j;
         }
@@ -391,13 +396,21 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
     out += "</pre>";
 }
 
+namespace {
+
+bool among_keywords_of(size_t letter, std::string_view word) {
+    for (size_t k = starts_by_letter.at[letter]; k < starts_by_letter.at[letter + 1]; ++k)
+        if (same_ascii_folded(keywords[k], word)) return true;
+    return false;
+}
+
+}  // namespace
+
 bool is_source_keyword(std::string_view word) {
     if (word.size() < 2 || word.size() > longest_keyword) return false;
     const size_t letter = static_cast<unsigned char>(upper_ascii_char(word[0])) - size_t{'A'};
     if (letter >= 26 || (starts_by_letter.lengths[letter] >> word.size() & 1) == 0) return false;
-    for (size_t k = starts_by_letter.at[letter]; k < starts_by_letter.at[letter + 1]; ++k)
-        if (same_ascii_folded(keywords[k], word)) return true;
-    return false;
+    return among_keywords_of(letter, word);
 }
 
 bool is_source_keyword_by_search(std::string_view word) {
