@@ -83,11 +83,13 @@ std::vector<source_link> source_links(const code_base& cb, const source_link_ind
                 section = procedures->section_of(from);
                 last_from = &from;
             }
-            const auto [bare, qualifier] = qualified(name);
+            auto [bare, qualifier] = qualified(name);
             const procedure_fact* target = procedures->find_in(bare, qualifier, section);
             if (target == nullptr) return;
             std::string href = line_href(cb, p, target->at);
-            if (!href.empty()) links.push_back({at.line, readable(c, bare), std::move(href)});
+            if (href.empty()) return;
+            // Plain ASCII is its own readable text.
+            links.push_back({at.line, is_plain_ascii(bare) ? std::move(bare) : readable(c, bare), std::move(href)});
         };
         for (const perform_record& r : f.performs) {
             if (!here(r.at)) continue;
