@@ -127,7 +127,15 @@ call_resolution call_resolver::resolve(const std::string& target) const {
 std::string line_href(const code_base& cb, size_t program, const fact_line& at) {
     const std::vector<int>& files = cb.facts[program].text_files;
     if (at.file < 0 || static_cast<size_t>(at.file) >= files.size() || at.line <= 0) return "";
-    return cb.text_files[files[at.file]].page + "#L" + std::to_string(at.line);
+    // Made at its size: the source pages make one for every link.
+    const std::string& page = cb.text_files[files[at.file]].page;
+    const std::string line = std::to_string(at.line);
+    std::string href;
+    href.reserve(page.size() + 2 + line.size());
+    href += page;
+    href += "#L";
+    href += line;
+    return href;
 }
 
 std::string page_name_base(const std::string& prefix, const std::string& name, const std::string& key) {

@@ -1,6 +1,8 @@
 #include "map/html.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace vmap {
 
@@ -51,11 +53,52 @@ void append_replaced(std::string& out, std::string_view text) {
     out.append(text, from, std::string_view::npos);
 }
 
+// Whether a byte of the word is b: a byte of word ^ (b in every byte) is
+// zero there, and taking one from a zero byte sets its top bit where no
+// byte of the word had it.
+bool has_byte(std::uint64_t word, unsigned char b) {
+    constexpr std::uint64_t ones = 0x0101010101010101, tops = 0x8080808080808080;
+    const std::uint64_t x = word ^ (ones * b);
+    return ((x - ones) & ~x & tops) != 0;
+}
+
+// Whether the eight bytes at p hold &, < or >: < and > are the bytes that
+// are > with bit 1 set.
+bool has_text_reference(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return has_byte(word, '&') || has_byte(word | 0x0202020202020202, '>');
+}
+
+// The first &, < or > of text at or after from, or text.size(). Eight
+// bytes at a time, the last eight of a longer text taken again: most of a
+// source's lines have none of them.
+size_t next_text_reference(std::string_view text, size_t from) {
+    for (; from + 8 <= text.size(); from += 8)
+        if (has_text_reference(text.data() + from)) break;
+    if (from + 8 > text.size() && from < text.size() && text.size() >= 8 &&
+        !has_text_reference(text.data() + text.size() - 8))
+        return text.size();
+    for (; from < text.size(); ++from)
+        if (referenced<text_entity>.has[static_cast<unsigned char>(text[from])]) break;
+    return from;
+}
+
 }  // namespace
 
 void append_escaped(std::string& out, std::string_view text) { append_replaced<attribute_entity>(out, text); }
 
-void append_escaped_text(std::string& out, std::string_view text) { append_replaced<text_entity>(out, text); }
+void append_escaped_text(std::string& out, std::string_view text) {
+    size_t from = 0;
+    for (size_t at = next_text_reference(text, 0); at < text.size(); at = next_text_reference(text, from)) {
+        out.append(text, from, at - from);
+        out += text_entity(text[at]);
+        from = at + 1;
+    }
+    out.append(text, from, std::string_view::npos);
+}
+
+void append_escaped_text_by_bytes(std::string& out, std::string_view text) { append_replaced<text_entity>(out, text); }
 
 std::string escape_html(const std::string& text) {
     std::string out;

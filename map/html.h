@@ -13,8 +13,11 @@ std::string escape_html(const std::string& text);
 // The same appended to out.
 void append_escaped(std::string& out, std::string_view text);
 // Only &, < and > as references, appended to out: for element content
-// alone (never an attribute), where quotes are text.
+// alone (never an attribute), where quotes are text. The text is searched
+// eight bytes at a time; the same a byte at a time is the plain form the
+// test holds it to.
 void append_escaped_text(std::string& out, std::string_view text);
+void append_escaped_text_by_bytes(std::string& out, std::string_view text);
 
 // A link target that the site itself made (a page file name: lower-case
 // letters, digits, "-", "_" and "."; or none, for a place on the page

@@ -17,12 +17,12 @@ namespace {
 
 // The name before " OF " or " IN ", and the qualifier after it ("" when none).
 std::pair<std::string, std::string> qualified(const std::string& name) {
-    const std::string upper = upper_ascii(name);
+    std::string upper = upper_ascii(name);
     for (const char* word : {" OF ", " IN "}) {
         const size_t at = upper.find(word);
         if (at != std::string::npos) return {upper.substr(0, at), upper.substr(at + 4)};
     }
-    return {upper, ""};
+    return {std::move(upper), ""};
 }
 
 }  // namespace
@@ -41,9 +41,17 @@ procedure_finder::named(const std::string& upper) const {
 
 const procedure_fact* procedure_finder::find(const std::string& name, const std::string& from) const {
     const auto [bare, qualifier] = qualified(name);
-    std::string here;  // the section the statement stands in
+    return find_in(bare, qualifier, section_of(from));
+}
+
+std::string procedure_finder::section_of(const std::string& from) const {
     const auto [from_begin, from_end] = named(upper_ascii(from));
-    if (from_begin != from_end) here = from_begin->procedure->is_section ? from_begin->name : from_begin->section;
+    if (from_begin == from_end) return "";
+    return from_begin->procedure->is_section ? from_begin->name : from_begin->section;
+}
+
+const procedure_fact* procedure_finder::find_in(const std::string& bare, const std::string& qualifier,
+                                                const std::string& here) const {
     const procedure_fact* found = nullptr;
     const auto [begin, end] = named(bare);
     for (auto e = begin; e != end; ++e) {
@@ -64,13 +72,24 @@ std::vector<source_link> source_links(const code_base& cb, const source_link_ind
         // Made for the first PERFORM or GO TO of the file only: most
         // readers of a member have none in it.
         std::optional<procedure_finder> procedures;
+        // The section of the last statement's procedure: the statements of
+        // a procedure come one after another.
+        const std::string* last_from = nullptr;
+        std::string section;
         auto here = [&](const fact_line& at) { return at.file == file && at.line > 0; };
         auto to_procedure = [&](const fact_line& at, const std::string& name, const std::string& from) {
             if (!procedures) procedures.emplace(f);
-            const procedure_fact* target = procedures->find(name, from);
+            if (last_from == nullptr || *last_from != from) {
+                section = procedures->section_of(from);
+                last_from = &from;
+            }
+            auto [bare, qualifier] = qualified(name);
+            const procedure_fact* target = procedures->find_in(bare, qualifier, section);
             if (target == nullptr) return;
-            const std::string href = line_href(cb, p, target->at);
-            if (!href.empty()) links.push_back({at.line, readable(c, qualified(name).first), href});
+            std::string href = line_href(cb, p, target->at);
+            if (href.empty()) return;
+            // Plain ASCII is its own readable text.
+            links.push_back({at.line, is_plain_ascii(bare) ? std::move(bare) : readable(c, bare), std::move(href)});
         };
         for (const perform_record& r : f.performs) {
             if (!here(r.at)) continue;
@@ -81,9 +100,9 @@ std::vector<source_link> source_links(const code_base& cb, const source_link_ind
             if (here(g.at))
                 for (const std::string& target : g.targets) to_procedure(g.at, target, g.from);
         for (const copy_record& k : f.copies) {
+            if (!here(k.at) || k.file.empty()) continue;  // before the look-up: most copies are of other files
             const auto m = index.member_by_file.find(k.file);
-            if (here(k.at) && !k.file.empty() && m != index.member_by_file.end())
-                links.push_back({k.at.line, readable(c, k.member), cb.members[m->second].page});
+            if (m != index.member_by_file.end()) links.push_back({k.at.line, readable(c, k.member), cb.members[m->second].page});
         }
         const std::vector<size_t>& calls = cb.facts[p].calls;
         for (const call_record& r : f.calls) {
@@ -103,7 +122,8 @@ std::vector<source_link> source_links(const code_base& cb, const source_link_ind
     std::vector<source_link> once;
     for (source_link& l : links) {
         bool seen = false;
-        for (auto k = once.rbegin(); k != once.rend() && k->line == l.line && !seen; ++k) seen = upper_ascii(k->word) == upper_ascii(l.word);
+        for (auto k = once.rbegin(); k != once.rend() && k->line == l.line && !seen; ++k)
+            seen = k->word.size() == l.word.size() && upper_ascii(k->word) == upper_ascii(l.word);  // upper_ascii keeps the size
         if (!seen) once.push_back(std::move(l));
     }
     return once;

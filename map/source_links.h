@@ -33,6 +33,12 @@ public:
     // section before any other procedure of that name, else the first;
     // nullptr when none has the name.
     const procedure_fact* find(const std::string& name, const std::string& from) const;
+    // The same in its two steps, for statements that stand in one procedure
+    // after another: the section a statement of from stands in ("" when
+    // none), and the procedure of a name split at its qualifier (upper
+    // case) seen from that section.
+    std::string section_of(const std::string& from) const;
+    const procedure_fact* find_in(const std::string& bare, const std::string& qualifier, const std::string& here) const;
 
 private:
     struct entry {

@@ -1,6 +1,7 @@
 #include "map/source_page.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <iterator>
 
@@ -26,9 +27,11 @@ constexpr size_t longest_keyword = 16;  // no keyword is longer
 
 // Where the keywords of each first letter begin in the list: those of
 // letter L are from at[L - 'A'] up to at[L - 'A' + 1], so that a word is
-// compared with a few of them only.
+// compared with a few of them only; and the lengths they have, a bit each,
+// so that most words are compared with none.
 struct keyword_starts {
     unsigned char at[27];
+    std::uint32_t lengths[26];
 };
 
 constexpr keyword_starts make_keyword_starts() {
@@ -38,6 +41,8 @@ constexpr keyword_starts make_keyword_starts() {
         while (k < std::size(keywords) && static_cast<size_t>(keywords[k][0] - 'A') < letter) ++k;
         s.at[letter] = static_cast<unsigned char>(k);
     }
+    for (std::string_view keyword : keywords)
+        s.lengths[keyword[0] - 'A'] |= std::uint32_t{1} << keyword.size();
     return s;
 }
 
@@ -56,18 +61,23 @@ constexpr bool is_word_byte_by_ranges(unsigned char b) {
     return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '_' || b >= 0x80;
 }
 
-// The word bytes, made from the ranges above when the program is built: one
-// look-up a byte in the marking's loops.
-struct word_byte_table {
-    bool has[256] = {};
-    constexpr word_byte_table() {
-        for (int b = 0; b < 256; ++b) has[b] = is_word_byte_by_ranges(static_cast<unsigned char>(b));
+// What the marking's loops stop at, a bit each: word bytes (made from the
+// ranges above), quotes, and the "*" that may begin a free-format comment.
+// Made when the program is built: one look-up a byte.
+enum : unsigned char { word_class = 1, quote_class = 2, star_class = 4 };
+
+struct byte_class_table {
+    unsigned char of[256] = {};
+    constexpr byte_class_table() {
+        for (int b = 0; b < 256; ++b) of[b] = is_word_byte_by_ranges(static_cast<unsigned char>(b)) ? word_class : 0;
+        of[static_cast<unsigned char>('\'')] = of[static_cast<unsigned char>('"')] = quote_class;
+        of[static_cast<unsigned char>('*')] = star_class;
     }
 };
 
-constexpr word_byte_table word_bytes;
+constexpr byte_class_table byte_classes;
 
-bool is_word_byte(unsigned char b) { return word_bytes.has[b]; }
+unsigned char class_of(char b) { return byte_classes.of[static_cast<unsigned char>(b)]; }
 
 // The first place at or after at that splits no CP932 pair of line.
 size_t whole_pairs(std::string_view line, size_t at) {
@@ -105,6 +115,8 @@ size_t utf16_length(std::string_view utf8) {
     return n;
 }
 
+constexpr size_t number_room = 20;  // the digits of the largest size_t
+
 // One row being written: its text (escaped, with its links) and the marks
 // that map.js paints over it, each a kind ('k' keyword, 'l' literal, 'c'
 // comment), the start in the row's text and the length, in UTF-16 code
@@ -120,11 +132,16 @@ struct row_text {
         append_escaped_text(body, utf8);
         at += units(utf8);
     }
+    // Made in a buffer and appended in one go: a row's appends are much
+    // of its cost.
     void mark(char kind, size_t start, size_t length) {
-        marks += kind;
-        append_number(marks, start);
-        marks += '.';
-        append_number(marks, length);
+        char buffer[2 + 2 * number_room];
+        char* to = buffer;
+        *to++ = kind;
+        to = std::to_chars(to, to + number_room, start).ptr;
+        *to++ = '.';
+        to = std::to_chars(to, to + number_room, length).ptr;
+        marks.append(buffer, static_cast<size_t>(to - buffer));
     }
     // An area of the line in its own element, for the rows whose areas the
     // page's columns cannot shade.
@@ -153,6 +170,8 @@ public:
         t_ = t;
         put_to_ = counted_to_ = 0;
         at_ = row_.at;
+        // A run between tokens ends at a word, a quote, or in free format a "*".
+        const unsigned char gap_ends = word_class | quote_class | (free_form ? star_class : 0);
         size_t i = from;
         while (i < t.size()) {
             const char ch = t[i];
@@ -167,14 +186,12 @@ public:
                 const size_t close = std::min(j, t.size());
                 j = std::min(j + 1, t.size());
                 put_token(i, j, t.substr(i + 1, close - i - 1), 'l');
-            } else if (is_word_byte(static_cast<unsigned char>(ch))) {
-                while (j < t.size() && is_word_byte(static_cast<unsigned char>(t[j]))) ++j;
+            } else if (class_of(ch) & word_class) {
+                while (j < t.size() && (class_of(t[j]) & word_class)) ++j;
                 const std::string_view word = t.substr(i, j - i);
                 put_token(i, j, word, is_source_keyword(word) ? 'k' : 0);
             } else {
-                while (j < t.size() && !is_word_byte(static_cast<unsigned char>(t[j])) && t[j] != '\'' && t[j] != '"' &&
-                       !(free_form && t[j] == '*'))
-                    ++j;
+                while (j < t.size() && !(class_of(t[j]) & gap_ends)) ++j;
             }
             i = j;
         }
@@ -187,6 +204,11 @@ private:
     // compared with; kind: its mark, 0 for none.
     void put_token(size_t from, size_t to, std::string_view name, char kind) {
         if (kind) add_mark(kind, from, to);
+        if (begin_ != end_) put_link(from, to, name);
+    }
+
+    // The first link not given yet whose word is name, around the token.
+    void put_link(size_t from, size_t to, std::string_view name) {
         const source_link* link = nullptr;
         for (const source_link* l = begin_; l != end_ && link == nullptr; ++l) {
             const size_t k = static_cast<size_t>(l - begin_);
@@ -340,8 +362,14 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
 
         const bool first_of_block = k % block_rows == 0;
         if (first_of_block) out += k == 0 ? "<span class=b>" : "</span><span class=b>";
-        out += "<span id=L";
-        append_number(out, k + 1);
+        {
+            // The row's start and its anchor, in one append.
+            constexpr std::string_view start = "<span id=L";
+            char buffer[start.size() + number_room];
+            start.copy(buffer, start.size());
+            const char* end = std::to_chars(buffer + start.size(), buffer + sizeof buffer, k + 1).ptr;
+            out.append(buffer, static_cast<size_t>(end - buffer));
+        }
         if (first_of_block && k > 0) {
             // A block is a scope of its own for counters (by its
             // containment): the first row of each after the first sets the
@@ -368,13 +396,21 @@ void append_source_rows(std::string& out, std::string_view bytes, const source_p
     out += "</pre>";
 }
 
-bool is_source_keyword(std::string_view word) {
-    if (word.size() < 2 || word.size() > longest_keyword) return false;
-    const size_t letter = static_cast<unsigned char>(upper_ascii_char(word[0])) - size_t{'A'};
-    if (letter >= 26) return false;
+namespace {
+
+bool among_keywords_of(size_t letter, std::string_view word) {
     for (size_t k = starts_by_letter.at[letter]; k < starts_by_letter.at[letter + 1]; ++k)
         if (same_ascii_folded(keywords[k], word)) return true;
     return false;
+}
+
+}  // namespace
+
+bool is_source_keyword(std::string_view word) {
+    if (word.size() < 2 || word.size() > longest_keyword) return false;
+    const size_t letter = static_cast<unsigned char>(upper_ascii_char(word[0])) - size_t{'A'};
+    if (letter >= 26 || (starts_by_letter.lengths[letter] >> word.size() & 1) == 0) return false;
+    return among_keywords_of(letter, word);
 }
 
 bool is_source_keyword_by_search(std::string_view word) {

@@ -2,7 +2,10 @@
 // targets by name and section, COPY to the member, CALL to the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "map/source_links.h"
 
@@ -90,6 +93,28 @@ TEST(source_links, perform_go_to_copy_and_call_of_the_file_readers) {
     ASSERT_EQ(member.size(), 1u);
     EXPECT_EQ(member[0].line, 2);
     EXPECT_EQ(member[0].href, page + "#L9");
+}
+
+// A bare name leads to the paragraph of the performing statement's own
+// section, statement by statement, as their procedures change and return.
+TEST(source_links, each_statement_seen_from_its_own_section) {
+    vmap::program_data a = reader("src/A.CBL", "A");
+    a.faithful.procedures = {procedure("S1", "", 10), procedure("P", "S1", 11), procedure("R", "S1", 12),
+                             procedure("S2", "", 20), procedure("P", "S2", 21), procedure("Q", "S2", 22)};
+    const struct {
+        const char* from;
+        int line, target;
+    } statements[] = {{"R", 13, 11}, {"Q", 23, 21}, {"Q", 24, 21}, {"S1", 14, 11}, {"S2", 25, 21}, {"", 30, 11}};
+    for (const auto& s : statements) a.faithful.performs.push_back({"P", "", "once", s.from, {0, s.line}});
+    const vmap::code_base cb = vmap::build_code_base({a});
+    const vmap::cp932_converter c;
+    const vmap::source_link_index index(cb);
+    std::vector<std::pair<int, std::string>> want;
+    for (const auto& s : statements) want.push_back({s.line, cb.text_files[0].page + "#L" + std::to_string(s.target)});
+    std::sort(want.begin(), want.end());
+    std::vector<std::pair<int, std::string>> got;
+    for (const vmap::source_link& l : vmap::source_links(cb, index, 0, c)) got.push_back({l.line, l.href});
+    EXPECT_EQ(got, want);
 }
 
 }  // namespace

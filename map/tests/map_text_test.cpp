@@ -162,6 +162,27 @@ TEST(html_escape, every_byte) {
     }
 }
 
+// Eight bytes at a time against a byte at a time: every length to three
+// words and a bit, each of &, < and > and the bytes beside them (and
+// those with the top bit) at every place, alone and with a second one.
+TEST(html_escape, text_by_words_is_by_bytes) {
+    int escaped = 0;
+    for (size_t size = 0; size <= 26; ++size)
+        for (char odd : {'&', '<', '>', '%', '\'', ';', '=', '?', '\xA6', '\xBC', '\xBE', '\0'})
+            for (size_t at = 0; at < size; ++at)
+                for (size_t second : {size, size_t{0}, size - 1, at / 2}) {
+                    std::string text(size, 'A');
+                    text[at] = odd;
+                    if (second < size && second != at) text[second] = '>';
+                    std::string by_words = "x", by_bytes = "x";
+                    vmap::append_escaped_text(by_words, text);
+                    vmap::append_escaped_text_by_bytes(by_bytes, text);
+                    EXPECT_EQ(by_words, by_bytes) << size << " " << at << " " << static_cast<int>(odd);
+                    escaped += by_bytes.size() > text.size() + 1;
+                }
+    EXPECT_GT(escaped, 0);
+}
+
 TEST(html_links, only_pages_of_the_site) {
     // The target a page gets, returned and appended after text already there.
     auto check = [](const std::string& page, const std::string& expected) {
