@@ -220,27 +220,36 @@ struct tokenizer {
         } else {
             close_open_literal();
         }
+        // Each byte's class from one table: a blank, a separator, a quote or
+        // a delimiter is told apart by one load; anything else starts a word.
         while (i < area.size() && !full && !literal_open) {
-            const char c = area[i];
-            if (c == ' ') { ++i; glued = false; glue_into_previous = false; continue; }
-            if ((c == ',' || c == ';') && separates(area, i)) {
+            if (area[i] == ' ') {
+                // A run of blanks passed at once, without the loop's tests.
+                do ++i; while (i < area.size() && area[i] == ' ');
+                glued = false;
+                glue_into_previous = false;
+                continue;
+            }
+            const byte_class k = class_of(area[i]);
+            if (k == byte_class::comma && separates(area, i)) {
                 ++i;
                 glued = false;
                 comma_pending = true;
                 continue;
             }
-            if (c == '*' && i + 1 < area.size() && area[i + 1] == '>') break;  // floating comment
+            if (k == byte_class::star && i + 1 < area.size() && area[i + 1] == '>') break;  // floating comment
             const int column = column_of(i);
-            if (c == '.' && separates(area, i)) {
+            if (k == byte_class::period && separates(area, i)) {
                 simple(token_kind::period, ".", column, glued);
                 ++i;
-            } else if (c == '(' || c == ')') {
-                simple(c == '(' ? token_kind::open_paren : token_kind::close_paren, c == '(' ? "(" : ")", column, glued);
+            } else if (k == byte_class::paren) {
+                const bool open = area[i] == '(';
+                simple(open ? token_kind::open_paren : token_kind::close_paren, open ? "(" : ")", column, glued);
                 ++i;
-            } else if (c == '=' && i + 1 < area.size() && area[i + 1] == '=') {
+            } else if (k == byte_class::equals && i + 1 < area.size() && area[i + 1] == '=') {
                 simple(token_kind::pseudo_delimiter, "==", column, glued);
                 i += 2;
-            } else if (is_quote(c)) {
+            } else if (k == byte_class::quote) {
                 i = start_literal(area, i, "", column, glued);
             } else {
                 i = word_run(area, i, glued);
