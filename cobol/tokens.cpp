@@ -90,13 +90,18 @@ struct tokenizer {
         if (n > 0) to = texts.joined(to, std::string(n, ' '));
     }
 
+    // Out of line and cold, so that push needs no frame for the report.
+    [[gnu::cold, gnu::noinline]] void report_full() {
+        if (!full) diagnostics.add(problem::limit_reached, location{file, line}, "max_tokens_per_file");
+        full = true;
+    }
+
     // Appends the token made in its place: a token built aside and copied
     // in is read back whole just after its byte-sized fields are written,
     // which stalls the copy.
     bool push(token_kind kind, std::string_view text, int column, bool glued) {
         if (out.size() >= limits.max_tokens_per_file) {
-            if (!full) diagnostics.add(problem::limit_reached, location{file, line}, "max_tokens_per_file");
-            full = true;
+            report_full();
             return false;
         }
         out.emplace_back(kind, text, location{file, line}, static_cast<unsigned char>(column), glued, comma_pending,
