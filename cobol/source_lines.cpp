@@ -38,11 +38,9 @@ bool is_option_line(std::string_view text) {
     return area == "CBL" || area == "PROCESS";
 }
 
-// ">>" as the first text from column 7 on.
-bool is_directive_line(std::string_view text) {
-    if (text.size() < area_index) return false;
-    const size_t first = text.find_first_not_of(' ', area_index - 1);
-    return first != std::string_view::npos && first + 1 < text.size() && text[first] == '>' && text[first + 1] == '>';
+// ">>" at text[first], the first text from column 7 on.
+bool is_directive_at(std::string_view text, size_t first) {
+    return first + 1 < text.size() && text[first] == '>' && text[first + 1] == '>';
 }
 
 line_kind kind_of_indicator(char indicator, const format_settings& format, bool& known) {
@@ -267,9 +265,14 @@ void read_source_lines_into(std::string_view bytes, const format_settings& forma
         bool known = true;
         line.kind = kind_of_indicator(indicator_of(line.text), format, known);
         const bool code = line.kind == line_kind::code || line.kind == line_kind::continuation;
-        if (code && (line.text.size() <= area_index - 1 || all_blank(line.text.substr(area_index - 1)))) {
+        // The first text from column 7 on, found once for the blank and the
+        // directive tests.
+        const size_t first = code && line.text.size() > area_index - 1
+                                 ? line.text.find_first_not_of(' ', area_index - 1)
+                                 : std::string_view::npos;
+        if (code && first == std::string_view::npos) {
             line.kind = line_kind::blank;
-        } else if (code && (is_directive_line(line.text) || (!code_seen && is_option_line(line.text)))) {
+        } else if (code && (is_directive_at(line.text, first) || (!code_seen && is_option_line(line.text)))) {
             line.kind = line_kind::directive;
         } else if (code && !known) {
             diagnostics.add(problem::unknown_indicator, location{file, number}, std::string(1, indicator_of(line.text)));

@@ -90,13 +90,18 @@ struct tokenizer {
         if (n > 0) to = texts.joined(to, std::string(n, ' '));
     }
 
+    // Out of line and cold, so that push needs no frame for the report.
+    [[gnu::cold, gnu::noinline]] void report_full() {
+        if (!full) diagnostics.add(problem::limit_reached, location{file, line}, "max_tokens_per_file");
+        full = true;
+    }
+
     // Appends the token made in its place: a token built aside and copied
     // in is read back whole just after its byte-sized fields are written,
     // which stalls the copy.
     bool push(token_kind kind, std::string_view text, int column, bool glued) {
         if (out.size() >= limits.max_tokens_per_file) {
-            if (!full) diagnostics.add(problem::limit_reached, location{file, line}, "max_tokens_per_file");
-            full = true;
+            report_full();
             return false;
         }
         out.emplace_back(kind, text, location{file, line}, static_cast<unsigned char>(column), glued, comma_pending,
@@ -220,27 +225,36 @@ struct tokenizer {
         } else {
             close_open_literal();
         }
+        // Each byte's class from one table: a blank, a separator, a quote or
+        // a delimiter is told apart by one load; anything else starts a word.
         while (i < area.size() && !full && !literal_open) {
-            const char c = area[i];
-            if (c == ' ') { ++i; glued = false; glue_into_previous = false; continue; }
-            if ((c == ',' || c == ';') && separates(area, i)) {
+            if (area[i] == ' ') {
+                // A run of blanks passed at once, without the loop's tests.
+                do ++i; while (i < area.size() && area[i] == ' ');
+                glued = false;
+                glue_into_previous = false;
+                continue;
+            }
+            const byte_class k = class_of(area[i]);
+            if (k == byte_class::comma && separates(area, i)) {
                 ++i;
                 glued = false;
                 comma_pending = true;
                 continue;
             }
-            if (c == '*' && i + 1 < area.size() && area[i + 1] == '>') break;  // floating comment
+            if (k == byte_class::star && i + 1 < area.size() && area[i + 1] == '>') break;  // floating comment
             const int column = column_of(i);
-            if (c == '.' && separates(area, i)) {
+            if (k == byte_class::period && separates(area, i)) {
                 simple(token_kind::period, ".", column, glued);
                 ++i;
-            } else if (c == '(' || c == ')') {
-                simple(c == '(' ? token_kind::open_paren : token_kind::close_paren, c == '(' ? "(" : ")", column, glued);
+            } else if (k == byte_class::paren) {
+                const bool open = area[i] == '(';
+                simple(open ? token_kind::open_paren : token_kind::close_paren, open ? "(" : ")", column, glued);
                 ++i;
-            } else if (c == '=' && i + 1 < area.size() && area[i + 1] == '=') {
+            } else if (k == byte_class::equals && i + 1 < area.size() && area[i + 1] == '=') {
                 simple(token_kind::pseudo_delimiter, "==", column, glued);
                 i += 2;
-            } else if (is_quote(c)) {
+            } else if (k == byte_class::quote) {
                 i = start_literal(area, i, "", column, glued);
             } else {
                 i = word_run(area, i, glued);

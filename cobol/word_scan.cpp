@@ -1,7 +1,5 @@
 #include "cobol/word_scan.h"
 
-#include <array>
-
 #include "text/shift_jis.h"
 
 namespace cobol {
@@ -26,30 +24,23 @@ size_t word_step(std::string_view s, size_t i, size_t start) {
     return 1;
 }
 
-// The bytes for which word_step is 1 wherever they stand: no lead byte,
-// none of the characters it looks at.
-std::array<bool, 256> plain_bytes() {
-    std::array<bool, 256> plain{};
-    for (int b = 0; b < 256; ++b) plain[static_cast<size_t>(b)] = !is_lead_byte(static_cast<unsigned char>(b));
-    for (char c : {' ', '"', '\'', '(', ')', '.', ',', ';', '=', '*'}) plain[static_cast<unsigned char>(c)] = false;
-    return plain;
-}
-
 }  // namespace
 
 size_t word_end(std::string_view s, size_t start) {
-    static const std::array<bool, 256> plain = plain_bytes();
-    size_t i = start;
-    while (i < s.size()) {
-        if (plain[static_cast<unsigned char>(s[i])]) {
-            ++i;
+    // Plain bytes are passed in a tight loop; the others go to word_step.
+    const char* const begin = s.data();
+    const char* const end = begin + s.size();
+    const char* p = begin + start;
+    while (p != end) {
+        if (class_of(*p) == byte_class::plain) {
+            ++p;
             continue;
         }
-        const size_t step = word_step(s, i, start);
+        const size_t step = word_step(s, static_cast<size_t>(p - begin), start);
         if (step == 0) break;
-        i += step;
+        p += step;
     }
-    return i;
+    return static_cast<size_t>(p - begin);
 }
 
 size_t word_end_by_bytes(std::string_view s, size_t start) {
