@@ -136,8 +136,17 @@ struct reading_run {
     // The file index for path, added when new.
     int file_index(const std::string& path) { return files.index(path); }
 
-    // The member a COPY names, or nullptr (member_cache::member).
-    const kept_member* member(const member_request& request) { return members.member(request); }
+    // The member a COPY names, or nullptr (member_cache::member). The
+    // answers this thread has had are kept beside the shared cache, so
+    // that a member named again needs no turn at the shared cache's lock.
+    const kept_member* member(const member_request& request) {
+        auto key = std::make_pair(request.name, request.library);
+        auto seen = answered.find(key);
+        if (seen != answered.end()) return seen->second;
+        const kept_member* m = members.member(request);
+        answered.emplace(std::move(key), m);
+        return m;
+    }
 
     // The lines of a member read in this run, or nullptr.
     const file_lines* member_lines(int file) const { return members.member_lines(file); }
@@ -147,6 +156,8 @@ struct reading_run {
 
 private:
     std::unique_ptr<member_cache> own;
+    // Kept members never move, so the answers stay valid for the run.
+    std::map<std::pair<std::string, std::string>, const kept_member*> answered;
 
 public:
     member_cache& members;
