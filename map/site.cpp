@@ -497,7 +497,7 @@ int start_procedure(const program_view& p) {
 std::vector<const reach_view*> ranges_through(const procedure_view& h) {
     std::vector<const reach_view*> out;
     for (const reach_view& r : h.reached) {
-        if (r.first.empty()) continue;
+        if (r.first < 0) continue;
         bool seen = false;
         for (const reach_view* o : out) seen = seen || (o->first == r.first && o->last == r.last);
         if (!seen) out.push_back(&r);
@@ -555,17 +555,17 @@ void put_procedures(std::string& out, const site_input& in, size_t program, cons
                 out += "\" data-how=\"";
                 out += r.how;
                 out += "\">";
-                out += r.how == "go-to" ? "GO TO" : "PERFORM";
+                out += std::string_view(r.how) == "go-to" ? "GO TO" : "PERFORM";
                 out += " from ";
-                if (r.from.empty()) out += "the start";
-                else put_procedure_name(out, &procs, r.from);
+                if (r.from < 0) out += "the start";
+                else put_procedure_name(out, &procs, reach_name(p, r.from));
                 out += ", ";
                 put_line_link(out, in, program, r.file, r.line);
-                if (!r.first.empty()) {
+                if (r.first >= 0) {
                     out += " (";
-                    append_escaped(out, r.first);
+                    append_escaped(out, reach_name(p, r.first));
                     out += " THRU ";
-                    append_escaped(out, r.last);
+                    append_escaped(out, reach_name(p, r.last));
                     out += ')';
                 }
                 out += "</li>";
@@ -575,9 +575,9 @@ void put_procedures(std::string& out, const site_input& in, size_t program, cons
         out += "</td><td>";
         for (const reach_view* r : ranges_through(h)) {
             out += "<span class=\"range\">";
-            put_procedure_name(out, &procs, r->first);
+            put_procedure_name(out, &procs, reach_name(p, r->first));
             out += " THRU ";
-            put_procedure_name(out, &procs, r->last);
+            put_procedure_name(out, &procs, reach_name(p, r->last));
             out += "</span> ";
         }
         out += "</td></tr>\n";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 
 #include "map/reached_from.h"
 
@@ -38,6 +39,28 @@ std::vector<section_view> sections_view(const std::vector<section_entry>& sectio
     return out;
 }
 
+// The indexes reach_name() reads back: a shown name to the first
+// procedure of that name, else to its place among the other names.
+class reach_names {
+public:
+    explicit reach_names(program_view& v) : v_(v) {
+        for (size_t k = 0; k < v.procedures.size(); ++k) index_.emplace(v.procedures[k].name, static_cast<int>(k));
+    }
+    int index(std::string&& name) {
+        if (name.empty()) return -1;
+        auto at = index_.find(name);
+        if (at != index_.end()) return at->second;
+        const int k = static_cast<int>(v_.procedures.size() + v_.other_reach_names.size());
+        index_.emplace(name, k);
+        v_.other_reach_names.push_back(std::move(name));
+        return k;
+    }
+
+private:
+    program_view& v_;
+    std::unordered_map<std::string, int> index_;
+};
+
 void faithful_view(const program_data& p, const cp932_converter& c, program_view& v) {
     const faithful_program& f = p.faithful;
     v.faithful = f.present;
@@ -52,13 +75,16 @@ void faithful_view(const program_data& p, const cp932_converter& c, program_view
     for (const procedure_fact& h : f.procedures)
         v.procedures.push_back({utf8(c, h.name), utf8(c, h.desc), h.at.file, h.at.line, h.is_section, h.declarative,
                                 utf8(c, h.section), {}});
+    reach_names names(v);
     // reached_from stands in procedure order: each entry to the first
     // procedure of its name.
     size_t at = 0;
     for (const performed_from& r : reached_from(f)) {
         while (at < f.procedures.size() && f.procedures[at].name != r.procedure) ++at;
         if (at == f.procedures.size()) break;  // the rest name no procedure of the program
-        v.procedures[at].reached.push_back({utf8(c, r.from), r.how, utf8(c, r.first), utf8(c, r.last), r.at.file, r.at.line});
+        v.procedures[at].reached.push_back({names.index(utf8(c, r.from)), names.index(utf8(c, r.first)),
+                                            names.index(utf8(c, r.last)), r.how == "go-to" ? "go-to" : "perform",
+                                            r.at.file, r.at.line});
     }
     for (const diagnostic_record& d : f.diagnostics)
         v.diagnostics.push_back({d.kind, utf8(c, d.text), d.at.file, d.at.line});
@@ -69,6 +95,14 @@ void faithful_view(const program_data& p, const cp932_converter& c, program_view
 }
 
 }  // namespace
+
+const std::string& reach_name(const program_view& p, int name) {
+    static const std::string none;
+    if (name < 0) return none;
+    const size_t k = static_cast<size_t>(name);
+    if (k < p.procedures.size()) return p.procedures[k].name;
+    return k - p.procedures.size() < p.other_reach_names.size() ? p.other_reach_names[k - p.procedures.size()] : none;
+}
 
 program_view make_program_view(const program_data& p, const cp932_converter& c) {
     program_view v;

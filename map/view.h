@@ -38,13 +38,15 @@ struct line_view {
     bool has_children = false;
 };
 
-// A line that reaches a procedure, as its page lists it.
+// A line that reaches a procedure, as its page lists it. Its names stand
+// by index (see reach_name()): a program's few procedure names stand in
+// most of its lines, and each would otherwise be held once a line.
 // Files are named by index into program_view::files (0: the source).
 struct reach_view {
-    std::string from;
-    std::string how;    // "perform" or "go-to"
-    std::string first;  // a THRU range: its first and last procedure, else ""
-    std::string last;
+    int from = -1;   // the procedure the statement stands in; -1: before any
+    int first = -1;  // a THRU range: its first and last procedure, else -1
+    int last = -1;
+    const char* how = "perform";  // "perform" or "go-to": a constant text
     int file = 0;
     int line = 0;
 };
@@ -119,6 +121,8 @@ struct program_view {
     int last_line = 0;
     std::vector<std::string> attributes;  // "COMMON", "INITIAL", "RECURSIVE"
     std::vector<procedure_view> procedures;
+    // The names of the reaching lines that are no procedure's, each once.
+    std::vector<std::string> other_reach_names;
     std::vector<diagnostic_view> diagnostics;
     std::vector<cics_view> cics;
     std::vector<sql_view> sql_tables;
@@ -127,6 +131,10 @@ struct program_view {
 
 // A table's name as shown: SCHEMA.TABLE, or TABLE when unqualified.
 std::string table_name(const std::string& schema, const std::string& table);
+
+// A name of a reaching line: a procedure's name by its index, past them
+// one of other_reach_names, and "" for -1.
+const std::string& reach_name(const program_view& p, int name);
 
 program_view make_program_view(const program_data& p, const cp932_converter& c);
 

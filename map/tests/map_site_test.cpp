@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -552,6 +553,62 @@ vmap::code_base reached_sample() {
     p.tree[2].desc = "<i>first</i>";
     p.unperformed = {{"LOST", "gone"}};
     return vmap::build_code_base({p});
+}
+
+// The lines reaching each procedure hold their names by index: each reads
+// back as the text it was made from, whether it names a procedure (the
+// first of a repeated name), a THRU end that is none, or nothing before
+// the first procedure; equal names get equal indexes.
+TEST(site_view, reaching_lines_read_back_their_names) {
+    vmap::cp932_converter c;
+    vmap::program_data p;
+    vmap::faithful_program& f = p.faithful;
+    f.present = true;
+    f.files = {"src/P.CBL"};
+    f.procedures = {procedure("MAIN", 0, 3), procedure("A", 0, 5), procedure("B\xFF", 0, 7), procedure("A", 0, 9)};
+    f.performs = {perform("A", "", "MAIN", 4), perform("B\xFF", "GHOST\x94\x84", "", 2),
+                  perform("MAIN", "B\xFF", "A", 6)};
+    vmap::go_to_record go;
+    go.targets = {"A"};
+    go.from = "B\xFF";
+    go.at.line = 8;
+    f.go_tos = {go};
+    const vmap::program_view v = vmap::make_program_view(p, c);
+    const std::string b = vmap::readable(c, "B\xFF"), ghost = vmap::readable(c, "GHOST\x94\x84");
+    struct {
+        size_t procedure;
+        int line;
+        std::string from, how, first, last;
+    } cases[] = {
+        {0, 6, "A", "perform", "MAIN", b},       {1, 4, "MAIN", "perform", "", ""},
+        {1, 6, "A", "perform", "MAIN", b},       {1, 8, b, "go-to", "", ""},
+        {2, 2, "", "perform", b, ghost},         {2, 6, "A", "perform", "MAIN", b},
+    };
+    ASSERT_EQ(v.procedures.size(), 4u);
+    EXPECT_TRUE(v.procedures[3].reached.empty());  // a repeated name: its first procedure has the lines
+    size_t seen = 0;
+    for (const auto& e : cases) {
+        const std::vector<vmap::reach_view>& reached = v.procedures[e.procedure].reached;
+        auto r = std::find_if(reached.begin(), reached.end(), [&](const vmap::reach_view& x) { return x.line == e.line; });
+        ASSERT_NE(r, reached.end()) << e.procedure << " " << e.line;
+        ++seen;
+        EXPECT_EQ(vmap::reach_name(v, r->from), e.from) << e.line;
+        EXPECT_EQ(std::string(r->how), e.how) << e.line;
+        EXPECT_EQ(vmap::reach_name(v, r->first), e.first) << e.line;
+        EXPECT_EQ(vmap::reach_name(v, r->last), e.last) << e.line;
+        EXPECT_EQ(r->from < 0, e.from.empty()) << e.line;
+        EXPECT_EQ(r->first < 0, e.first.empty()) << e.line;
+    }
+    size_t all = 0;
+    for (const vmap::procedure_view& h : v.procedures) all += h.reached.size();
+    EXPECT_EQ(all, seen);
+    // One index a name: the THRU range MAIN THRU B stands in two lists.
+    const vmap::reach_view& x = v.procedures[0].reached[0];
+    const vmap::reach_view& y = v.procedures[2].reached.back();
+    EXPECT_EQ(x.first, y.first);
+    EXPECT_EQ(x.last, y.last);
+    EXPECT_EQ(x.last, 2);  // B is a procedure: its own index
+    EXPECT_EQ(v.other_reach_names, std::vector<std::string>{ghost});
 }
 
 // The cell of the row with that anchor ("proc-<n>"), by column.
