@@ -537,10 +537,10 @@ void put_procedures(std::string& out, const site_input& in, size_t program, cons
             out += "<span class=\"mark start\">Start of the program</span>";
         } else if (h.reached.empty()) {
             // A paragraph runs when its section does, named or not.
-            const int section = h.section.empty() ? -1 : procs.find(h.section);
+            const int section = h.section < 0 ? -1 : procs.find(name_of(p, h.section));
             if (section >= 0 && (section == start || !p.procedures[static_cast<size_t>(section)].reached.empty())) {
                 out += "<span class=\"mark part-of\">Runs in section</span> ";
-                put_procedure_name(out, &procs, h.section);
+                put_procedure_name(out, &procs, name_of(p, h.section));
             } else {
                 out += "<span class=\"mark never\">Never performed</span>";
             }
@@ -558,14 +558,14 @@ void put_procedures(std::string& out, const site_input& in, size_t program, cons
                 out += std::string_view(r.how) == "go-to" ? "GO TO" : "PERFORM";
                 out += " from ";
                 if (r.from < 0) out += "the start";
-                else put_procedure_name(out, &procs, reach_name(p, r.from));
+                else put_procedure_name(out, &procs, name_of(p, r.from));
                 out += ", ";
                 put_line_link(out, in, program, r.file, r.line);
                 if (r.first >= 0) {
                     out += " (";
-                    append_escaped(out, reach_name(p, r.first));
+                    append_escaped(out, name_of(p, r.first));
                     out += " THRU ";
-                    append_escaped(out, reach_name(p, r.last));
+                    append_escaped(out, name_of(p, r.last));
                     out += ')';
                 }
                 out += "</li>";
@@ -575,9 +575,9 @@ void put_procedures(std::string& out, const site_input& in, size_t program, cons
         out += "</td><td>";
         for (const reach_view* r : ranges_through(h)) {
             out += "<span class=\"range\">";
-            put_procedure_name(out, &procs, reach_name(p, r->first));
+            put_procedure_name(out, &procs, name_of(p, r->first));
             out += " THRU ";
-            put_procedure_name(out, &procs, reach_name(p, r->last));
+            put_procedure_name(out, &procs, name_of(p, r->last));
             out += "</span> ";
         }
         out += "</td></tr>\n";

@@ -39,20 +39,20 @@ std::vector<section_view> sections_view(const std::vector<section_entry>& sectio
     return out;
 }
 
-// The indexes reach_name() reads back: a shown name to the first
+// The indexes name_of() reads back: a shown name to the first
 // procedure of that name, else to its place among the other names.
-class reach_names {
+class view_names {
 public:
-    explicit reach_names(program_view& v) : v_(v) {
+    explicit view_names(program_view& v) : v_(v) {
         for (size_t k = 0; k < v.procedures.size(); ++k) index_.emplace(v.procedures[k].name, static_cast<int>(k));
     }
     int index(std::string&& name) {
         if (name.empty()) return -1;
         auto at = index_.find(name);
         if (at != index_.end()) return at->second;
-        const int k = static_cast<int>(v_.procedures.size() + v_.other_reach_names.size());
+        const int k = static_cast<int>(v_.procedures.size() + v_.other_names.size());
         index_.emplace(name, k);
-        v_.other_reach_names.push_back(std::move(name));
+        v_.other_names.push_back(std::move(name));
         return k;
     }
 
@@ -74,8 +74,9 @@ void faithful_view(const program_data& p, const cp932_converter& c, program_view
     v.procedures.reserve(f.procedures.size());
     for (const procedure_fact& h : f.procedures)
         v.procedures.push_back({utf8(c, h.name), utf8(c, h.desc), h.at.file, h.at.line, h.is_section, h.declarative,
-                                utf8(c, h.section), {}});
-    reach_names names(v);
+                                -1, {}});
+    view_names names(v);
+    for (size_t k = 0; k < f.procedures.size(); ++k) v.procedures[k].section = names.index(utf8(c, f.procedures[k].section));
     // reached_from stands in procedure order: each entry to the first
     // procedure of its name.
     size_t at = 0;
@@ -96,12 +97,12 @@ void faithful_view(const program_data& p, const cp932_converter& c, program_view
 
 }  // namespace
 
-const std::string& reach_name(const program_view& p, int name) {
+const std::string& name_of(const program_view& p, int name) {
     static const std::string none;
     if (name < 0) return none;
     const size_t k = static_cast<size_t>(name);
     if (k < p.procedures.size()) return p.procedures[k].name;
-    return k - p.procedures.size() < p.other_reach_names.size() ? p.other_reach_names[k - p.procedures.size()] : none;
+    return k - p.procedures.size() < p.other_names.size() ? p.other_names[k - p.procedures.size()] : none;
 }
 
 program_view make_program_view(const program_data& p, const cp932_converter& c) {

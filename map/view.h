@@ -39,7 +39,7 @@ struct line_view {
 };
 
 // A line that reaches a procedure, as its page lists it. Its names stand
-// by index (see reach_name()): a program's few procedure names stand in
+// by index (see name_of()): a program's few procedure names stand in
 // most of its lines, and each would otherwise be held once a line.
 // Files are named by index into program_view::files (0: the source).
 struct reach_view {
@@ -58,7 +58,7 @@ struct procedure_view {
     int line = 0;
     bool is_section = false;
     bool declarative = false;
-    std::string section;  // a paragraph's section, "" outside any
+    int section = -1;  // a paragraph's section by name_of(), -1 outside any
     std::vector<reach_view> reached;
 };
 
@@ -121,8 +121,9 @@ struct program_view {
     int last_line = 0;
     std::vector<std::string> attributes;  // "COMMON", "INITIAL", "RECURSIVE"
     std::vector<procedure_view> procedures;
-    // The names of the reaching lines that are no procedure's, each once.
-    std::vector<std::string> other_reach_names;
+    // The names of procedure_view::section and the reaching lines that are
+    // no procedure's, each once.
+    std::vector<std::string> other_names;
     std::vector<diagnostic_view> diagnostics;
     std::vector<cics_view> cics;
     std::vector<sql_view> sql_tables;
@@ -132,9 +133,10 @@ struct program_view {
 // A table's name as shown: SCHEMA.TABLE, or TABLE when unqualified.
 std::string table_name(const std::string& schema, const std::string& table);
 
-// A name of a reaching line: a procedure's name by its index, past them
-// one of other_reach_names, and "" for -1.
-const std::string& reach_name(const program_view& p, int name);
+// A name by index, as procedure_view::section and reach_view hold them:
+// a procedure's name by its index, past them one of other_names, and ""
+// for -1.
+const std::string& name_of(const program_view& p, int name);
 
 program_view make_program_view(const program_data& p, const cp932_converter& c);
 

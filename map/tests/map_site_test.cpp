@@ -555,17 +555,20 @@ vmap::code_base reached_sample() {
     return vmap::build_code_base({p});
 }
 
-// The lines reaching each procedure hold their names by index: each reads
-// back as the text it was made from, whether it names a procedure (the
-// first of a repeated name), a THRU end that is none, or nothing before
-// the first procedure; equal names get equal indexes.
-TEST(site_view, reaching_lines_read_back_their_names) {
+// A paragraph's section and the lines reaching each procedure hold their
+// names by index: each reads back as the text it was made from, whether it
+// names a procedure (the first of a repeated name), a THRU end or section
+// that is none, or nothing (outside any section, before the first
+// procedure); equal names get equal indexes.
+TEST(site_view, sections_and_reaching_lines_read_back_their_names) {
     vmap::cp932_converter c;
     vmap::program_data p;
     vmap::faithful_program& f = p.faithful;
     f.present = true;
     f.files = {"src/P.CBL"};
     f.procedures = {procedure("MAIN", 0, 3), procedure("A", 0, 5), procedure("B\xFF", 0, 7), procedure("A", 0, 9)};
+    f.procedures[2].section = "A";
+    f.procedures[3].section = "NONE\xFF";
     f.performs = {perform("A", "", "MAIN", 4), perform("B\xFF", "GHOST\x94\x84", "", 2),
                   perform("MAIN", "B\xFF", "A", 6)};
     vmap::go_to_record go;
@@ -592,10 +595,10 @@ TEST(site_view, reaching_lines_read_back_their_names) {
         auto r = std::find_if(reached.begin(), reached.end(), [&](const vmap::reach_view& x) { return x.line == e.line; });
         ASSERT_NE(r, reached.end()) << e.procedure << " " << e.line;
         ++seen;
-        EXPECT_EQ(vmap::reach_name(v, r->from), e.from) << e.line;
+        EXPECT_EQ(vmap::name_of(v, r->from), e.from) << e.line;
         EXPECT_EQ(std::string(r->how), e.how) << e.line;
-        EXPECT_EQ(vmap::reach_name(v, r->first), e.first) << e.line;
-        EXPECT_EQ(vmap::reach_name(v, r->last), e.last) << e.line;
+        EXPECT_EQ(vmap::name_of(v, r->first), e.first) << e.line;
+        EXPECT_EQ(vmap::name_of(v, r->last), e.last) << e.line;
         EXPECT_EQ(r->from < 0, e.from.empty()) << e.line;
         EXPECT_EQ(r->first < 0, e.first.empty()) << e.line;
     }
@@ -608,7 +611,11 @@ TEST(site_view, reaching_lines_read_back_their_names) {
     EXPECT_EQ(x.first, y.first);
     EXPECT_EQ(x.last, y.last);
     EXPECT_EQ(x.last, 2);  // B is a procedure: its own index
-    EXPECT_EQ(v.other_reach_names, std::vector<std::string>{ghost});
+    const std::string none = vmap::readable(c, "NONE\xFF");
+    EXPECT_EQ(v.procedures[0].section, -1);
+    EXPECT_EQ(v.procedures[2].section, 1);
+    EXPECT_EQ(vmap::name_of(v, v.procedures[3].section), none);
+    EXPECT_EQ(v.other_names, (std::vector<std::string>{none, ghost}));
 }
 
 // The cell of the row with that anchor ("proc-<n>"), by column.
