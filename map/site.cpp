@@ -1247,22 +1247,27 @@ std::string search_block_data(const site_input& in, size_t block) {
     return search_data(in, block * search_block, (block + 1) * search_block, false);
 }
 
-std::string search_page(const std::vector<std::string>& blocks) {
-    std::string out = page_head(page_kind::search);
-    out += "<h1>Search</h1>\n<p><input id=\"search\" type=\"search\" placeholder=\"Program, section or member "
-           "name, or words of a description\" autocomplete=\"off\"> <span id=\"found\"></span></p>\n"
-           "<ul id=\"results\" class=\"plain\"></ul>\n";
-    // Made at its size: grown by doubling, the page's old and new room
-    // would be held at once, at the run's peak of memory.
-    size_t size = out.size() + 1024;
-    for (const std::string& block : blocks) size += block.size() + 64;
-    out.reserve(size);
+void put_search_page(const std::vector<std::string>& blocks, const std::function<void(std::string_view)>& put) {
+    put(page_head(page_kind::search));
+    put("<h1>Search</h1>\n<p><input id=\"search\" type=\"search\" placeholder=\"Program, section or member "
+        "name, or words of a description\" autocomplete=\"off\"> <span id=\"found\"></span></p>\n"
+        "<ul id=\"results\" class=\"plain\"></ul>\n");
     for (const std::string& block : blocks) {
-        out += "<script type=\"application/json\" class=\"search-data\">";
-        out += block;
-        out += "</script>\n";
+        put("<script type=\"application/json\" class=\"search-data\">");
+        put(block);
+        put("</script>\n");
     }
-    out += page_tail();
+    put(page_tail());
+}
+
+std::string search_page(const std::vector<std::string>& blocks) {
+    // Made at its size: grown by doubling, the page's old and new room
+    // would be held at once.
+    size_t size = 4096;
+    for (const std::string& block : blocks) size += block.size() + 64;
+    std::string out;
+    out.reserve(size);
+    put_search_page(blocks, [&](std::string_view piece) { out += piece; });
     return out;
 }
 

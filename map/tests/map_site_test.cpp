@@ -18,6 +18,7 @@
 #include "map/html.h"
 #include "map/outputs.h"
 #include "map/site.h"
+#include "map/task_pool.h"
 #include "map/tree_svg.h"
 #include "map/walk.h"
 
@@ -697,6 +698,30 @@ TEST(site_pages, procedures_performed_from_and_their_anchors) {
               std::string::npos);
     EXPECT_EQ(count(page, "<script"), 1u);
     EXPECT_EQ(page.find("<i>"), std::string::npos);
+}
+
+// The search page the writing puts out piece by piece, on threads or
+// not, is the page made whole.
+TEST(site_pages, search_page_written_is_the_page_made_whole) {
+    const vmap::code_base cb = reached_sample();
+    vmap::cp932_converter c;
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, c);
+    const std::string whole = vmap::search_page(vmap::site_input{cb, view, nullptr});
+    ASSERT_NE(whole.find("class=\"search-data\""), std::string::npos);
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("map-search-" + std::to_string(::getpid()));
+    for (int threads : {0, 3}) {
+        fs::remove_all(root);
+        vmap::task_pool pool(threads);
+        vmap::output_places places;
+        places.site_dir = (root / "site").string();
+        places.json_file = (root / "map.json").string();
+        vmap::write_outputs(cb, view, places, c, nullptr, pool);
+        std::ifstream in(root / "site" / "search.html", std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(written, whole) << threads;
+    }
+    fs::remove_all(root);
 }
 
 // Search items lead to where each is defined: the program's first line,
