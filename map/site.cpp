@@ -159,7 +159,7 @@ void put_procedure_name(std::string& out, const procedure_names* procs, const st
 // <details> element that opens and closes its subtree. calls: per line,
 // the program a CALL line calls, else -1; links: its entry of cb.calls;
 // procs: the program's procedures, which section lines link to.
-void put_tree_html(std::string& out, const site_input& in, const std::vector<line_view>& lines,
+void put_tree_html(std::string& out, const site_input& in, const program_view& p, const std::vector<line_view>& lines,
                    const std::vector<int>& calls, const std::vector<int>& links, const procedure_names& procs) {
     int tree = -1;
     std::vector<int> open;  // depths of the <details> elements still open
@@ -180,13 +180,13 @@ void put_tree_html(std::string& out, const site_input& in, const std::vector<lin
         close_to(l.depth);
         out += l.has_children ? "<li><details open><summary>" : "<li>";
         if (l.kind == entry_kind::call) {
-            put_call_link(out, in, calls[k], links[k], l.name);
+            put_call_link(out, in, calls[k], links[k], name_of(p, l.name));
         } else {
-            put_procedure_name(out, l.kind == entry_kind::perform ? &procs : nullptr, l.name);
+            put_procedure_name(out, l.kind == entry_kind::perform ? &procs : nullptr, name_of(p, l.name));
         }
-        if (l.has_desc && !l.desc.empty()) {  // a description that was only its name is tidied away
+        if (l.has_desc && l.desc >= 0) {  // a description that was only its name is tidied away
             out += " <span class=\"desc\">(";
-            append_escaped(out, l.desc);
+            append_escaped(out, name_of(p, l.desc));
             out += ")</span>";
         }
         if (l.repeated) out += " <span class=\"mark repeated\" title=\"drawn above; its children stand there\">repeated</span>";
@@ -222,11 +222,11 @@ void put_tree_picture(std::string& out, const site_input& in, size_t program, co
     for (size_t i = 0; i < p.tree.size(); ++i) {
         const line_view& l = p.tree[i];
         picture_box& b = boxes[i];
-        b.label = l.name;
-        b.tip = l.has_desc && !l.desc.empty() ? l.desc : l.name;
+        b.label = name_of(p, l.name);
+        b.tip = l.has_desc && l.desc >= 0 ? name_of(p, l.desc) : b.label;
         if (l.kind == entry_kind::root) b.style = box_style::root;
         if (l.kind == entry_kind::perform) {
-            const int k = procs.find(l.name);
+            const int k = procs.find(name_of(p, l.name));
             if (k >= 0) {
                 b.url = "#";
                 put_procedure_anchor(b.url, static_cast<size_t>(k));
@@ -350,7 +350,7 @@ void put_unused(std::string& out, const site_input& in, size_t program, const pr
     if (p.unused_trees.empty() && p.unperformed.empty()) out += "<p class=\"none\">None.</p>\n";
     if (!p.unused_trees.empty()) {
         out += "<h3>Not reached from the program</h3>\n";
-        put_tree_html(out, in, p.unused_trees, in.cb.facts[program].unused_calls, in.cb.facts[program].unused_links, procs);
+        put_tree_html(out, in, p, p.unused_trees, in.cb.facts[program].unused_calls, in.cb.facts[program].unused_links, procs);
     }
     if (!p.unperformed.empty()) {
         out += "<h3>Described but never performed</h3>\n<ul class=\"plain\">";
@@ -878,7 +878,7 @@ std::string program_page(const site_input& in, size_t program) {
     out += "<h2 id=\"tree\">Module tree</h2>\n<p><button type=\"button\" id=\"expand-all\">Expand all</button> "
            "<button type=\"button\" id=\"collapse-all\">Collapse all</button></p>\n";
     if (p.tree.empty()) out += "<p class=\"none\">No PROCEDURE DIVISION.</p>\n";
-    else put_tree_html(out, in, p.tree, in.cb.facts[program].tree_calls, in.cb.facts[program].tree_links, procs);
+    else put_tree_html(out, in, p, p.tree, in.cb.facts[program].tree_calls, in.cb.facts[program].tree_links, procs);
     put_tree_picture(out, in, program, procs);
     put_unused(out, in, program, procs);
     put_calls(out, in, program);

@@ -23,15 +23,6 @@ std::string utf8(const cp932_converter& c, std::string&& raw) {
     return is_plain_ascii(raw) ? std::move(raw) : readable(c, raw);
 }
 
-std::vector<line_view> lines_view(const std::vector<tree_line>& lines, const cp932_converter& c) {
-    std::vector<line_view> out;
-    out.reserve(lines.size());
-    for (const tree_line& l : lines)
-        out.push_back({l.tree, l.depth, utf8(c, l.name), l.has_desc ? utf8(c, l.desc) : std::string(),
-                       l.has_desc, l.kind, l.repeated, l.has_children});
-    return out;
-}
-
 std::vector<section_view> sections_view(const std::vector<section_entry>& sections, const cp932_converter& c) {
     std::vector<section_view> out;
     out.reserve(sections.size());
@@ -61,7 +52,25 @@ private:
     std::unordered_map<std::string, int> index_;
 };
 
-void faithful_view(const program_data& p, const cp932_converter& c, program_view& v) {
+std::vector<line_view> lines_view(const std::vector<tree_line>& lines, const cp932_converter& c, view_names& names) {
+    std::vector<line_view> out;
+    out.reserve(lines.size());
+    for (const tree_line& l : lines)
+        out.push_back({l.tree, l.depth, names.index(utf8(c, l.name)), l.has_desc ? names.index(utf8(c, l.desc)) : -1,
+                       l.kind, l.has_desc, l.repeated, l.has_children});
+    return out;
+}
+
+// The procedures, without what names them by index.
+void procedures_view(const faithful_program& f, const cp932_converter& c, program_view& v) {
+    if (!f.present) return;
+    v.procedures.reserve(f.procedures.size());
+    for (const procedure_fact& h : f.procedures)
+        v.procedures.push_back({utf8(c, h.name), utf8(c, h.desc), h.at.file, h.at.line, h.is_section, h.declarative,
+                                -1, {}});
+}
+
+void faithful_view(const program_data& p, const cp932_converter& c, view_names& names, program_view& v) {
     const faithful_program& f = p.faithful;
     v.faithful = f.present;
     if (!f.present) return;
@@ -71,11 +80,6 @@ void faithful_view(const program_data& p, const cp932_converter& c, program_view
     if (f.common) v.attributes.push_back("COMMON");
     if (f.initial) v.attributes.push_back("INITIAL");
     if (f.recursive) v.attributes.push_back("RECURSIVE");
-    v.procedures.reserve(f.procedures.size());
-    for (const procedure_fact& h : f.procedures)
-        v.procedures.push_back({utf8(c, h.name), utf8(c, h.desc), h.at.file, h.at.line, h.is_section, h.declarative,
-                                -1, {}});
-    view_names names(v);
     for (size_t k = 0; k < f.procedures.size(); ++k) v.procedures[k].section = names.index(utf8(c, f.procedures[k].section));
     // reached_from stands in procedure order: each entry to the first
     // procedure of its name.
@@ -131,10 +135,12 @@ program_view make_program_view(const program_data& p, const cp932_converter& c) 
     for (std::string_view s : section_name_list(p))
         if (!std::binary_search(described.begin(), described.end(), s))
             v.undescribed_sections.push_back(utf8(c, std::string(s)));
-    v.tree = lines_view(p.tree, c);
-    v.unused_trees = lines_view(p.unused_trees, c);
+    procedures_view(p.faithful, c, v);
+    view_names names(v);
+    v.tree = lines_view(p.tree, c, names);
+    v.unused_trees = lines_view(p.unused_trees, c, names);
     v.unperformed = sections_view(p.unperformed, c);
-    faithful_view(p, c, v);
+    faithful_view(p, c, names, v);
     return v;
 }
 

@@ -26,14 +26,15 @@ struct section_view {
     std::string desc;
 };
 
-// One drawn line of a tree, as tree_line.
+// One drawn line of a tree, as tree_line; its name and description by
+// index (see name_of()): a tree draws its few names again and again.
 struct line_view {
     int tree = 0;
     int depth = 0;
-    std::string name;
-    std::string desc;
-    bool has_desc = false;
+    int name = -1;
+    int desc = -1;
     entry_kind kind = entry_kind::perform;
+    bool has_desc = false;
     bool repeated = false;
     bool has_children = false;
 };
@@ -121,8 +122,8 @@ struct program_view {
     int last_line = 0;
     std::vector<std::string> attributes;  // "COMMON", "INITIAL", "RECURSIVE"
     std::vector<procedure_view> procedures;
-    // The names of procedure_view::section and the reaching lines that are
-    // no procedure's, each once.
+    // The names and descriptions of the tree lines, of procedure_view::section
+    // and of the reaching lines that are no procedure's name, each once.
     std::vector<std::string> other_names;
     std::vector<diagnostic_view> diagnostics;
     std::vector<cics_view> cics;
@@ -133,9 +134,9 @@ struct program_view {
 // A table's name as shown: SCHEMA.TABLE, or TABLE when unqualified.
 std::string table_name(const std::string& schema, const std::string& table);
 
-// A name by index, as procedure_view::section and reach_view hold them:
-// a procedure's name by its index, past them one of other_names, and ""
-// for -1.
+// A text by index, as line_view, procedure_view::section and reach_view
+// hold them: a procedure's name by its index, past them one of
+// other_names, and "" for -1.
 const std::string& name_of(const program_view& p, int name);
 
 program_view make_program_view(const program_data& p, const cp932_converter& c);

@@ -224,9 +224,10 @@ TEST(site_view, program_view_texts_are_the_readable_form) {
     // The names of section_name_list without a SECTION entry, in its order.
     EXPECT_EQ(v.undescribed_sections, (std::vector<std::string>{vmap::readable(c, "S-C\xFF")}));
     ASSERT_EQ(v.tree.size(), 1u);
-    EXPECT_EQ(v.tree[0].desc, vmap::readable(c, "d\xFF"));
+    EXPECT_EQ(vmap::name_of(v, v.tree[0].desc), vmap::readable(c, "d\xFF"));
     EXPECT_TRUE(v.tree[0].has_desc);
-    EXPECT_EQ(v.unused_trees[0].name, "S-A");
+    EXPECT_EQ(vmap::name_of(v, v.unused_trees[0].name), "S-A");
+    EXPECT_EQ(v.unused_trees[0].name, v.tree[0].name);  // one text, one index
     EXPECT_EQ(v.unperformed[0].desc, vmap::readable(c, "\x94\x84"));
 }
 
