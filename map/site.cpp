@@ -230,8 +230,8 @@ void put_tree_picture(std::string& out, const site_input& in, size_t program, co
             if (k >= 0) {
                 b.url = "#";
                 put_procedure_anchor(b.url, static_cast<size_t>(k));
-                if (!l.has_desc && !p.procedures[static_cast<size_t>(k)].desc.empty())
-                    b.tip = p.procedures[static_cast<size_t>(k)].desc;
+                if (!l.has_desc && p.procedures[static_cast<size_t>(k)].desc >= 0)
+                    b.tip = name_of(p, p.procedures[static_cast<size_t>(k)].desc);
             }
         }
         if (l.kind == entry_kind::call) {
@@ -356,9 +356,9 @@ void put_unused(std::string& out, const site_input& in, size_t program, const pr
         out += "<h3>Described but never performed</h3>\n<ul class=\"plain\">";
         for (const section_view& s : p.unperformed) {
             out += "<li>";
-            put_procedure_name(out, &procs, s.name);
+            put_procedure_name(out, &procs, name_of(p, s.name));
             out += " <span class=\"desc\">(";
-            append_escaped(out, s.desc);
+            append_escaped(out, name_of(p, s.desc));
             out += ")</span></li>";
         }
         out += "</ul>\n";
@@ -531,7 +531,7 @@ void put_procedures(std::string& out, const site_input& in, size_t program, cons
         out += "</td><td>";
         put_line_link(out, in, program, h.file, h.line);
         out += "</td><td class=\"desc\">";
-        append_escaped(out, h.desc);
+        append_escaped(out, name_of(p, h.desc));
         out += "</td><td>";
         if (static_cast<int>(k) == start) {
             out += "<span class=\"mark start\">Start of the program</span>";
@@ -760,12 +760,12 @@ void put_search_procedures(json_writer& w, const site_input& in, size_t program,
     const program_view& p = in.view.programs[program];
     std::vector<std::pair<std::string_view, std::string_view>> described;
     described.reserve(p.sections.size());
-    for (const section_view& s : p.sections) described.emplace_back(s.name, s.desc);
+    for (const section_view& s : p.sections) described.emplace_back(name_of(p, s.name), name_of(p, s.desc));
     std::stable_sort(described.begin(), described.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     for (size_t k = 0; k < p.procedures.size(); ++k) {
         const procedure_view& h = p.procedures[k];
-        if (!h.is_section && h.reached.empty() && h.desc.empty()) continue;
-        std::string_view desc = h.desc;
+        if (!h.is_section && h.reached.empty() && h.desc < 0) continue;
+        std::string_view desc = name_of(p, h.desc);
         if (h.is_section) {
             auto d = std::lower_bound(described.begin(), described.end(), std::string_view(h.name),
                                       [](const auto& e, std::string_view n) { return e.first < n; });
@@ -785,7 +785,7 @@ void put_search_procedures(json_writer& w, const site_input& in, size_t program,
     }
     const procedure_names procs(p);
     for (const section_view& s : p.sections)
-        if (procs.find(s.name) < 0) put_row(w, 1, s.name, s.desc, at);
+        if (procs.find(name_of(p, s.name)) < 0) put_row(w, 1, name_of(p, s.name), name_of(p, s.desc), at);
     for (const std::string& s : p.undescribed_sections)
         if (procs.find(s) < 0) put_row(w, 1, s, "", at);
 }

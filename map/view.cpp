@@ -23,12 +23,6 @@ std::string utf8(const cp932_converter& c, std::string&& raw) {
     return is_plain_ascii(raw) ? std::move(raw) : readable(c, raw);
 }
 
-std::vector<section_view> sections_view(const std::vector<section_entry>& sections, const cp932_converter& c) {
-    std::vector<section_view> out;
-    out.reserve(sections.size());
-    for (const section_entry& s : sections) out.push_back({utf8(c, s.name), utf8(c, s.desc)});
-    return out;
-}
 
 // The indexes name_of() reads back: a shown name to the first
 // procedure of that name, else to its place among the other names.
@@ -61,13 +55,20 @@ std::vector<line_view> lines_view(const std::vector<tree_line>& lines, const cp9
     return out;
 }
 
+std::vector<section_view> sections_view(const std::vector<section_entry>& sections, const cp932_converter& c,
+                                        view_names& names) {
+    std::vector<section_view> out;
+    out.reserve(sections.size());
+    for (const section_entry& s : sections) out.push_back({names.index(utf8(c, s.name)), names.index(utf8(c, s.desc))});
+    return out;
+}
+
 // The procedures, without what names them by index.
 void procedures_view(const faithful_program& f, const cp932_converter& c, program_view& v) {
     if (!f.present) return;
     v.procedures.reserve(f.procedures.size());
     for (const procedure_fact& h : f.procedures)
-        v.procedures.push_back({utf8(c, h.name), utf8(c, h.desc), h.at.file, h.at.line, h.is_section, h.declarative,
-                                -1, {}});
+        v.procedures.push_back({utf8(c, h.name), -1, h.at.file, h.at.line, h.is_section, h.declarative, -1, {}});
 }
 
 void faithful_view(const program_data& p, const cp932_converter& c, view_names& names, program_view& v) {
@@ -80,7 +81,10 @@ void faithful_view(const program_data& p, const cp932_converter& c, view_names& 
     if (f.common) v.attributes.push_back("COMMON");
     if (f.initial) v.attributes.push_back("INITIAL");
     if (f.recursive) v.attributes.push_back("RECURSIVE");
-    for (size_t k = 0; k < f.procedures.size(); ++k) v.procedures[k].section = names.index(utf8(c, f.procedures[k].section));
+    for (size_t k = 0; k < f.procedures.size(); ++k) {
+        v.procedures[k].desc = names.index(utf8(c, f.procedures[k].desc));
+        v.procedures[k].section = names.index(utf8(c, f.procedures[k].section));
+    }
     // reached_from stands in procedure order: each entry to the first
     // procedure of its name.
     size_t at = 0;
@@ -127,7 +131,6 @@ program_view make_program_view(const program_data& p, const cp932_converter& c) 
                            part.found ? "" : utf8(c, part.error), part.found});
     v.data_sections.reserve(p.data_sections.size());
     for (const std::string& s : p.data_sections) v.data_sections.push_back(utf8(c, s));
-    v.sections = sections_view(p.sections, c);
     std::vector<std::string_view> described;
     described.reserve(p.sections.size());
     for (const section_entry& s : p.sections) described.push_back(s.name);
@@ -137,9 +140,10 @@ program_view make_program_view(const program_data& p, const cp932_converter& c) 
             v.undescribed_sections.push_back(utf8(c, std::string(s)));
     procedures_view(p.faithful, c, v);
     view_names names(v);
+    v.sections = sections_view(p.sections, c, names);
     v.tree = lines_view(p.tree, c, names);
     v.unused_trees = lines_view(p.unused_trees, c, names);
-    v.unperformed = sections_view(p.unperformed, c);
+    v.unperformed = sections_view(p.unperformed, c, names);
     faithful_view(p, c, names, v);
     return v;
 }

@@ -21,9 +21,10 @@ struct part_view {
     bool found = false;
 };
 
+// A section and its description, by index (see name_of()).
 struct section_view {
-    std::string name;
-    std::string desc;
+    int name = -1;
+    int desc = -1;
 };
 
 // One drawn line of a tree, as tree_line; its name and description by
@@ -54,7 +55,7 @@ struct reach_view {
 
 struct procedure_view {
     std::string name;
-    std::string desc;
+    int desc = -1;  // by index (see name_of())
     int file = 0;  // of its header
     int line = 0;
     bool is_section = false;
@@ -122,8 +123,8 @@ struct program_view {
     int last_line = 0;
     std::vector<std::string> attributes;  // "COMMON", "INITIAL", "RECURSIVE"
     std::vector<procedure_view> procedures;
-    // The names and descriptions of the tree lines, of procedure_view::section
-    // and of the reaching lines that are no procedure's name, each once.
+    // The texts of the tree lines, sections, procedure descriptions and
+    // reaching lines that are no procedure's name, each once.
     std::vector<std::string> other_names;
     std::vector<diagnostic_view> diagnostics;
     std::vector<cics_view> cics;
@@ -134,7 +135,7 @@ struct program_view {
 // A table's name as shown: SCHEMA.TABLE, or TABLE when unqualified.
 std::string table_name(const std::string& schema, const std::string& table);
 
-// A text by index, as line_view, procedure_view::section and reach_view
+// A text by index, as the lines, sections and procedures of the view
 // hold them: a procedure's name by its index, past them one of
 // other_names, and "" for -1.
 const std::string& name_of(const program_view& p, int name);

@@ -220,7 +220,8 @@ TEST(site_view, program_view_texts_are_the_readable_form) {
     EXPECT_EQ(v.parts[1].file, vmap::readable(c, "lib/\x94\x84"));
     EXPECT_EQ(v.data_sections, (std::vector<std::string>{"WORKING-STORAGE", vmap::readable(c, "\xFF")}));
     ASSERT_EQ(v.sections.size(), 2u);
-    EXPECT_EQ(v.sections[0].desc, vmap::readable(c, "\x94\x84"));
+    EXPECT_EQ(vmap::name_of(v, v.sections[0].desc), vmap::readable(c, "\x94\x84"));
+    EXPECT_EQ(vmap::name_of(v, v.sections[1].name), "S-A");
     // The names of section_name_list without a SECTION entry, in its order.
     EXPECT_EQ(v.undescribed_sections, (std::vector<std::string>{vmap::readable(c, "S-C\xFF")}));
     ASSERT_EQ(v.tree.size(), 1u);
@@ -228,7 +229,7 @@ TEST(site_view, program_view_texts_are_the_readable_form) {
     EXPECT_TRUE(v.tree[0].has_desc);
     EXPECT_EQ(vmap::name_of(v, v.unused_trees[0].name), "S-A");
     EXPECT_EQ(v.unused_trees[0].name, v.tree[0].name);  // one text, one index
-    EXPECT_EQ(v.unperformed[0].desc, vmap::readable(c, "\x94\x84"));
+    EXPECT_EQ(v.unperformed[0].desc, v.sections[0].desc);  // one text, one index
 }
 
 // The code base's pages: one table gives each its file, its title and its
