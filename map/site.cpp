@@ -301,17 +301,17 @@ void put_parts(std::string& out, const site_input& in, size_t program) {
                 if (members[k] >= 0) append_safe_href(out, in.cb.members[members[k]].page);
                 else out += '#';
                 out += "\">";
-                append_escaped(out, part.member);
+                append_escaped(out, name_of(p, part.member));
                 out += "</a>";
             } else {
                 out += "<span class=\"member missing\">";
-                append_escaped(out, part.member);
+                append_escaped(out, name_of(p, part.member));
                 out += "</span> <span class=\"mark missing\">missing</span>";
             }
             out += "</td><td>";
-            append_escaped(out, part.title);
+            append_escaped(out, name_of(p, part.title));
             out += "</td><td>";
-            append_escaped(out, part.found ? part.file : part.error);
+            append_escaped(out, name_of(p, part.found ? part.file : part.error));
             out += "</td><td>";
             // The faithful reading's COPY statements stand in the parts' order.
             if (k < copies.size()) put_line_link(out, in, program, copies[k].at.file, copies[k].at.line);

@@ -125,10 +125,6 @@ program_view make_program_view(const program_data& p, const cp932_converter& c) 
     std::copy(std::begin(p.counts), std::end(p.counts), std::begin(v.counts));
     v.parts_not_kept = p.parts_not_kept;
     v.data_sections_not_kept = p.data_sections_not_kept;
-    v.parts.reserve(p.parts.size());
-    for (const part_entry& part : p.parts)
-        v.parts.push_back({utf8(c, part.member), utf8(c, part.title), part.found ? utf8(c, part.file) : "",
-                           part.found ? "" : utf8(c, part.error), part.found});
     v.data_sections.reserve(p.data_sections.size());
     for (const std::string& s : p.data_sections) v.data_sections.push_back(utf8(c, s));
     std::vector<std::string_view> described;
@@ -140,6 +136,11 @@ program_view make_program_view(const program_data& p, const cp932_converter& c) 
             v.undescribed_sections.push_back(utf8(c, std::string(s)));
     procedures_view(p.faithful, c, v);
     view_names names(v);
+    v.parts.reserve(p.parts.size());
+    for (const part_entry& part : p.parts)
+        v.parts.push_back({names.index(utf8(c, part.member)), names.index(utf8(c, part.title)),
+                           part.found ? names.index(utf8(c, part.file)) : -1,
+                           part.found ? -1 : names.index(utf8(c, part.error)), part.found});
     v.sections = sections_view(p.sections, c, names);
     v.tree = lines_view(p.tree, c, names);
     v.unused_trees = lines_view(p.unused_trees, c, names);

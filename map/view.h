@@ -13,11 +13,12 @@
 
 namespace vmap {
 
+// A COPY statement of the parts list, its texts by index (see name_of()).
 struct part_view {
-    std::string member;  // as written (quotes included)
-    std::string title;
-    std::string file;    // found: the file
-    std::string error;   // not found: the reason
+    int member = -1;  // as written (quotes included)
+    int title = -1;
+    int file = -1;    // found: the file
+    int error = -1;   // not found: the reason
     bool found = false;
 };
 
@@ -123,8 +124,8 @@ struct program_view {
     int last_line = 0;
     std::vector<std::string> attributes;  // "COMMON", "INITIAL", "RECURSIVE"
     std::vector<procedure_view> procedures;
-    // The texts of the tree lines, sections, procedure descriptions and
-    // reaching lines that are no procedure's name, each once.
+    // The texts of the parts, tree lines, sections, procedure descriptions
+    // and reaching lines that are no procedure's name, each once.
     std::vector<std::string> other_names;
     std::vector<diagnostic_view> diagnostics;
     std::vector<cics_view> cics;
@@ -135,8 +136,8 @@ struct program_view {
 // A table's name as shown: SCHEMA.TABLE, or TABLE when unqualified.
 std::string table_name(const std::string& schema, const std::string& table);
 
-// A text by index, as the lines, sections and procedures of the view
-// hold them: a procedure's name by its index, past them one of
+// A text by index, as the parts, lines, sections and procedures of the
+// view hold them: a procedure's name by its index, past them one of
 // other_names, and "" for -1.
 const std::string& name_of(const program_view& p, int name);
 

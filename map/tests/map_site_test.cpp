@@ -214,10 +214,12 @@ TEST(site_view, program_view_texts_are_the_readable_form) {
     EXPECT_EQ(v.error, "bad \xEF\xBF\xBD {62616420ff}");
     EXPECT_EQ(v.dialect, "ibm");
     ASSERT_EQ(v.parts.size(), 2u);
-    EXPECT_EQ(v.parts[0].member, vmap::readable(c, "CP\xFF"));
-    EXPECT_EQ(v.parts[0].error, "No such file");
-    EXPECT_EQ(v.parts[0].title, vmap::readable(c, "[\x94\x84]"));
-    EXPECT_EQ(v.parts[1].file, vmap::readable(c, "lib/\x94\x84"));
+    EXPECT_EQ(vmap::name_of(v, v.parts[0].member), vmap::readable(c, "CP\xFF"));
+    EXPECT_EQ(vmap::name_of(v, v.parts[0].error), "No such file");
+    EXPECT_EQ(v.parts[0].file, -1);  // not found: no file
+    EXPECT_EQ(vmap::name_of(v, v.parts[0].title), vmap::readable(c, "[\x94\x84]"));
+    EXPECT_EQ(vmap::name_of(v, v.parts[1].file), vmap::readable(c, "lib/\x94\x84"));
+    EXPECT_EQ(v.parts[1].error, -1);
     EXPECT_EQ(v.data_sections, (std::vector<std::string>{"WORKING-STORAGE", vmap::readable(c, "\xFF")}));
     ASSERT_EQ(v.sections.size(), 2u);
     EXPECT_EQ(vmap::name_of(v, v.sections[0].desc), vmap::readable(c, "\x94\x84"));
