@@ -1,6 +1,8 @@
 #include "map/view.h"
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -28,38 +30,52 @@ std::string utf8(const cp932_converter& c, std::string&& raw) {
 // procedure of that name, else to its place among the other names.
 class view_names {
 public:
-    explicit view_names(program_view& v) : v_(v) {
+    view_names(program_view& v, const cp932_converter& c) : v_(v), c_(c) {
+        index_.reserve(2 * v.procedures.size() + 16);
         for (size_t k = 0; k < v.procedures.size(); ++k) index_.emplace(v.procedures[k].name, static_cast<int>(k));
     }
-    int index(std::string&& name) {
-        if (name.empty()) return -1;
-        auto at = index_.find(name);
-        if (at != index_.end()) return at->second;
-        const int k = static_cast<int>(v_.procedures.size() + v_.other_names.size());
-        index_.emplace(name, k);
-        v_.other_names.push_back(std::move(name));
-        return k;
+    // The index of a record's text, converted: plain ASCII (nearly every
+    // name) is looked up as it stands, without a copy.
+    int index(const std::string& raw) {
+        if (raw.empty()) return -1;
+        return is_plain_ascii(raw) ? add(raw) : add(readable(c_, raw));
+    }
+    // The other names into the view, once every text is indexed.
+    void finish() {
+        v_.other_names.assign(std::make_move_iterator(others_.begin()), std::make_move_iterator(others_.end()));
+        others_.clear();
+        index_.clear();
     }
 
 private:
+    int add(std::string_view text) {
+        auto at = index_.find(text);
+        if (at != index_.end()) return at->second;
+        const int k = static_cast<int>(v_.procedures.size() + others_.size());
+        others_.emplace_back(text);  // a deque: the texts the keys view stay where they are
+        index_.emplace(others_.back(), k);
+        return k;
+    }
+
     program_view& v_;
-    std::unordered_map<std::string, int> index_;
+    const cp932_converter& c_;
+    std::deque<std::string> others_;
+    std::unordered_map<std::string_view, int> index_;
 };
 
-std::vector<line_view> lines_view(const std::vector<tree_line>& lines, const cp932_converter& c, view_names& names) {
+std::vector<line_view> lines_view(const std::vector<tree_line>& lines, view_names& names) {
     std::vector<line_view> out;
     out.reserve(lines.size());
     for (const tree_line& l : lines)
-        out.push_back({l.tree, l.depth, names.index(utf8(c, l.name)), l.has_desc ? names.index(utf8(c, l.desc)) : -1,
+        out.push_back({l.tree, l.depth, names.index(l.name), l.has_desc ? names.index(l.desc) : -1,
                        l.kind, l.has_desc, l.repeated, l.has_children});
     return out;
 }
 
-std::vector<section_view> sections_view(const std::vector<section_entry>& sections, const cp932_converter& c,
-                                        view_names& names) {
+std::vector<section_view> sections_view(const std::vector<section_entry>& sections, view_names& names) {
     std::vector<section_view> out;
     out.reserve(sections.size());
-    for (const section_entry& s : sections) out.push_back({names.index(utf8(c, s.name)), names.index(utf8(c, s.desc))});
+    for (const section_entry& s : sections) out.push_back({names.index(s.name), names.index(s.desc)});
     return out;
 }
 
@@ -82,8 +98,8 @@ void faithful_view(const program_data& p, const cp932_converter& c, view_names& 
     if (f.initial) v.attributes.push_back("INITIAL");
     if (f.recursive) v.attributes.push_back("RECURSIVE");
     for (size_t k = 0; k < f.procedures.size(); ++k) {
-        v.procedures[k].desc = names.index(utf8(c, f.procedures[k].desc));
-        v.procedures[k].section = names.index(utf8(c, f.procedures[k].section));
+        v.procedures[k].desc = names.index(f.procedures[k].desc);
+        v.procedures[k].section = names.index(f.procedures[k].section);
     }
     // reached_from stands in procedure order: each entry to the first
     // procedure of its name.
@@ -91,8 +107,8 @@ void faithful_view(const program_data& p, const cp932_converter& c, view_names& 
     for (const performed_from& r : reached_from(f)) {
         while (at < f.procedures.size() && f.procedures[at].name != r.procedure) ++at;
         if (at == f.procedures.size()) break;  // the rest name no procedure of the program
-        v.procedures[at].reached.push_back({names.index(utf8(c, r.from)), names.index(utf8(c, r.first)),
-                                            names.index(utf8(c, r.last)), r.how == "go-to" ? "go-to" : "perform",
+        v.procedures[at].reached.push_back({names.index(r.from), names.index(r.first),
+                                            names.index(r.last), r.how == "go-to" ? "go-to" : "perform",
                                             r.at.file, r.at.line});
     }
     for (const diagnostic_record& d : f.diagnostics)
@@ -135,17 +151,18 @@ program_view make_program_view(const program_data& p, const cp932_converter& c) 
         if (!std::binary_search(described.begin(), described.end(), s))
             v.undescribed_sections.push_back(utf8(c, std::string(s)));
     procedures_view(p.faithful, c, v);
-    view_names names(v);
+    view_names names(v, c);
     v.parts.reserve(p.parts.size());
     for (const part_entry& part : p.parts)
-        v.parts.push_back({names.index(utf8(c, part.member)), names.index(utf8(c, part.title)),
-                           part.found ? names.index(utf8(c, part.file)) : -1,
-                           part.found ? -1 : names.index(utf8(c, part.error)), part.found});
-    v.sections = sections_view(p.sections, c, names);
-    v.tree = lines_view(p.tree, c, names);
-    v.unused_trees = lines_view(p.unused_trees, c, names);
-    v.unperformed = sections_view(p.unperformed, c, names);
+        v.parts.push_back({names.index(part.member), names.index(part.title),
+                           part.found ? names.index(part.file) : -1,
+                           part.found ? -1 : names.index(part.error), part.found});
+    v.sections = sections_view(p.sections, names);
+    v.tree = lines_view(p.tree, names);
+    v.unused_trees = lines_view(p.unused_trees, names);
+    v.unperformed = sections_view(p.unperformed, names);
     faithful_view(p, c, names, v);
+    names.finish();
     return v;
 }
 
