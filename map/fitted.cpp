@@ -54,6 +54,7 @@ void fit_view(program_view& v) {
     fit(v.files);
     fit(v.attributes);
     fit(v.procedures);
+    fit(v.other_names);
     for (procedure_view& h : v.procedures) fit(h.reached);
     fit(v.diagnostics);
     fit(v.cics);

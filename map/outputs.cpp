@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 
 #include "map/document_page.h"
 #include "map/file_bytes.h"
@@ -67,6 +69,8 @@ namespace {
 // made here.
 class file_writer {
 public:
+    using piece_sink = std::function<void(std::string_view)>;
+
     file_writer(std::function<int()> page_error, const std::string& folder, std::vector<std::string> run_files)
         : page_error_(std::move(page_error)), maker_(folder, std::move(run_files)) {}
 
@@ -85,7 +89,11 @@ public:
         if (!failure.empty()) throw std::runtime_error(failure);
     }
     void write(const std::filesystem::path& path, const std::string& text) {
-        const int error = write_file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), text);
+        write(path, [&text](const piece_sink& put) { put(text); });
+    }
+    // One file written piece by piece as make puts them, none held whole.
+    void write(const std::filesystem::path& path, const std::function<void(const piece_sink&)>& make) {
+        const int error = write_file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), make);
         if (error != 0) throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(error));
     }
 
@@ -93,13 +101,18 @@ private:
     // 0, or the error that stopped the writing to fd (closed here; -1: the
     // open failed, errno says why).
     int write_file(int fd, const std::string& text) {
+        return write_file(fd, [&text](const piece_sink& put) { put(text); });
+    }
+    int write_file(int fd, const std::function<void(const piece_sink&)>& make) {
         if (fd < 0) return errno;
         int error = page_error_ ? page_error_() : 0;
-        if (error == 0) error = write_all(fd, text);
+        make([&](std::string_view piece) {
+            if (error == 0) error = write_all(fd, piece);
+        });
         if (close(fd) != 0 && error == 0) error = errno;
         return error;
     }
-    static int write_all(int fd, const std::string& text) {
+    static int write_all(int fd, std::string_view text) {
         for (size_t at = 0; at < text.size();) {
             const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
             if (n < 0 && errno == EINTR) continue;
@@ -387,7 +400,8 @@ private:
     void search_block(size_t block) {
         search_blocks_[block] = search_block_data(site_, block);
         if (search_blocks_left_.fetch_sub(1) != 1) return;
-        files_.write(root_ / code_base_pages[page_number(page_kind::search)].file, search_page(search_blocks_));
+        files_.write(root_ / code_base_pages[page_number(page_kind::search)].file,
+                     [this](const file_writer::piece_sink& put) { put_search_page(search_blocks_, put); });
         std::vector<std::string>().swap(search_blocks_);
     }
 

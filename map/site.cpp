@@ -159,7 +159,7 @@ void put_procedure_name(std::string& out, const procedure_names* procs, const st
 // <details> element that opens and closes its subtree. calls: per line,
 // the program a CALL line calls, else -1; links: its entry of cb.calls;
 // procs: the program's procedures, which section lines link to.
-void put_tree_html(std::string& out, const site_input& in, const std::vector<line_view>& lines,
+void put_tree_html(std::string& out, const site_input& in, const program_view& p, const std::vector<line_view>& lines,
                    const std::vector<int>& calls, const std::vector<int>& links, const procedure_names& procs) {
     int tree = -1;
     std::vector<int> open;  // depths of the <details> elements still open
@@ -180,13 +180,13 @@ void put_tree_html(std::string& out, const site_input& in, const std::vector<lin
         close_to(l.depth);
         out += l.has_children ? "<li><details open><summary>" : "<li>";
         if (l.kind == entry_kind::call) {
-            put_call_link(out, in, calls[k], links[k], l.name);
+            put_call_link(out, in, calls[k], links[k], name_of(p, l.name));
         } else {
-            put_procedure_name(out, l.kind == entry_kind::perform ? &procs : nullptr, l.name);
+            put_procedure_name(out, l.kind == entry_kind::perform ? &procs : nullptr, name_of(p, l.name));
         }
-        if (l.has_desc && !l.desc.empty()) {  // a description that was only its name is tidied away
+        if (l.has_desc && l.desc >= 0) {  // a description that was only its name is tidied away
             out += " <span class=\"desc\">(";
-            append_escaped(out, l.desc);
+            append_escaped(out, name_of(p, l.desc));
             out += ")</span>";
         }
         if (l.repeated) out += " <span class=\"mark repeated\" title=\"drawn above; its children stand there\">repeated</span>";
@@ -222,16 +222,16 @@ void put_tree_picture(std::string& out, const site_input& in, size_t program, co
     for (size_t i = 0; i < p.tree.size(); ++i) {
         const line_view& l = p.tree[i];
         picture_box& b = boxes[i];
-        b.label = l.name;
-        b.tip = l.has_desc && !l.desc.empty() ? l.desc : l.name;
+        b.label = name_of(p, l.name);
+        b.tip = l.has_desc && l.desc >= 0 ? name_of(p, l.desc) : b.label;
         if (l.kind == entry_kind::root) b.style = box_style::root;
         if (l.kind == entry_kind::perform) {
-            const int k = procs.find(l.name);
+            const int k = procs.find(name_of(p, l.name));
             if (k >= 0) {
                 b.url = "#";
                 put_procedure_anchor(b.url, static_cast<size_t>(k));
-                if (!l.has_desc && !p.procedures[static_cast<size_t>(k)].desc.empty())
-                    b.tip = p.procedures[static_cast<size_t>(k)].desc;
+                if (!l.has_desc && p.procedures[static_cast<size_t>(k)].desc >= 0)
+                    b.tip = name_of(p, p.procedures[static_cast<size_t>(k)].desc);
             }
         }
         if (l.kind == entry_kind::call) {
@@ -301,17 +301,17 @@ void put_parts(std::string& out, const site_input& in, size_t program) {
                 if (members[k] >= 0) append_safe_href(out, in.cb.members[members[k]].page);
                 else out += '#';
                 out += "\">";
-                append_escaped(out, part.member);
+                append_escaped(out, name_of(p, part.member));
                 out += "</a>";
             } else {
                 out += "<span class=\"member missing\">";
-                append_escaped(out, part.member);
+                append_escaped(out, name_of(p, part.member));
                 out += "</span> <span class=\"mark missing\">missing</span>";
             }
             out += "</td><td>";
-            append_escaped(out, part.title);
+            append_escaped(out, name_of(p, part.title));
             out += "</td><td>";
-            append_escaped(out, part.found ? part.file : part.error);
+            append_escaped(out, name_of(p, part.found ? part.file : part.error));
             out += "</td><td>";
             // The faithful reading's COPY statements stand in the parts' order.
             if (k < copies.size()) put_line_link(out, in, program, copies[k].at.file, copies[k].at.line);
@@ -350,15 +350,15 @@ void put_unused(std::string& out, const site_input& in, size_t program, const pr
     if (p.unused_trees.empty() && p.unperformed.empty()) out += "<p class=\"none\">None.</p>\n";
     if (!p.unused_trees.empty()) {
         out += "<h3>Not reached from the program</h3>\n";
-        put_tree_html(out, in, p.unused_trees, in.cb.facts[program].unused_calls, in.cb.facts[program].unused_links, procs);
+        put_tree_html(out, in, p, p.unused_trees, in.cb.facts[program].unused_calls, in.cb.facts[program].unused_links, procs);
     }
     if (!p.unperformed.empty()) {
         out += "<h3>Described but never performed</h3>\n<ul class=\"plain\">";
         for (const section_view& s : p.unperformed) {
             out += "<li>";
-            put_procedure_name(out, &procs, s.name);
+            put_procedure_name(out, &procs, name_of(p, s.name));
             out += " <span class=\"desc\">(";
-            append_escaped(out, s.desc);
+            append_escaped(out, name_of(p, s.desc));
             out += ")</span></li>";
         }
         out += "</ul>\n";
@@ -497,7 +497,7 @@ int start_procedure(const program_view& p) {
 std::vector<const reach_view*> ranges_through(const procedure_view& h) {
     std::vector<const reach_view*> out;
     for (const reach_view& r : h.reached) {
-        if (r.first.empty()) continue;
+        if (r.first < 0) continue;
         bool seen = false;
         for (const reach_view* o : out) seen = seen || (o->first == r.first && o->last == r.last);
         if (!seen) out.push_back(&r);
@@ -531,16 +531,16 @@ void put_procedures(std::string& out, const site_input& in, size_t program, cons
         out += "</td><td>";
         put_line_link(out, in, program, h.file, h.line);
         out += "</td><td class=\"desc\">";
-        append_escaped(out, h.desc);
+        append_escaped(out, name_of(p, h.desc));
         out += "</td><td>";
         if (static_cast<int>(k) == start) {
             out += "<span class=\"mark start\">Start of the program</span>";
         } else if (h.reached.empty()) {
             // A paragraph runs when its section does, named or not.
-            const int section = h.section.empty() ? -1 : procs.find(h.section);
+            const int section = h.section < 0 ? -1 : procs.find(name_of(p, h.section));
             if (section >= 0 && (section == start || !p.procedures[static_cast<size_t>(section)].reached.empty())) {
                 out += "<span class=\"mark part-of\">Runs in section</span> ";
-                put_procedure_name(out, &procs, h.section);
+                put_procedure_name(out, &procs, name_of(p, h.section));
             } else {
                 out += "<span class=\"mark never\">Never performed</span>";
             }
@@ -555,17 +555,17 @@ void put_procedures(std::string& out, const site_input& in, size_t program, cons
                 out += "\" data-how=\"";
                 out += r.how;
                 out += "\">";
-                out += r.how == "go-to" ? "GO TO" : "PERFORM";
+                out += std::string_view(r.how) == "go-to" ? "GO TO" : "PERFORM";
                 out += " from ";
-                if (r.from.empty()) out += "the start";
-                else put_procedure_name(out, &procs, r.from);
+                if (r.from < 0) out += "the start";
+                else put_procedure_name(out, &procs, name_of(p, r.from));
                 out += ", ";
                 put_line_link(out, in, program, r.file, r.line);
-                if (!r.first.empty()) {
+                if (r.first >= 0) {
                     out += " (";
-                    append_escaped(out, r.first);
+                    append_escaped(out, name_of(p, r.first));
                     out += " THRU ";
-                    append_escaped(out, r.last);
+                    append_escaped(out, name_of(p, r.last));
                     out += ')';
                 }
                 out += "</li>";
@@ -575,9 +575,9 @@ void put_procedures(std::string& out, const site_input& in, size_t program, cons
         out += "</td><td>";
         for (const reach_view* r : ranges_through(h)) {
             out += "<span class=\"range\">";
-            put_procedure_name(out, &procs, r->first);
+            put_procedure_name(out, &procs, name_of(p, r->first));
             out += " THRU ";
-            put_procedure_name(out, &procs, r->last);
+            put_procedure_name(out, &procs, name_of(p, r->last));
             out += "</span> ";
         }
         out += "</td></tr>\n";
@@ -760,12 +760,12 @@ void put_search_procedures(json_writer& w, const site_input& in, size_t program,
     const program_view& p = in.view.programs[program];
     std::vector<std::pair<std::string_view, std::string_view>> described;
     described.reserve(p.sections.size());
-    for (const section_view& s : p.sections) described.emplace_back(s.name, s.desc);
+    for (const section_view& s : p.sections) described.emplace_back(name_of(p, s.name), name_of(p, s.desc));
     std::stable_sort(described.begin(), described.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     for (size_t k = 0; k < p.procedures.size(); ++k) {
         const procedure_view& h = p.procedures[k];
-        if (!h.is_section && h.reached.empty() && h.desc.empty()) continue;
-        std::string_view desc = h.desc;
+        if (!h.is_section && h.reached.empty() && h.desc < 0) continue;
+        std::string_view desc = name_of(p, h.desc);
         if (h.is_section) {
             auto d = std::lower_bound(described.begin(), described.end(), std::string_view(h.name),
                                       [](const auto& e, std::string_view n) { return e.first < n; });
@@ -785,7 +785,7 @@ void put_search_procedures(json_writer& w, const site_input& in, size_t program,
     }
     const procedure_names procs(p);
     for (const section_view& s : p.sections)
-        if (procs.find(s.name) < 0) put_row(w, 1, s.name, s.desc, at);
+        if (procs.find(name_of(p, s.name)) < 0) put_row(w, 1, name_of(p, s.name), name_of(p, s.desc), at);
     for (const std::string& s : p.undescribed_sections)
         if (procs.find(s) < 0) put_row(w, 1, s, "", at);
 }
@@ -878,7 +878,7 @@ std::string program_page(const site_input& in, size_t program) {
     out += "<h2 id=\"tree\">Module tree</h2>\n<p><button type=\"button\" id=\"expand-all\">Expand all</button> "
            "<button type=\"button\" id=\"collapse-all\">Collapse all</button></p>\n";
     if (p.tree.empty()) out += "<p class=\"none\">No PROCEDURE DIVISION.</p>\n";
-    else put_tree_html(out, in, p.tree, in.cb.facts[program].tree_calls, in.cb.facts[program].tree_links, procs);
+    else put_tree_html(out, in, p, p.tree, in.cb.facts[program].tree_calls, in.cb.facts[program].tree_links, procs);
     put_tree_picture(out, in, program, procs);
     put_unused(out, in, program, procs);
     put_calls(out, in, program);
@@ -1247,22 +1247,27 @@ std::string search_block_data(const site_input& in, size_t block) {
     return search_data(in, block * search_block, (block + 1) * search_block, false);
 }
 
-std::string search_page(const std::vector<std::string>& blocks) {
-    std::string out = page_head(page_kind::search);
-    out += "<h1>Search</h1>\n<p><input id=\"search\" type=\"search\" placeholder=\"Program, section or member "
-           "name, or words of a description\" autocomplete=\"off\"> <span id=\"found\"></span></p>\n"
-           "<ul id=\"results\" class=\"plain\"></ul>\n";
-    // Made at its size: grown by doubling, the page's old and new room
-    // would be held at once, at the run's peak of memory.
-    size_t size = out.size() + 1024;
-    for (const std::string& block : blocks) size += block.size() + 64;
-    out.reserve(size);
+void put_search_page(const std::vector<std::string>& blocks, const std::function<void(std::string_view)>& put) {
+    put(page_head(page_kind::search));
+    put("<h1>Search</h1>\n<p><input id=\"search\" type=\"search\" placeholder=\"Program, section or member "
+        "name, or words of a description\" autocomplete=\"off\"> <span id=\"found\"></span></p>\n"
+        "<ul id=\"results\" class=\"plain\"></ul>\n");
     for (const std::string& block : blocks) {
-        out += "<script type=\"application/json\" class=\"search-data\">";
-        out += block;
-        out += "</script>\n";
+        put("<script type=\"application/json\" class=\"search-data\">");
+        put(block);
+        put("</script>\n");
     }
-    out += page_tail();
+    put(page_tail());
+}
+
+std::string search_page(const std::vector<std::string>& blocks) {
+    // Made at its size: grown by doubling, the page's old and new room
+    // would be held at once.
+    size_t size = 4096;
+    for (const std::string& block : blocks) size += block.size() + 64;
+    std::string out;
+    out.reserve(size);
+    put_search_page(blocks, [&](std::string_view piece) { out += piece; });
     return out;
 }
 

@@ -5,7 +5,9 @@
 // and counts) and its view (the texts, already in UTF-8).
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "map/code_base.h"
@@ -62,6 +64,9 @@ constexpr size_t search_block = 128;
 size_t search_block_count(const code_base& cb);
 std::string search_block_data(const site_input& in, size_t block);
 std::string search_page(const std::vector<std::string>& blocks);
+// The same page piece by piece, in order, the blocks not copied: so that
+// it is written out without the whole page held beside its blocks.
+void put_search_page(const std::vector<std::string>& blocks, const std::function<void(std::string_view)>& put);
 std::string search_page(const site_input& in);  // with every block made here
 
 // The pages of the whole code base, in the order of the pages' navigation

@@ -1,7 +1,10 @@
 #include "map/view.h"
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 #include <string_view>
+#include <unordered_map>
 
 #include "map/reached_from.h"
 
@@ -22,23 +25,69 @@ std::string utf8(const cp932_converter& c, std::string&& raw) {
     return is_plain_ascii(raw) ? std::move(raw) : readable(c, raw);
 }
 
-std::vector<line_view> lines_view(const std::vector<tree_line>& lines, const cp932_converter& c) {
+
+// The indexes name_of() reads back: a shown name to the first
+// procedure of that name, else to its place among the other names.
+class view_names {
+public:
+    view_names(program_view& v, const cp932_converter& c) : v_(v), c_(c) {
+        index_.reserve(2 * v.procedures.size() + 16);
+        for (size_t k = 0; k < v.procedures.size(); ++k) index_.emplace(v.procedures[k].name, static_cast<int>(k));
+    }
+    // The index of a record's text, converted: plain ASCII (nearly every
+    // name) is looked up as it stands, without a copy.
+    int index(const std::string& raw) {
+        if (raw.empty()) return -1;
+        return is_plain_ascii(raw) ? add(raw) : add(readable(c_, raw));
+    }
+    // The other names into the view, once every text is indexed.
+    void finish() {
+        v_.other_names.assign(std::make_move_iterator(others_.begin()), std::make_move_iterator(others_.end()));
+        others_.clear();
+        index_.clear();
+    }
+
+private:
+    int add(std::string_view text) {
+        auto at = index_.find(text);
+        if (at != index_.end()) return at->second;
+        const int k = static_cast<int>(v_.procedures.size() + others_.size());
+        others_.emplace_back(text);  // a deque: the texts the keys view stay where they are
+        index_.emplace(others_.back(), k);
+        return k;
+    }
+
+    program_view& v_;
+    const cp932_converter& c_;
+    std::deque<std::string> others_;
+    std::unordered_map<std::string_view, int> index_;
+};
+
+std::vector<line_view> lines_view(const std::vector<tree_line>& lines, view_names& names) {
     std::vector<line_view> out;
     out.reserve(lines.size());
     for (const tree_line& l : lines)
-        out.push_back({l.tree, l.depth, utf8(c, l.name), l.has_desc ? utf8(c, l.desc) : std::string(),
-                       l.has_desc, l.kind, l.repeated, l.has_children});
+        out.push_back({l.tree, l.depth, names.index(l.name), l.has_desc ? names.index(l.desc) : -1,
+                       l.kind, l.has_desc, l.repeated, l.has_children});
     return out;
 }
 
-std::vector<section_view> sections_view(const std::vector<section_entry>& sections, const cp932_converter& c) {
+std::vector<section_view> sections_view(const std::vector<section_entry>& sections, view_names& names) {
     std::vector<section_view> out;
     out.reserve(sections.size());
-    for (const section_entry& s : sections) out.push_back({utf8(c, s.name), utf8(c, s.desc)});
+    for (const section_entry& s : sections) out.push_back({names.index(s.name), names.index(s.desc)});
     return out;
 }
 
-void faithful_view(const program_data& p, const cp932_converter& c, program_view& v) {
+// The procedures, without what names them by index.
+void procedures_view(const faithful_program& f, const cp932_converter& c, program_view& v) {
+    if (!f.present) return;
+    v.procedures.reserve(f.procedures.size());
+    for (const procedure_fact& h : f.procedures)
+        v.procedures.push_back({utf8(c, h.name), -1, h.at.file, h.at.line, h.is_section, h.declarative, -1, {}});
+}
+
+void faithful_view(const program_data& p, const cp932_converter& c, view_names& names, program_view& v) {
     const faithful_program& f = p.faithful;
     v.faithful = f.present;
     if (!f.present) return;
@@ -48,17 +97,19 @@ void faithful_view(const program_data& p, const cp932_converter& c, program_view
     if (f.common) v.attributes.push_back("COMMON");
     if (f.initial) v.attributes.push_back("INITIAL");
     if (f.recursive) v.attributes.push_back("RECURSIVE");
-    v.procedures.reserve(f.procedures.size());
-    for (const procedure_fact& h : f.procedures)
-        v.procedures.push_back({utf8(c, h.name), utf8(c, h.desc), h.at.file, h.at.line, h.is_section, h.declarative,
-                                utf8(c, h.section), {}});
+    for (size_t k = 0; k < f.procedures.size(); ++k) {
+        v.procedures[k].desc = names.index(f.procedures[k].desc);
+        v.procedures[k].section = names.index(f.procedures[k].section);
+    }
     // reached_from stands in procedure order: each entry to the first
     // procedure of its name.
     size_t at = 0;
     for (const performed_from& r : reached_from(f)) {
         while (at < f.procedures.size() && f.procedures[at].name != r.procedure) ++at;
         if (at == f.procedures.size()) break;  // the rest name no procedure of the program
-        v.procedures[at].reached.push_back({utf8(c, r.from), r.how, utf8(c, r.first), utf8(c, r.last), r.at.file, r.at.line});
+        v.procedures[at].reached.push_back({names.index(r.from), names.index(r.first),
+                                            names.index(r.last), r.how == "go-to" ? "go-to" : "perform",
+                                            r.at.file, r.at.line});
     }
     for (const diagnostic_record& d : f.diagnostics)
         v.diagnostics.push_back({d.kind, utf8(c, d.text), d.at.file, d.at.line});
@@ -69,6 +120,14 @@ void faithful_view(const program_data& p, const cp932_converter& c, program_view
 }
 
 }  // namespace
+
+const std::string& name_of(const program_view& p, int name) {
+    static const std::string none;
+    if (name < 0) return none;
+    const size_t k = static_cast<size_t>(name);
+    if (k < p.procedures.size()) return p.procedures[k].name;
+    return k - p.procedures.size() < p.other_names.size() ? p.other_names[k - p.procedures.size()] : none;
+}
 
 program_view make_program_view(const program_data& p, const cp932_converter& c) {
     program_view v;
@@ -82,13 +141,8 @@ program_view make_program_view(const program_data& p, const cp932_converter& c) 
     std::copy(std::begin(p.counts), std::end(p.counts), std::begin(v.counts));
     v.parts_not_kept = p.parts_not_kept;
     v.data_sections_not_kept = p.data_sections_not_kept;
-    v.parts.reserve(p.parts.size());
-    for (const part_entry& part : p.parts)
-        v.parts.push_back({utf8(c, part.member), utf8(c, part.title), part.found ? utf8(c, part.file) : "",
-                           part.found ? "" : utf8(c, part.error), part.found});
     v.data_sections.reserve(p.data_sections.size());
     for (const std::string& s : p.data_sections) v.data_sections.push_back(utf8(c, s));
-    v.sections = sections_view(p.sections, c);
     std::vector<std::string_view> described;
     described.reserve(p.sections.size());
     for (const section_entry& s : p.sections) described.push_back(s.name);
@@ -96,10 +150,19 @@ program_view make_program_view(const program_data& p, const cp932_converter& c) 
     for (std::string_view s : section_name_list(p))
         if (!std::binary_search(described.begin(), described.end(), s))
             v.undescribed_sections.push_back(utf8(c, std::string(s)));
-    v.tree = lines_view(p.tree, c);
-    v.unused_trees = lines_view(p.unused_trees, c);
-    v.unperformed = sections_view(p.unperformed, c);
-    faithful_view(p, c, v);
+    procedures_view(p.faithful, c, v);
+    view_names names(v, c);
+    v.parts.reserve(p.parts.size());
+    for (const part_entry& part : p.parts)
+        v.parts.push_back({names.index(part.member), names.index(part.title),
+                           part.found ? names.index(part.file) : -1,
+                           part.found ? -1 : names.index(part.error), part.found});
+    v.sections = sections_view(p.sections, names);
+    v.tree = lines_view(p.tree, names);
+    v.unused_trees = lines_view(p.unused_trees, names);
+    v.unperformed = sections_view(p.unperformed, names);
+    faithful_view(p, c, names, v);
+    names.finish();
     return v;
 }
 

@@ -13,50 +13,55 @@
 
 namespace vmap {
 
+// A COPY statement of the parts list, its texts by index (see name_of()).
 struct part_view {
-    std::string member;  // as written (quotes included)
-    std::string title;
-    std::string file;    // found: the file
-    std::string error;   // not found: the reason
+    int member = -1;  // as written (quotes included)
+    int title = -1;
+    int file = -1;    // found: the file
+    int error = -1;   // not found: the reason
     bool found = false;
 };
 
+// A section and its description, by index (see name_of()).
 struct section_view {
-    std::string name;
-    std::string desc;
+    int name = -1;
+    int desc = -1;
 };
 
-// One drawn line of a tree, as tree_line.
+// One drawn line of a tree, as tree_line; its name and description by
+// index (see name_of()): a tree draws its few names again and again.
 struct line_view {
     int tree = 0;
     int depth = 0;
-    std::string name;
-    std::string desc;
-    bool has_desc = false;
+    int name = -1;
+    int desc = -1;
     entry_kind kind = entry_kind::perform;
+    bool has_desc = false;
     bool repeated = false;
     bool has_children = false;
 };
 
-// A line that reaches a procedure, as its page lists it.
+// A line that reaches a procedure, as its page lists it. Its names stand
+// by index (see name_of()): a program's few procedure names stand in
+// most of its lines, and each would otherwise be held once a line.
 // Files are named by index into program_view::files (0: the source).
 struct reach_view {
-    std::string from;
-    std::string how;    // "perform" or "go-to"
-    std::string first;  // a THRU range: its first and last procedure, else ""
-    std::string last;
+    int from = -1;   // the procedure the statement stands in; -1: before any
+    int first = -1;  // a THRU range: its first and last procedure, else -1
+    int last = -1;
+    const char* how = "perform";  // "perform" or "go-to": a constant text
     int file = 0;
     int line = 0;
 };
 
 struct procedure_view {
     std::string name;
-    std::string desc;
+    int desc = -1;  // by index (see name_of())
     int file = 0;  // of its header
     int line = 0;
     bool is_section = false;
     bool declarative = false;
-    std::string section;  // a paragraph's section, "" outside any
+    int section = -1;  // a paragraph's section by name_of(), -1 outside any
     std::vector<reach_view> reached;
 };
 
@@ -119,6 +124,9 @@ struct program_view {
     int last_line = 0;
     std::vector<std::string> attributes;  // "COMMON", "INITIAL", "RECURSIVE"
     std::vector<procedure_view> procedures;
+    // The texts of the parts, tree lines, sections, procedure descriptions
+    // and reaching lines that are no procedure's name, each once.
+    std::vector<std::string> other_names;
     std::vector<diagnostic_view> diagnostics;
     std::vector<cics_view> cics;
     std::vector<sql_view> sql_tables;
@@ -127,6 +135,11 @@ struct program_view {
 
 // A table's name as shown: SCHEMA.TABLE, or TABLE when unqualified.
 std::string table_name(const std::string& schema, const std::string& table);
+
+// A text by index, as the parts, lines, sections and procedures of the
+// view hold them: a procedure's name by its index, past them one of
+// other_names, and "" for -1.
+const std::string& name_of(const program_view& p, int name);
 
 program_view make_program_view(const program_data& p, const cp932_converter& c);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "map/html.h"
 #include "map/outputs.h"
 #include "map/site.h"
+#include "map/task_pool.h"
 #include "map/tree_svg.h"
 #include "map/walk.h"
 
@@ -212,20 +214,24 @@ TEST(site_view, program_view_texts_are_the_readable_form) {
     EXPECT_EQ(v.error, "bad \xEF\xBF\xBD {62616420ff}");
     EXPECT_EQ(v.dialect, "ibm");
     ASSERT_EQ(v.parts.size(), 2u);
-    EXPECT_EQ(v.parts[0].member, vmap::readable(c, "CP\xFF"));
-    EXPECT_EQ(v.parts[0].error, "No such file");
-    EXPECT_EQ(v.parts[0].title, vmap::readable(c, "[\x94\x84]"));
-    EXPECT_EQ(v.parts[1].file, vmap::readable(c, "lib/\x94\x84"));
+    EXPECT_EQ(vmap::name_of(v, v.parts[0].member), vmap::readable(c, "CP\xFF"));
+    EXPECT_EQ(vmap::name_of(v, v.parts[0].error), "No such file");
+    EXPECT_EQ(v.parts[0].file, -1);  // not found: no file
+    EXPECT_EQ(vmap::name_of(v, v.parts[0].title), vmap::readable(c, "[\x94\x84]"));
+    EXPECT_EQ(vmap::name_of(v, v.parts[1].file), vmap::readable(c, "lib/\x94\x84"));
+    EXPECT_EQ(v.parts[1].error, -1);
     EXPECT_EQ(v.data_sections, (std::vector<std::string>{"WORKING-STORAGE", vmap::readable(c, "\xFF")}));
     ASSERT_EQ(v.sections.size(), 2u);
-    EXPECT_EQ(v.sections[0].desc, vmap::readable(c, "\x94\x84"));
+    EXPECT_EQ(vmap::name_of(v, v.sections[0].desc), vmap::readable(c, "\x94\x84"));
+    EXPECT_EQ(vmap::name_of(v, v.sections[1].name), "S-A");
     // The names of section_name_list without a SECTION entry, in its order.
     EXPECT_EQ(v.undescribed_sections, (std::vector<std::string>{vmap::readable(c, "S-C\xFF")}));
     ASSERT_EQ(v.tree.size(), 1u);
-    EXPECT_EQ(v.tree[0].desc, vmap::readable(c, "d\xFF"));
+    EXPECT_EQ(vmap::name_of(v, v.tree[0].desc), vmap::readable(c, "d\xFF"));
     EXPECT_TRUE(v.tree[0].has_desc);
-    EXPECT_EQ(v.unused_trees[0].name, "S-A");
-    EXPECT_EQ(v.unperformed[0].desc, vmap::readable(c, "\x94\x84"));
+    EXPECT_EQ(vmap::name_of(v, v.unused_trees[0].name), "S-A");
+    EXPECT_EQ(v.unused_trees[0].name, v.tree[0].name);  // one text, one index
+    EXPECT_EQ(v.unperformed[0].desc, v.sections[0].desc);  // one text, one index
 }
 
 // The code base's pages: one table gives each its file, its title and its
@@ -554,6 +560,69 @@ vmap::code_base reached_sample() {
     return vmap::build_code_base({p});
 }
 
+// A paragraph's section and the lines reaching each procedure hold their
+// names by index: each reads back as the text it was made from, whether it
+// names a procedure (the first of a repeated name), a THRU end or section
+// that is none, or nothing (outside any section, before the first
+// procedure); equal names get equal indexes.
+TEST(site_view, sections_and_reaching_lines_read_back_their_names) {
+    vmap::cp932_converter c;
+    vmap::program_data p;
+    vmap::faithful_program& f = p.faithful;
+    f.present = true;
+    f.files = {"src/P.CBL"};
+    f.procedures = {procedure("MAIN", 0, 3), procedure("A", 0, 5), procedure("B\xFF", 0, 7), procedure("A", 0, 9)};
+    f.procedures[2].section = "A";
+    f.procedures[3].section = "NONE\xFF";
+    f.performs = {perform("A", "", "MAIN", 4), perform("B\xFF", "GHOST\x94\x84", "", 2),
+                  perform("MAIN", "B\xFF", "A", 6)};
+    vmap::go_to_record go;
+    go.targets = {"A"};
+    go.from = "B\xFF";
+    go.at.line = 8;
+    f.go_tos = {go};
+    const vmap::program_view v = vmap::make_program_view(p, c);
+    const std::string b = vmap::readable(c, "B\xFF"), ghost = vmap::readable(c, "GHOST\x94\x84");
+    struct {
+        size_t procedure;
+        int line;
+        std::string from, how, first, last;
+    } cases[] = {
+        {0, 6, "A", "perform", "MAIN", b},       {1, 4, "MAIN", "perform", "", ""},
+        {1, 6, "A", "perform", "MAIN", b},       {1, 8, b, "go-to", "", ""},
+        {2, 2, "", "perform", b, ghost},         {2, 6, "A", "perform", "MAIN", b},
+    };
+    ASSERT_EQ(v.procedures.size(), 4u);
+    EXPECT_TRUE(v.procedures[3].reached.empty());  // a repeated name: its first procedure has the lines
+    size_t seen = 0;
+    for (const auto& e : cases) {
+        const std::vector<vmap::reach_view>& reached = v.procedures[e.procedure].reached;
+        auto r = std::find_if(reached.begin(), reached.end(), [&](const vmap::reach_view& x) { return x.line == e.line; });
+        ASSERT_NE(r, reached.end()) << e.procedure << " " << e.line;
+        ++seen;
+        EXPECT_EQ(vmap::name_of(v, r->from), e.from) << e.line;
+        EXPECT_EQ(std::string(r->how), e.how) << e.line;
+        EXPECT_EQ(vmap::name_of(v, r->first), e.first) << e.line;
+        EXPECT_EQ(vmap::name_of(v, r->last), e.last) << e.line;
+        EXPECT_EQ(r->from < 0, e.from.empty()) << e.line;
+        EXPECT_EQ(r->first < 0, e.first.empty()) << e.line;
+    }
+    size_t all = 0;
+    for (const vmap::procedure_view& h : v.procedures) all += h.reached.size();
+    EXPECT_EQ(all, seen);
+    // One index a name: the THRU range MAIN THRU B stands in two lists.
+    const vmap::reach_view& x = v.procedures[0].reached[0];
+    const vmap::reach_view& y = v.procedures[2].reached.back();
+    EXPECT_EQ(x.first, y.first);
+    EXPECT_EQ(x.last, y.last);
+    EXPECT_EQ(x.last, 2);  // B is a procedure: its own index
+    const std::string none = vmap::readable(c, "NONE\xFF");
+    EXPECT_EQ(v.procedures[0].section, -1);
+    EXPECT_EQ(v.procedures[2].section, 1);
+    EXPECT_EQ(vmap::name_of(v, v.procedures[3].section), none);
+    EXPECT_EQ(v.other_names, (std::vector<std::string>{none, ghost}));
+}
+
 // The cell of the row with that anchor ("proc-<n>"), by column.
 std::string row_of(const std::string& page, const std::string& anchor) {
     const size_t at = page.find("<tr id=\"" + anchor + "\">");
@@ -633,6 +702,30 @@ TEST(site_pages, procedures_performed_from_and_their_anchors) {
               std::string::npos);
     EXPECT_EQ(count(page, "<script"), 1u);
     EXPECT_EQ(page.find("<i>"), std::string::npos);
+}
+
+// The search page the writing puts out piece by piece, on threads or
+// not, is the page made whole.
+TEST(site_pages, search_page_written_is_the_page_made_whole) {
+    const vmap::code_base cb = reached_sample();
+    vmap::cp932_converter c;
+    const vmap::code_base_view view = vmap::make_code_base_view(cb, c);
+    const std::string whole = vmap::search_page(vmap::site_input{cb, view, nullptr});
+    ASSERT_NE(whole.find("class=\"search-data\""), std::string::npos);
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("map-search-" + std::to_string(::getpid()));
+    for (int threads : {0, 3}) {
+        fs::remove_all(root);
+        vmap::task_pool pool(threads);
+        vmap::output_places places;
+        places.site_dir = (root / "site").string();
+        places.json_file = (root / "map.json").string();
+        vmap::write_outputs(cb, view, places, c, nullptr, pool);
+        std::ifstream in(root / "site" / "search.html", std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(written, whole) << threads;
+    }
+    fs::remove_all(root);
 }
 
 // Search items lead to where each is defined: the program's first line,
