@@ -23,6 +23,7 @@
 #include "cobol/words.h"
 #include "map/check/two_readings.h"
 #include "map/from_core.h"
+#include "map/tests/scratch_folder.h"
 
 namespace {
 
@@ -38,12 +39,8 @@ const char* const dialects[] = {"default", "ibm", "hit"};
 class agreement : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/map-agree-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-        dir_ = buffer.data();
+        dir_ = map_test::make_scratch_folder("map-agree");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override { fs::remove_all(dir_); }
 

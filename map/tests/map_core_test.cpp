@@ -17,6 +17,7 @@
 #include "map/from_core.h"
 #include "map/map_json.h"
 #include "map/site.h"
+#include "map/tests/scratch_folder.h"
 
 namespace {
 
@@ -25,13 +26,8 @@ namespace fs = std::filesystem;
 class map_core : public ::testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/map-core-XXXXXX";
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/map-core-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        ASSERT_NE(mkdtemp(buffer.data()), nullptr) << name;
-        dir_ = buffer.data();
+        dir_ = map_test::make_scratch_folder("map-core");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override { fs::remove_all(dir_); }
 

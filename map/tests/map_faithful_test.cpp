@@ -13,6 +13,7 @@
 #include "map/faithful.h"
 #include "map/member_files.h"
 #include "map/reached_from.h"
+#include "map/tests/scratch_folder.h"
 
 namespace {
 
@@ -21,12 +22,8 @@ namespace fs = std::filesystem;
 class member_folders : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/map-members-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-        dir_ = buffer.data();
+        dir_ = map_test::make_scratch_folder("map-members");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override { fs::remove_all(dir_); }
     void write(const std::string& name, const std::string& bytes) {

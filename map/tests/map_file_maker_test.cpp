@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "map/file_maker.h"
+#include "map/tests/scratch_folder.h"
 
 namespace {
 
@@ -25,12 +26,8 @@ namespace fs = std::filesystem;
 class file_maker_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/map-file-maker-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-        dir_ = buffer.data();
+        dir_ = map_test::make_scratch_folder("map-file-maker");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override { fs::remove_all(dir_); }
 

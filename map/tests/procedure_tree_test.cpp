@@ -12,6 +12,7 @@
 
 #include "map/from_core.h"
 #include "map/procedure_tree.h"
+#include "map/tests/scratch_folder.h"
 
 namespace {
 
@@ -56,12 +57,8 @@ std::string fixed(std::initializer_list<const char*> texts) {
 class procedure_tree_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/procedure-tree-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-        dir_ = buffer.data();
+        dir_ = map_test::make_scratch_folder("procedure-tree");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::string dir_;
